@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds radpack on Debian 12 and runs it, its tests or its fuzzers.
+# Installs the Debian packages it needs when they are missing.
+#   ./build.sh run [ARGS...]   build and start radpack (ARGS go to radpack)
+#   ./build.sh test            build and run the unit and end-to-end tests
+#   ./build.sh sanitize        the same tests built with AddressSanitizer and UBSan
+#   ./build.sh fuzz [SECONDS]  build the fuzz targets with clang and run each for SECONDS (default 60)
+#   ./build.sh bench           build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake make g++ pkg-config libncurses-dev googletest libgtest-dev libgmock-dev
+          nlohmann-json3-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing Debian packages: ${missing[*]}" >&2
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+install_missing
+case "$cmd" in
+    run)
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        exec build/app/radpack "$@"
+        ;;
+    test)
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        ctest --test-dir build --output-on-failure -j "$jobs"
+        ;;
+    sanitize)
+        configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADPACK_SANITIZE=ON -DRADPACK_BENCH=OFF
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+        ;;
+    fuzz)
+        seconds=${1:-60}
+        configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADPACK_FUZZ=ON \
+            -DRADPACK_TESTS=OFF -DRADPACK_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
+        tools/run-fuzzers build-fuzz "$seconds"
+        ;;
+    bench)
+        configure_and_build build -DCMAKE_BUILD_TYPE=Release
+        for b in build/bench/bench_*; do [ -x "$b" ] && "$b"; done
+        ;;
+    *)
+        echo "usage: $0 run|test|sanitize|fuzz|bench" >&2
+        exit 2
+        ;;
+esac

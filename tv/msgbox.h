@@ -1,0 +1,38 @@
+// Message boxes: the one way any part of the system tells the user something or asks a
+// question. With an application on screen the box is a modal dialog; without one (radpack-tool,
+// or before the desktop exists) the installed text handler answers, by default writing the
+// message to standard error and answering as the safe choice (Cancel, else No, else OK).
+// Every line of a message that should be centred starts with the character 3.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tv/types.h"
+
+// Kinds (low byte) and buttons.
+constexpr ushort mfWarning = 0x0000;
+constexpr ushort mfError = 0x0001;
+constexpr ushort mfInformation = 0x0002;
+constexpr ushort mfConfirmation = 0x0003;
+constexpr ushort mfYesButton = 0x0100;
+constexpr ushort mfNoButton = 0x0200;
+constexpr ushort mfOKButton = 0x0400;
+constexpr ushort mfCancelButton = 0x0800;
+constexpr ushort mfYesNoCancel = mfYesButton | mfNoButton | mfCancelButton;
+constexpr ushort mfOKCancel = mfOKButton | mfCancelButton;
+
+// Shows `msg` and returns the command of the pressed button (cmYes, cmNo, cmOK, cmCancel);
+// Esc answers cmCancel.
+ushort messageBox(const std::string& msg, ushort aOptions);
+// printf-style form.
+ushort messageBox(ushort aOptions, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Who answers a message box: the program on screen, or a text handler.
+using MessageBoxHandler = std::function<ushort(const std::string& msg, ushort aOptions)>;
+// Installs `handler` and returns the previous one; an empty handler restores the default.
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+// The default text handler: writes the message to standard error, answers the safe choice.
+ushort textMessageBox(const std::string& msg, ushort aOptions);
+// The message as plain text: the centring characters removed, lines joined by "\n".
+std::string plainMessageText(const std::string& msg);

@@ -1,0 +1,12 @@
+// The time base of all transfer time limits: the BIOS tick, 18.2 a second, counted on the
+// monotonic clock so that changes of the wall clock never shorten or stretch a wait.
+#pragma once
+
+#include <cstdint>
+
+constexpr double kTicksPerSecond = 1193180.0 / 65536.0;  // 18.2065 ticks a second
+
+// Ticks since an arbitrary start, wrapping in 32 bits like the BIOS count.
+std::uint32_t biosTicks();
+// Milliseconds until `ticks` ticks have passed since `startTick` (0 when they have).
+int msUntilTicksElapsed(std::uint32_t startTick, std::uint32_t ticks);
