@@ -5,7 +5,7 @@
 ushort ctrlToArrow(ushort keyCode) {
     static const ushort from[] = {kbCtrlS, kbCtrlD, kbCtrlE, kbCtrlX, kbCtrlA, kbCtrlF,
                                   kbCtrlG, kbCtrlV, kbCtrlR, kbCtrlC, kbCtrlH};
-    static const ushort to[] = {kbLeft, kbRight, kbUp,  kbDown, kbHome, kbEnd,
+    static const ushort to[] = {kbLeft, kbRight, kbUp,   kbDown, kbHome, kbEnd,
                                 kbDel,  kbIns,   kbPgUp, kbPgDn, kbBack};
     // Compare the control character only: back-ends differ in the scan code they report.
     const uchar ch = keyCode & 0xFF;
@@ -17,7 +17,7 @@ ushort ctrlToArrow(ushort keyCode) {
 namespace {
 // Scan codes of the letters and digits as DOS reports them with Alt held.
 const char altLetters[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";  // from scan 0x10
-}
+}  // namespace
 
 char getAltChar(ushort keyCode) {
     if ((keyCode & 0xFF) != 0) return 0;

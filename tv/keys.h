@@ -54,14 +54,20 @@ constexpr ushort kbCtrlF1 = 0x5E00, kbCtrlF10 = 0x6700;
 constexpr ushort kbAltF1 = 0x6800, kbAltF10 = 0x7100;
 
 // Alt and letter keys.
-constexpr ushort kbAltQ = 0x1000, kbAltW = 0x1100, kbAltE = 0x1200, kbAltR = 0x1300, kbAltT = 0x1400;
-constexpr ushort kbAltY = 0x1500, kbAltU = 0x1600, kbAltI = 0x1700, kbAltO = 0x1800, kbAltP = 0x1900;
-constexpr ushort kbAltA = 0x1E00, kbAltS = 0x1F00, kbAltD = 0x2000, kbAltF = 0x2100, kbAltG = 0x2200;
+constexpr ushort kbAltQ = 0x1000, kbAltW = 0x1100, kbAltE = 0x1200, kbAltR = 0x1300,
+                 kbAltT = 0x1400;
+constexpr ushort kbAltY = 0x1500, kbAltU = 0x1600, kbAltI = 0x1700, kbAltO = 0x1800,
+                 kbAltP = 0x1900;
+constexpr ushort kbAltA = 0x1E00, kbAltS = 0x1F00, kbAltD = 0x2000, kbAltF = 0x2100,
+                 kbAltG = 0x2200;
 constexpr ushort kbAltH = 0x2300, kbAltJ = 0x2400, kbAltK = 0x2500, kbAltL = 0x2600;
-constexpr ushort kbAltZ = 0x2C00, kbAltX = 0x2D00, kbAltC = 0x2E00, kbAltV = 0x2F00, kbAltB = 0x3000;
+constexpr ushort kbAltZ = 0x2C00, kbAltX = 0x2D00, kbAltC = 0x2E00, kbAltV = 0x2F00,
+                 kbAltB = 0x3000;
 constexpr ushort kbAltN = 0x3100, kbAltM = 0x3200;
-constexpr ushort kbAlt1 = 0x7800, kbAlt2 = 0x7900, kbAlt3 = 0x7A00, kbAlt4 = 0x7B00, kbAlt5 = 0x7C00;
-constexpr ushort kbAlt6 = 0x7D00, kbAlt7 = 0x7E00, kbAlt8 = 0x7F00, kbAlt9 = 0x8000, kbAlt0 = 0x8100;
+constexpr ushort kbAlt1 = 0x7800, kbAlt2 = 0x7900, kbAlt3 = 0x7A00, kbAlt4 = 0x7B00,
+                 kbAlt5 = 0x7C00;
+constexpr ushort kbAlt6 = 0x7D00, kbAlt7 = 0x7E00, kbAlt8 = 0x7F00, kbAlt9 = 0x8000,
+                 kbAlt0 = 0x8100;
 constexpr ushort kbAltMinus = 0x8200, kbAltEqual = 0x8300;
 
 // Control letters as DOS delivers them: the letter's scan code and the control character.

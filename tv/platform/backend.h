@@ -7,7 +7,7 @@
 #include "tv/platform/screen_cell.h"
 
 class Backend {
-public:
+  public:
     enum class WaitResult { ready, breakHit, timeout };
 
     virtual ~Backend() = default;

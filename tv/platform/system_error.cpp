@@ -5,7 +5,9 @@
 std::atomic<int> TSystemError::ctrlBreakHit{0};
 
 namespace {
-extern "C" void onSigint(int) { TSystemError::ctrlBreakHit = 1; }
+extern "C" void onSigint(int) {
+    TSystemError::ctrlBreakHit = 1;
+}
 }  // namespace
 
 void TSystemError::installBreakHandler() {

@@ -1,0 +1,125 @@
+#include "stream/fpstream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr std::size_t kReadBuffer = 64 * 1024;
+}
+
+ifpstream::~ifpstream() {
+    close();
+}
+
+void ifpstream::open(const std::string& name) {
+    close();
+    clear();
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        openErrno_ = errno;
+        setstate(badbit);
+    }
+}
+
+void ifpstream::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    pos_ = 0;
+}
+
+std::size_t ifpstream::get(void* data, std::size_t n) {
+    auto* out = static_cast<char*>(data);
+    std::size_t copied = 0;
+    while (copied < n && fd_ >= 0) {
+        if (pos_ == buffer_.size()) {
+            buffer_.resize(kReadBuffer);
+            ssize_t r;
+            do {
+                r = ::read(fd_, buffer_.data(), buffer_.size());
+            } while (r < 0 && errno == EINTR);
+            buffer_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
+            pos_ = 0;
+            if (r < 0) setstate(badbit);
+            if (r <= 0) break;
+        }
+        const std::size_t k = std::min(n - copied, buffer_.size() - pos_);
+        std::memcpy(out + copied, buffer_.data() + pos_, k);
+        pos_ += k;
+        copied += k;
+    }
+    return copied;
+}
+
+ofpstream::~ofpstream() {
+    close();
+}
+
+void ofpstream::open(const std::string& name) {
+    close();
+    clear();
+    writer_ = std::make_unique<SafeFileWriter>(name);
+    if (!writer_->ok()) {
+        openErrno_ = writer_->error();
+        writer_->abandon();
+        writer_.reset();
+        setstate(badbit);
+    }
+}
+
+void ofpstream::put(const void* data, std::size_t n) {
+    if (!writer_ || !writer_->write(data, n)) setstate(failbit);
+}
+
+void ofpstream::close() {
+    if (!writer_) return;
+    if (fail())
+        writer_->abandon();
+    else if (!writer_->commit())
+        setstate(failbit);
+    writer_.reset();
+}
+
+void ofpstream::abandon() {
+    if (writer_) writer_->abandon();
+    writer_.reset();
+}
+
+fpstream::~fpstream() {
+    close();
+}
+
+void fpstream::open(const std::string& name, std::ios::openmode mode) {
+    close();
+    pstream::clear();
+    if (mode & std::ios::out) {
+        out_.open(name);
+        if (!out_.isOpen()) setstate(badbit);
+    } else {
+        in_.open(name);
+        if (!in_.isOpen()) setstate(badbit);
+    }
+}
+
+void fpstream::close() {
+    if (out_.isOpen()) {
+        if (fail()) out_.abandon();
+        out_.close();
+        if (out_.fail()) setstate(failbit);
+    }
+    in_.close();
+}
+
+std::size_t fpstream::get(void* data, std::size_t n) {
+    const std::size_t got = in_.get(data, n);
+    if (in_.rdstate() & badbit) setstate(badbit);
+    return got;
+}
+
+void fpstream::put(const void* data, std::size_t n) {
+    out_.put(data, n);
+    if (out_.fail()) setstate(failbit);
+}

@@ -1,0 +1,86 @@
+// Object streams on named files. Writing replaces the file safely (see safe_file.h): the
+// content becomes the file only at close(), and only when every write succeeded; callers close
+// and then test the state, which covers the whole file including the final rename.
+#pragma once
+
+#include <ios>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stream/ipstream.h"
+#include "stream/opstream.h"
+#include "stream/safe_file.h"
+
+// Reads a named file. badbit when it cannot be opened.
+class ifpstream : public ipstream {
+  public:
+    ifpstream() = default;
+    explicit ifpstream(const std::string& name) { open(name); }
+    ~ifpstream() override;
+    void open(const std::string& name);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    // errno of a failed open, else 0.
+    int openError() const { return openErrno_; }
+
+  protected:
+    std::size_t get(void* data, std::size_t n) override;
+
+  private:
+    int fd_ = -1;
+    int openErrno_ = 0;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+};
+
+// Writes a named file, replacing it at close(). badbit when it cannot be written.
+class ofpstream : public opstream {
+  public:
+    ofpstream() = default;
+    explicit ofpstream(const std::string& name) { open(name); }
+    ~ofpstream() override;  // closes (commits) if still open
+    void open(const std::string& name);
+    // Commits the file; the stream fails when that did not work. Idempotent.
+    void close();
+    // Drops everything written; the old file stays.
+    void abandon();
+    bool isOpen() const { return writer_ != nullptr; }
+    int openError() const { return openErrno_; }
+    // Hands the buffered bytes to the kernel without committing (benchmarks).
+    bool flushBuffer() { return writer_ && writer_->flushBuffer(); }
+
+  protected:
+    void put(const void* data, std::size_t n) override;
+
+  private:
+    std::unique_ptr<SafeFileWriter> writer_;
+    int openErrno_ = 0;
+};
+
+// A file stream for reading or for writing, by open mode (std::ios::in or std::ios::out).
+class fpstream : public ipstream, public opstream {
+  public:
+    fpstream() = default;
+    fpstream(const std::string& name, std::ios::openmode mode) { open(name, mode); }
+    ~fpstream() override;
+    void open(const std::string& name, std::ios::openmode mode);
+    void close();
+    bool isOpen() const { return in_.isOpen() || out_.isOpen(); }
+
+  protected:
+    std::size_t get(void* data, std::size_t n) override;
+    void put(const void* data, std::size_t n) override;
+
+  private:
+    class Reader : public ifpstream {
+      public:
+        using ifpstream::get;
+    };
+    class Writer : public ofpstream {
+      public:
+        using ofpstream::put;
+    };
+    Reader in_;
+    Writer out_;
+};

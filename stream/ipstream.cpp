@@ -1,0 +1,140 @@
+#include "stream/ipstream.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::uint8_t ipstream::readByte() {
+    std::uint8_t b = 0;
+    readBytes(&b, 1);
+    return b;
+}
+
+std::uint16_t ipstream::readWord() {
+    std::uint8_t b[2] = {};
+    readBytes(b, 2);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+std::uint32_t ipstream::readLong() {
+    std::uint8_t b[4] = {};
+    readBytes(b, 4);
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+void ipstream::readBytes(void* data, std::size_t n) {
+    auto* p = static_cast<std::uint8_t*>(data);
+    std::size_t got = fail() ? 0 : get(p, n);
+    if (got < n) {
+        std::memset(p, 0, n);
+        setstate(failbit);
+    }
+}
+
+char* ipstream::readString() {
+    const std::uint8_t len = readByte();
+    if (fail() || len == kAbsentString) return nullptr;
+    char* s = new char[len + 1];
+    readBytes(s, len);
+    s[len] = '\0';
+    return s;
+}
+
+char* ipstream::readString(char* buf, std::size_t size) {
+    if (size == 0) {
+        setstate(failbit);
+        return nullptr;
+    }
+    buf[0] = '\0';
+    const std::uint8_t len = readByte();
+    if (fail() || len == kAbsentString) return nullptr;
+    char tmp[256];
+    readBytes(tmp, len);
+    const std::size_t kept = std::min<std::size_t>(len, size - 1);
+    std::memcpy(buf, tmp, kept);
+    buf[kept] = '\0';
+    if (len > size - 1) setstate(failbit);
+    return fail() ? nullptr : buf;
+}
+
+const TStreamableClass* ipstream::readPrefix() {
+    if (readByte() != kFrameStart) {
+        setstate(failbit);
+        return nullptr;
+    }
+    const std::uint8_t len = readByte();
+    if (fail() || len == kAbsentString || len > kMaxStreamableName) {
+        setstate(failbit);
+        return nullptr;
+    }
+    char name[kMaxStreamableName + 1];
+    readBytes(name, len);
+    name[len] = '\0';
+    const TStreamableClass* cls = fail() ? nullptr : lookupType(std::string(name, len));
+    if (cls == nullptr) setstate(failbit);
+    return cls;
+}
+
+void ipstream::readSuffix() {
+    if (readByte() != kFrameEnd) setstate(failbit);
+}
+
+TStreamable* ipstream::readObjectPointer(bool* built) {
+    if (built) *built = false;
+    const std::uint8_t tag = readByte();
+    if (fail()) return nullptr;
+    switch (tag) {
+        case ptNull:
+            return nullptr;
+        case ptIndexed: {
+            const std::uint16_t number = readWord();
+            // Only a finished object can be referred to again: a reference to one whose frame is
+            // still open would make an object part of itself.
+            if (fail() || number >= read_.size() || read_[number] == nullptr ||
+                !complete_[number]) {
+                setstate(failbit);
+                return nullptr;
+            }
+            return read_[number];
+        }
+        case ptObject: {
+            const TStreamableClass* cls = readPrefix();
+            if (cls == nullptr) return nullptr;
+            TStreamable* obj = cls->build();
+            if (obj == nullptr) {
+                setstate(badbit);
+                return nullptr;
+            }
+            const std::size_t number = read_.size();
+            read_.push_back(obj);
+            complete_.push_back(false);
+            obj->read(*this);
+            readSuffix();
+            if (fail()) {
+                discard(obj);
+                return nullptr;
+            }
+            complete_[number] = true;
+            if (built) *built = true;
+            return obj;
+        }
+        default:
+            setstate(failbit);
+            return nullptr;
+    }
+}
+
+void ipstream::discard(TStreamable* obj) {
+    // Objects numbered after it were read inside it (reading stops at the first failure), so
+    // they go with it.
+    auto it = std::find(read_.begin(), read_.end(), obj);
+    std::fill(it, read_.end(), nullptr);
+    delete obj;
+}
+
+std::size_t imemstream::get(void* data, std::size_t n) {
+    const std::size_t k = std::min(n, bytes_.size() - pos_);
+    std::memcpy(data, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
+}

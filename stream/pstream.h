@@ -1,0 +1,40 @@
+// Object streams: the byte encoding of every file the system writes (desktop, database, packs).
+// Values are little-endian whatever the host: bytes as 1 byte, words as 2, longs as a 4-byte
+// block; strings as a length byte and the characters (0xFF for an absent string); persistent
+// objects framed as 0x5B, the class name, the object's data, 0x5D, and written through pointers
+// as a tag (0x00 null, 0x01 back-reference and a word, 0x02 new object and its frame).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class pstream {
+  public:
+    // Stream states, as the classic streams had them.
+    static constexpr int goodbit = 0;
+    static constexpr int failbit = 1;  // a read met the end, a write failed, malformed framing
+    static constexpr int badbit = 2;   // the file could not be opened, or the device failed
+
+    virtual ~pstream() = default;
+
+    int rdstate() const { return state; }
+    bool good() const { return state == goodbit; }
+    bool fail() const { return state != goodbit; }
+    bool operator!() const { return fail(); }
+    explicit operator bool() const { return good(); }
+    void setstate(int bits) { state |= bits; }
+    void clear(int newState = goodbit) { state = newState; }
+
+  protected:
+    int state = goodbit;
+};
+
+// The framing bytes.
+constexpr std::uint8_t ptNull = 0x00;
+constexpr std::uint8_t ptIndexed = 0x01;
+constexpr std::uint8_t ptObject = 0x02;
+constexpr std::uint8_t kFrameStart = 0x5B;  // '['
+constexpr std::uint8_t kFrameEnd = 0x5D;    // ']'
+constexpr std::uint8_t kAbsentString = 0xFF;
+// Longest class name a reader accepts in a frame.
+constexpr std::size_t kMaxStreamableName = 127;

@@ -1,0 +1,147 @@
+#include "stream/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+mode_t currentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path) : target_(path) {
+    // Write through a symbolic link to the file it names, keeping the link.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
+    }
+    mode_t mode = 0666 & ~currentUmask();
+    if (stat(target_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+            return;
+        }
+        if (access(target_.c_str(), W_OK) != 0) {
+            fail(errno);
+            return;
+        }
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        fail(errno);
+        return;
+    }
+    const std::string dir = directoryOf(target_);
+    const auto slash = target_.rfind('/');
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::string tmpl = dir + "/." + base + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        fail(errno);
+        return;
+    }
+    temp_ = name.data();
+    fchmod(fd_, mode);
+    ok_ = true;
+    buffer_.reserve(kBufferSize);
+}
+
+SafeFileWriter::~SafeFileWriter() {
+    if (!done_) {
+        if (ok_)
+            commit();
+        else
+            abandon();
+    }
+}
+
+void SafeFileWriter::fail(int err) {
+    if (errno_ == 0) errno_ = err;
+    ok_ = false;
+}
+
+bool SafeFileWriter::write(const void* data, std::size_t n) {
+    if (!ok_ || done_) return false;
+    const char* p = static_cast<const char*>(data);
+    if (buffer_.size() + n > kBufferSize && !flushBuffer()) return false;
+    if (n >= kBufferSize) {
+        while (n > 0) {
+            const ssize_t w = ::write(fd_, p, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                fail(errno);
+                return false;
+            }
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+    buffer_.insert(buffer_.end(), p, p + n);
+    return true;
+}
+
+bool SafeFileWriter::flushBuffer() {
+    if (!ok_) return false;
+    const char* p = buffer_.data();
+    std::size_t n = buffer_.size();
+    while (n > 0) {
+        const ssize_t w = ::write(fd_, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool SafeFileWriter::commit() {
+    if (done_) return ok_;
+    if (ok_ && flushBuffer() && fsync(fd_) != 0) fail(errno);
+    if (fd_ >= 0 && close(fd_) != 0) fail(errno);
+    fd_ = -1;
+    if (ok_ && rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    if (!ok_) {
+        if (!temp_.empty()) unlink(temp_.c_str());
+    } else {
+        const int dirFd = open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            fsync(dirFd);  // best effort: the rename is already visible
+            close(dirFd);
+        }
+    }
+    done_ = true;
+    return ok_;
+}
+
+void SafeFileWriter::abandon() {
+    if (done_) return;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) unlink(temp_.c_str());
+    ok_ = false;
+    done_ = true;
+}

@@ -1,0 +1,43 @@
+// Replacing a file safely: the new content goes to a temporary file in the same directory, is
+// flushed to disk and then renamed over the old file, so a crash, a full disk or a kill never
+// leaves a torn or empty file. On any failure the old file stays as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class SafeFileWriter {
+  public:
+    // Prepares to replace `path` (created if missing). ok() is false when it cannot be written:
+    // the directory is not writable, the path is a directory, or the existing file is read-only.
+    explicit SafeFileWriter(const std::string& path);
+    ~SafeFileWriter();  // commits if still good and not yet committed
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    bool ok() const { return ok_; }
+    // The errno of the first failure (0 while ok).
+    int error() const { return errno_; }
+    // Buffers the bytes; returns false (and stays failed) once anything went wrong.
+    bool write(const void* data, std::size_t n);
+    // Writes out the buffer and hands it to the kernel, without syncing (benchmarks split the
+    // cost of the encoding from the cost of the disk).
+    bool flushBuffer();
+    // Flushes, syncs, renames over the target and syncs the directory. After a failure the
+    // temporary file is removed and the target left alone. Returns ok().
+    bool commit();
+    // Gives up: removes the temporary file, leaves the target alone.
+    void abandon();
+
+  private:
+    void fail(int err);
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool ok_ = false;
+    bool done_ = false;
+    int errno_ = 0;
+    std::vector<char> buffer_;
+};

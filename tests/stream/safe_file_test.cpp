@@ -1,0 +1,134 @@
+// Writing a file replaces it only when the whole content was written.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "stream/fpstream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("radpack-safe-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const char* name) const { return (dir / name).string(); }
+    static std::string contents(const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    static void put(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SafeFile, CloseReplacesTheFileAndKeepsItsMode) {
+    const std::string p = path("clients.hdb");
+    put(p, "old content");
+    chmod(p.c_str(), 0640);
+    ofpstream os(p);
+    os.writeWord(0x1234);
+    EXPECT_EQ(contents(p), "old content");  // nothing visible before close
+    os.close();
+    EXPECT_TRUE(os.good());
+    EXPECT_EQ(contents(p), "\x34\x12");
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(), 1u);  // no temporary file left behind
+}
+
+TEST_F(SafeFile, AFailedStreamLeavesTheOldFile) {
+    const std::string p = path("pack.e2m");
+    put(p, "old");
+    ofpstream os(p);
+    os.writeString(std::string(300, 'x'));  // cannot be encoded: the stream fails
+    os.writeWord(1);
+    os.close();
+    EXPECT_TRUE(os.fail());
+    EXPECT_EQ(contents(p), "old");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeFile, AFullDiskLeavesTheOldFile) {
+    const std::string p = path("big.hdb");
+    put(p, "old");
+    // A file size limit makes the writes fail the way a full disk does.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ofpstream os(p);
+    const std::string block(1000, 'x');
+    for (int i = 0; i < 200; ++i)
+        os.writeBytes(block.data(), block.size());
+    os.close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(os.fail());
+    EXPECT_EQ(contents(p), "old");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeFile, ADirectoryOrAMissingFolderCannotBeOpened) {
+    ofpstream onDir(dir.string());
+    EXPECT_TRUE(onDir.fail());
+    ofpstream missing(path("no/such/dir/file"));
+    EXPECT_TRUE(missing.fail());
+    ifpstream absent(path("absent"));
+    EXPECT_TRUE(absent.fail());
+}
+
+TEST_F(SafeFile, WritingThroughALinkReplacesTheLinkedFile) {
+    const std::string target = path("real.dsk");
+    const std::string link = path("link.dsk");
+    put(target, "old");
+    fs::create_symlink(target, link);
+    ofpstream os(link);
+    os.writeByte('N');
+    os.close();
+    EXPECT_TRUE(os.good());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(contents(target), "N");
+}
+
+TEST_F(SafeFile, FileStreamReadsWhatItWrote) {
+    const std::string p = path("HAL870.DSK");
+    {
+        fpstream out(p, std::ios::out | std::ios::binary);
+        out.writeWord(3);
+        out.writeString("C:\\RADIO\\CLIENTS.HDB");
+        out.close();
+        EXPECT_TRUE(out.good());
+    }
+    fpstream in(p, std::ios::in | std::ios::binary);
+    EXPECT_EQ(in.readWord(), 3);
+    char name[80];
+    EXPECT_STREQ(in.readString(name, sizeof name), "C:\\RADIO\\CLIENTS.HDB");
+    EXPECT_TRUE(in.good());
+    in.readByte();
+    EXPECT_TRUE(in.fail());  // reading past the end
+}
+
+}  // namespace
