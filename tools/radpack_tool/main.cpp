@@ -1,0 +1,63 @@
+// radpack-tool: the files of radpack (databases, packs) for scripts and batch work, read and
+// written by the same code as the program. Without a screen, a message the program would show
+// in a box goes to standard error, and a question gets the safe answer unless a command's
+// options say otherwise.
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/radpack_tool/tool_command.h"
+#include "tv/msgbox.h"
+
+namespace {
+struct Entry {
+    const char* usage;
+    ToolCommandFunction run;
+};
+
+std::map<std::string, Entry>& commands() {
+    static std::map<std::string, Entry> table;
+    return table;
+}
+
+void usage(std::ostream& out) {
+    out << "usage: radpack-tool COMMAND ...\n\ncommands:\n";
+    for (const auto& [group, entry] : commands()) out << entry.usage;
+    out << "\n  --help       this text\n  --version    the version\n";
+}
+}  // namespace
+
+ToolCommand::ToolCommand(const char* group, const char* usageText, ToolCommandFunction run) {
+    commands()[group] = Entry{usageText, run};
+}
+
+int toolFailure(const std::string& text) {
+    std::cerr << "radpack-tool: " << text << '\n';
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        usage(std::cout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "radpack-tool " << RADPACK_VERSION << '\n';
+        return 0;
+    }
+    auto it = commands().find(args[0]);
+    if (it == commands().end()) {
+        std::cerr << "radpack-tool: unknown command '" << args[0] << "'\n";
+        usage(std::cerr);
+        return 2;
+    }
+    setMessageBoxHandler(textMessageBox);
+    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
+}

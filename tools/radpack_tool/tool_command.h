@@ -1,0 +1,17 @@
+// radpack-tool's subcommands. Each command group ("db", "pack", ...) lives in its own file and
+// registers itself with a static ToolCommand, so main only dispatches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs one command group with the words after the group name; returns the exit code
+// (0 when the job was done).
+using ToolCommandFunction = int (*)(const std::vector<std::string>& args);
+
+struct ToolCommand {
+    ToolCommand(const char* group, const char* usage, ToolCommandFunction run);
+};
+
+// Prints "radpack-tool: <text>" on standard error and returns 1, the exit code of a failure.
+int toolFailure(const std::string& text);
