@@ -8,22 +8,25 @@ std::int64_t monotonicMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// The unwrapped tick count at `micros`; the BIOS count is its low 32 bits.
+std::int64_t ticksAt(std::int64_t micros) {
+    return static_cast<std::int64_t>(std::floor(micros * (kTicksPerSecond / 1e6)));
+}
 }  // namespace
 
 std::uint32_t biosTicks() {
-    return static_cast<std::uint32_t>(monotonicMicros() * kTicksPerSecond / 1e6);
+    return static_cast<std::uint32_t>(ticksAt(monotonicMicros()));
 }
 
 int msUntilTicksElapsed(std::uint32_t startTick, std::uint32_t ticks) {
-    // The deadline is the moment the tick count reaches startTick + ticks + 1 ("more than
-    // `ticks` ticks have elapsed"), measured against the tick boundaries of the clock.
-    const double deadlineUs = (static_cast<double>(startTick) + ticks + 1) * 1e6 / kTicksPerSecond;
     const std::int64_t now = monotonicMicros();
-    // Work in the same 32-bit tick epoch as biosTicks.
-    const double period = 4294967296.0 * 1e6 / kTicksPerSecond;
-    double nowInEpoch = std::fmod(static_cast<double>(now), period);
-    double remaining = deadlineUs - nowInEpoch;
-    if (remaining < -period / 2) remaining += period;
-    if (remaining <= 0) return 0;
-    return static_cast<int>(std::ceil(remaining / 1000.0));
+    const std::int64_t nowTicks = ticksAt(now);
+    // Elapsed in unsigned 32-bit arithmetic, as the BIOS count is compared.
+    const std::uint32_t elapsed = static_cast<std::uint32_t>(nowTicks) - startTick;
+    if (elapsed > ticks) return 0;
+    const std::int64_t deadlineTick = nowTicks + (static_cast<std::int64_t>(ticks) + 1 - elapsed);
+    const double remainingUs = std::ceil(deadlineTick * (1e6 / kTicksPerSecond)) - now;
+    if (remainingUs <= 0) return 0;
+    return static_cast<int>(std::ceil(remainingUs / 1000.0));
 }

@@ -8,5 +8,6 @@ constexpr double kTicksPerSecond = 1193180.0 / 65536.0;  // 18.2065 ticks a seco
 
 // Ticks since an arbitrary start, wrapping in 32 bits like the BIOS count.
 std::uint32_t biosTicks();
-// Milliseconds until `ticks` ticks have passed since `startTick` (0 when they have).
+// Milliseconds until more than `ticks` ticks have passed since `startTick`, that is until the
+// count reaches startTick + ticks + 1 (0 when it has). Correct across the 32-bit wrap.
 int msUntilTicksElapsed(std::uint32_t startTick, std::uint32_t ticks);

@@ -1,0 +1,52 @@
+// Where COM1/COM2 and LPT1..LPT4 lead on this machine: a small text file of NAME=VALUE lines
+// (`COM1=/dev/ttyUSB0`, `LPT1=lp -d office -o raw`, `#` starts a comment line), with the
+// environment variables RADPACK_COM1 .. RADPACK_LPT4 winning over it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Where a printer port leads. A value that begins with "/" and holds no blank is a device file
+// written directly; any other value is a command line run with /bin/sh that gets the report on
+// its standard input. Values come only from the user's own file or environment, never from data.
+struct PrintTarget {
+    enum class Kind { device, command };
+    Kind kind;
+    std::string value;
+};
+
+class DeviceConfig {
+  public:
+    // Returns the value of an environment variable, or nullptr when it is not set.
+    using Environment = std::function<const char*(const char*)>;
+
+    // The configuration of this process, read on first use.
+    static const DeviceConfig& current();
+
+    // The file to read: ./radpack.conf when it exists, else $XDG_CONFIG_HOME/radpack/radpack.conf,
+    // else ~/.config/radpack/radpack.conf (empty when no home directory is known).
+    static std::string filePath(const Environment& env);
+
+    // Reads `path` (a missing file is an empty configuration); `env` is asked on every lookup.
+    DeviceConfig(const std::string& path, Environment env);
+
+    // Device path of COM`port` (1 or 2); /dev/ttyS0 and /dev/ttyS1 unless configured.
+    // Empty for another port number.
+    std::string comDevice(int port) const;
+    // Target of LPT`port` (1..4); /dev/lp0../dev/lp3 unless configured. An empty device value
+    // for another port number.
+    PrintTarget lptTarget(int port) const;
+
+    // One line for each line of the file that was ignored, or the file that could not be read;
+    // for the program to show once.
+    const std::vector<std::string>& problems() const { return problems_; }
+
+  private:
+    std::string lookup(const std::string& name, const std::string& fallback) const;
+
+    Environment env_;
+    std::map<std::string, std::string> values_;
+    std::vector<std::string> problems_;
+};
