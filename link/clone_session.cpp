@@ -1,0 +1,274 @@
+#include "link/clone_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "tv/commands.h"
+#include "tv/platform/clock.h"
+#include "tv/platform/system_error.h"
+
+namespace {
+constexpr int kHeaderOffers = 5;
+// A send that cannot go out at once (CTS off, device full) is retried this often.
+constexpr int kSendRetryMs = 5;
+// The drain at open gives up after this many stale bytes, so a flooding peer cannot hold it.
+constexpr int kDrainLimit = 65536;
+
+bool isByte(ushort r) {
+    return r < 0x100;
+}
+}  // namespace
+
+const char* cloneStatusText(ushort state) {
+    switch (state) {
+        case csSendReady:
+        case csSendArmed:
+            return "ESC to abort. Any other key starts";
+        case csWaitRadio:
+            return "Waiting for radio data";
+        case csChecking:
+            return "Checking radio";
+        case csTransferring:
+            return "Transferring : Ctrl-Break to Abort";
+        case csComplete:
+            return "Transfer SUCCESSFUL - press any key";
+        case csIncompatible:
+            return "INCOMPATABLE unable to transfer";
+        case csAborted:
+            return "Transfer ABORTED. Press any key";
+        case csTimedOut:
+            return "TIMED OUT on response. Press any key";
+        default:
+            return "UNRECOGNIZED response from radio";
+    }
+}
+
+int progressCells(int progress, int total) {
+    if (total <= 0 || progress <= 0) return 0;
+    return static_cast<int>(
+        std::min<long>(kBarCells, static_cast<long>(progress) * kBarCells / total));
+}
+
+CloneSession::CloneSession(char version, uchar* first, uchar* second, short firstCount,
+                           short secondCount, ushort portSetting, Boolean sending,
+                           CloneDisplay& display, LineWaiter& waiter)
+    : display_(display),
+      waiter_(waiter),
+      version_(version),
+      first_(first),
+      second_(second),
+      firstCount_(firstCount),
+      secondCount_(secondCount),
+      sending_(sending),
+      state_(sending ? csSendReady : csWaitRadio) {
+    if (sending) total_ = firstCount + secondCount;
+    port_ = std::make_unique<serial>(portSetting + 1, 4800, 0, 8, 1);
+    ushort stale;
+    for (int i = 0; i < kDrainLimit; ++i) {
+        *port_ >> stale;
+        if (stale == kSerialEmpty) break;
+    }
+}
+
+CloneSession::~CloneSession() = default;
+
+void CloneSession::showState() {
+    display_.showStatus(cloneStatusText(state_));
+}
+
+ushort CloneSession::onCancel() {
+    if (state_ == csIdle) return cmCancel;
+    if (state_ == csComplete) return cmOK;
+    state_ = csAborted;
+    showState();
+    state_ = csIdle;
+    return 0;
+}
+
+ushort CloneSession::onDefault() {
+    switch (state_) {
+        case csAborted:
+            state_ = csIdle;
+            return 0;
+        case csWaitRadio:
+            rec_data();
+            return 0;
+        case csSendReady:
+            state_ = csSendArmed;
+            return 0;
+        case csSendArmed:
+            send_data();
+            return 0;
+        default:
+            return state_ == csComplete ? cmOK : cmCancel;
+    }
+}
+
+ushort CloneSession::send_byte(uchar c) {
+    const std::uint32_t start = biosTicks();
+    for (;;) {
+        if (port_->send_out(c)) return 0;
+        const int left = msUntilTicksElapsed(start, kSendByteTicks);
+        if (left == 0) return kCloneTimeout;
+        // Nothing to wake on here (CTS cannot be polled); a port that is not there at all
+        // simply sleeps out the limit. The break is not looked at while sending.
+        const int ms = port_->fd() < 0 ? left : std::min(left, kSendRetryMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+ushort CloneSession::get_byte() {
+    const std::uint32_t start = biosTicks();
+    for (;;) {
+        ushort v;
+        *port_ >> v;
+        if (v != kSerialEmpty) return v;
+        if (TSystemError::ctrlBreakHit) {
+            TSystemError::ctrlBreakHit = 0;
+            return kCloneAbort;
+        }
+        const int left = msUntilTicksElapsed(start, kGetByteTicks);
+        if (left == 0) return kCloneTimeout;
+        waiter_.wait(port_->fd(), left);
+    }
+}
+
+ushort CloneSession::send_buffer(const uchar* packet) {
+    for (int i = 0; i < kPacketSize; ++i) {
+        const ushort r = send_byte(packet[i]);
+        if (r != 0) return r;
+    }
+    return get_byte();
+}
+
+ushort CloneSession::get_buffer(uchar* dest) {
+    ushort result = kAnswerAccept;
+    for (int i = 0; i < kPayloadSize && result == kAnswerAccept; ++i) {
+        const ushort r = get_byte();
+        if (isByte(r))
+            dest[i] = static_cast<uchar>(r);
+        else
+            result = r;
+    }
+    return result;
+}
+
+void CloneSession::get_counts(short& first, short& second) const {
+    first = firstCount_;
+    second = secondCount_;
+}
+
+ushort CloneSession::sendImage(uchar type, const uchar* image, int count) {
+    uchar packet[kPacketSize];
+    packet[0] = type;
+    for (int at = 0; at < count; at += kPayloadSize) {
+        const int n = std::min(kPayloadSize, count - at);
+        std::memcpy(packet + 1, image + at, n);
+        std::memset(packet + 1 + n, 0xFF, kPayloadSize - n);
+        progress_ += n;
+        const ushort r = send_buffer(packet);
+        if (r != kAnswerAccept) return r;
+        display_.showProgress(progress_);
+    }
+    return kAnswerAccept;
+}
+
+void CloneSession::send_data() {
+    TSystemError::ctrlBreakHit = 0;
+    state_ = csChecking;
+    showState();
+
+    const int total = firstCount_ + secondCount_;
+    uchar header[kPacketSize] = {};
+    header[0] = kPacketHeader;
+    header[1] = first_[1];
+    header[2] = static_cast<uchar>(version_);
+    header[3] = static_cast<uchar>(total / 100 + 1);
+    header[4] = static_cast<uchar>(total & 0xFF);
+    header[5] = static_cast<uchar>(total >> 8);
+
+    // Time-outs and unexpected answers share the offers; an abort or overflow ends at once.
+    ushort r;
+    for (int offers = kHeaderOffers;;) {
+        r = send_buffer(header);
+        if (r == kAnswerAccept || r == kAnswerIncompatible) break;
+        if (r != kCloneTimeout && !isByte(r)) break;
+        if (--offers == 0) break;
+    }
+    if (r == kAnswerAccept) {
+        state_ = csTransferring;
+        showState();
+        progress_ = 0;
+        r = sendImage(kPacketFirst, first_, firstCount_);
+        if (r == kAnswerAccept) r = sendImage(kPacketSecond, second_, secondCount_);
+        if (r == kAnswerAccept) {
+            send_byte(kTransferComplete);  // no answer comes to it
+            r = csComplete;
+        }
+    }
+    state_ = r;
+    showState();
+}
+
+void CloneSession::rec_data() {
+    ushort result = 0;
+    TSystemError::ctrlBreakHit = 0;
+    firstCount_ = secondCount_ = 0;
+    const std::uint32_t start = biosTicks();
+
+    // Stray bytes before the h are skipped until the header wait runs out.
+    uchar header[kPayloadSize];
+    while (result == 0) {
+        const ushort r = get_byte();
+        if (r == kPacketHeader)
+            result = get_buffer(header);
+        else if (isByte(r) || r == kCloneTimeout) {
+            if (biosTicks() - start > kHeaderWaitTicks) result = kCloneTimeout;
+        } else
+            result = r;
+    }
+    if (result == kAnswerAccept) {
+        uchar reply = kAnswerAccept;
+        if (header[1] == static_cast<uchar>(version_)) {
+            state_ = csTransferring;
+            total_ = header[3] | header[4] << 8;
+            version_ = static_cast<char>(header[2]);
+            display_.showVersion(version_);
+            display_.showTotal(total_);
+            showState();
+        } else {
+            reply = kAnswerIncompatible;
+            result = kAnswerIncompatible;
+        }
+        send_byte(reply);
+    }
+
+    while (result == kAnswerAccept) {
+        const ushort r = get_byte();
+        if (r == kPacketFirst || r == kPacketSecond) {
+            const bool first = r == kPacketFirst;
+            short& count = first ? firstCount_ : secondCount_;
+            // A radio that sends more than the image holds is answered as unrecognised, its
+            // packet left unread, rather than written past the buffer.
+            if (count + kPayloadSize > (first ? kFirstImageSize : kSecondImageSize)) {
+                result = r;
+                break;
+            }
+            result = get_buffer((first ? first_ : second_) + count);
+            count += kPayloadSize;
+        } else {
+            // c ends it successfully; a stray a counts as a complete packet; anything else
+            // ends it with its own text.
+            result = r;
+        }
+        if (result == kAnswerAccept) {
+            progress_ = firstCount_ + secondCount_;
+            display_.showProgress(progress_);
+            send_byte(kAnswerAccept);
+        }
+    }
+    state_ = result;
+    showState();
+}

@@ -1,0 +1,136 @@
+// The clone transfer with the radio, independent of any screen: the header offer, the
+// stop-and-wait data packets, the closing c, the time limits in BIOS ticks, and the state the
+// transfer dialog shows. The dialog (or a command-line tool) supplies a CloneDisplay to paint on
+// and a LineWaiter to sleep in while the radio thinks.
+//
+// Driving it, as the transfer dialog does: construct it (this opens and drains the port), paint
+// everything once (title, version line, total line when sending, status line), then feed it the
+// dialog's two commands: Esc becomes onCancel(), any other key and the first paint become
+// onDefault(). Each returns 0 while the dialog stays open, else the command it closes with
+// (cmOK after a complete transfer, cmCancel otherwise). A transfer runs to its end inside one
+// onDefault(), painting through the display as it goes.
+#pragma once
+
+#include <memory>
+
+#include "link/line_waiter.h"
+#include "link/serial.h"
+#include "tv/types.h"
+
+// States and results. They share the code space of the byte results: a finished transfer
+// leaves its last code (a byte, a time-out, an abort or an overflow) as the state.
+constexpr ushort csSendReady = 0xFF53;
+constexpr ushort csSendArmed = 0xFF74;
+constexpr ushort csWaitRadio = 0xFF52;
+constexpr ushort csChecking = 0xFF57;
+constexpr ushort csTransferring = 0xFF46;
+constexpr ushort csComplete = 0x0063;
+constexpr ushort csIncompatible = 0x0069;
+constexpr ushort csAborted = 0xFF41;
+constexpr ushort csTimedOut = 0xFF54;
+constexpr ushort csIdle = 0x0000;
+
+// Byte results besides a received byte (and kSerialOverflow from the port).
+constexpr ushort kCloneTimeout = 0xFF54;
+constexpr ushort kCloneAbort = 0xFF41;
+
+// The protocol bytes.
+constexpr uchar kPacketHeader = 'h';
+constexpr uchar kPacketFirst = 'd';
+constexpr uchar kPacketSecond = 'f';
+constexpr uchar kAnswerAccept = 'a';
+constexpr uchar kAnswerIncompatible = 'i';
+constexpr uchar kTransferComplete = 'c';
+
+constexpr int kPacketSize = 17;  // type byte and 16 payload bytes
+constexpr int kPayloadSize = 16;
+constexpr int kFirstImageSize = 2048;
+constexpr int kSecondImageSize = 6144;
+
+// Time limits in BIOS ticks.
+constexpr unsigned kSendByteTicks = 2;
+constexpr unsigned kGetByteTicks = 40;
+constexpr unsigned kHeaderWaitTicks = 200;
+
+constexpr int kBarCells = 44;
+
+// The status line's text for a state (csSendArmed keeps the text of csSendReady). A state of
+// csIdle is painted only when a transfer ended on a received 0x00, so it reads as unrecognised.
+const char* cloneStatusText(ushort state);
+// Filled cells of the 44-cell progress bar: in proportion to progress / total, at most 44
+// (also for totals below 44); 0 for a total of 0, when the bar is not painted at all.
+int progressCells(int progress, int total);
+
+class CloneDisplay {
+  public:
+    virtual ~CloneDisplay() = default;
+    // The status line now reads `text`.
+    virtual void showStatus(const char* text) = 0;
+    // A good header arrived from the radio: its version character and announced total.
+    virtual void showVersion(char version) = 0;
+    virtual void showTotal(int total) = 0;
+    // `progress` bytes have moved (total(): the bar's scale).
+    virtual void showProgress(int progress) = 0;
+};
+
+class CloneSession {
+  public:
+    // first and second point at image buffers of at least kFirstImageSize and kSecondImageSize
+    // bytes; when sending, firstCount and secondCount (at most those sizes) say how much of
+    // each to send. portSetting 0 is COM1, 1 COM2. Opens the port and drains stale bytes.
+    CloneSession(char version, uchar* first, uchar* second, short firstCount, short secondCount,
+                 ushort portSetting, Boolean sending, CloneDisplay& display, LineWaiter& waiter);
+    ~CloneSession();
+    CloneSession(const CloneSession&) = delete;
+    CloneSession& operator=(const CloneSession&) = delete;
+
+    // Esc: ends the dialog (returns cmCancel, or cmOK after success) or shows the aborted text
+    // and returns 0.
+    ushort onCancel();
+    // Any other key, and the first paint: starts the receive, arms or starts the send, or ends
+    // the dialog after a transfer. Returns 0 or the closing command.
+    ushort onDefault();
+
+    // A whole send or receive; each leaves its result in state() and paints the status line.
+    void send_data();
+    void rec_data();
+
+    // The 17 bytes of a packet, then the answer; or the code of the first byte that failed.
+    ushort send_buffer(const uchar* packet);
+    // 0 when c went out, kCloneTimeout when it could not within 2 ticks.
+    ushort send_byte(uchar c);
+    // A byte, or kCloneTimeout (40 ticks), kCloneAbort (Ctrl-Break) or kSerialOverflow.
+    ushort get_byte();
+    // 16 payload bytes into dest: kAnswerAccept, or the code that stopped it (the bytes before
+    // it stay stored).
+    ushort get_buffer(uchar* dest);
+    // After a receive: the bytes stored into each image (multiples of 16).
+    void get_counts(short& first, short& second) const;
+
+    ushort state() const { return state_; }
+    Boolean sending() const { return sending_; }
+    // The protocol version; after a good header from the radio, the radio's version character.
+    char version() const { return version_; }
+    // The byte count of the total line and the bar's scale; progress() is the bar's position.
+    int total() const { return total_; }
+    int progress() const { return progress_; }
+    // The port, for the reason it could not be used (port().problem()).
+    const serial& port() const { return *port_; }
+
+  private:
+    ushort sendImage(uchar type, const uchar* image, int count);
+    void showState();
+
+    CloneDisplay& display_;
+    LineWaiter& waiter_;
+    char version_;
+    uchar* first_;
+    uchar* second_;
+    short firstCount_;
+    short secondCount_;
+    Boolean sending_;
+    ushort state_;
+    int total_ = 0;
+    int progress_ = 0;
+    std::unique_ptr<serial> port_;
+};

@@ -1,0 +1,285 @@
+#include "link/serial.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tv/platform/device_config.h"
+
+namespace {
+struct Rate {
+    int baud;
+    speed_t code;
+};
+constexpr Rate kRates[] = {{50, B50},        {75, B75},       {110, B110},     {134, B134},
+                           {150, B150},      {200, B200},     {300, B300},     {600, B600},
+                           {1200, B1200},    {1800, B1800},   {2400, B2400},   {4800, B4800},
+                           {9600, B9600},    {19200, B19200}, {38400, B38400}, {57600, B57600},
+                           {115200, B115200}};
+
+// The bounded waits of operator<< (the classic driver polled the chip 65535 times).
+constexpr int kCharWaitMs = 55;
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+           a.c_cc[VTIME] == b.c_cc[VTIME] && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+}  // namespace
+
+serial::serial(int port, int speed, int parity, int dataBits, int stopBits) {
+    status_ = 0;
+    if (SetPort(port) != 0) status_ = -1;
+    if (SetSpeed(speed) != 0) status_ = -1;
+    if (SetOthers(parity, dataBits, stopBits) != 0) status_ = -1;
+    if (status_ == 0) init_serial();
+    if (status_ != 0 && fd_ >= 0) {
+        // Nothing was switched on; let go of the device at once.
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+serial::~serial() {
+    if (fd_ < 0) return;
+    if (usable()) comm_off();
+    ::close(fd_);  // also drops the lock
+}
+
+void serial::fail(const std::string& why) {
+    if (problem_.empty()) problem_ = "COM" + std::to_string(portNumber_) + ": " + why;
+}
+
+int serial::SetPort(int port) {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    portNumber_ = port;
+    device_ = DeviceConfig::current().comDevice(port);
+    if (device_.empty()) {
+        fail("there is no such port (1 or 2)");
+        return -1;
+    }
+    const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENODEV || err == ENXIO)
+            fail(device_ + " is not installed");
+        else if (err == EACCES || err == EPERM)
+            fail("no permission to open " + device_ +
+                 " (add yourself to the dialout group and log in again)");
+        else if (err == EBUSY)
+            fail(device_ + " is in use by another program");
+        else
+            fail("cannot open " + device_ + " (" + std::strerror(err) + ")");
+        return -1;
+    }
+    if (!::isatty(fd)) {
+        ::close(fd);
+        fail(device_ + " is not a serial device");
+        return -1;
+    }
+    // TIOCEXCL keeps out other openers (root excepted); the lock keeps out every cooperating one.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        fail(device_ + " is in use by another program");
+        return -1;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    fd_ = fd;
+    gone_ = false;
+    return 0;
+}
+
+int serial::SetSpeed(int speed) {
+    if (speed <= 0 || fd_ < 0) return -1;
+    const int divisor = 115200 / speed;
+    if (divisor == 0) return -1;
+    for (const Rate& rate : kRates) {
+        if (115200 / rate.baud != divisor) continue;
+        termios t;
+        if (::tcgetattr(fd_, &t) != 0) return -1;
+        cfsetispeed(&t, rate.code);
+        cfsetospeed(&t, rate.code);
+        if (!apply(t)) {
+            fail(device_ + " does not take " + std::to_string(rate.baud) + " baud");
+            return -1;
+        }
+        return 0;
+    }
+    return -1;
+}
+
+int serial::SetOthers(int parity, int dataBits, int stopBits) {
+    if (fd_ < 0 || dataBits < 5 || dataBits > 8 || (stopBits != 1 && stopBits != 2) ||
+        (parity != 0 && parity != 8 && parity != 24))
+        return -1;
+    termios t;
+    if (::tcgetattr(fd_, &t) != 0) return -1;
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+    t.c_cflag |= kSizes[dataBits - 5];
+    if (stopBits == 2) t.c_cflag |= CSTOPB;
+    if (parity == 8) t.c_cflag |= PARENB | PARODD;
+    if (parity == 24) t.c_cflag |= PARENB;
+    if (!apply(t)) {
+        fail(device_ + " does not take the line settings");
+        return -1;
+    }
+    return 0;
+}
+
+bool serial::apply(const termios& wanted) {
+    // tcsetattr succeeds when any part applied, so read the settings back; a device that took
+    // only part of them gets its old settings again.
+    termios before;
+    if (::tcgetattr(fd_, &before) != 0) return false;
+    if (::tcsetattr(fd_, TCSANOW, &wanted) != 0) return false;
+    termios now;
+    if (::tcgetattr(fd_, &now) == 0 && sameSettings(now, wanted)) return true;
+    ::tcsetattr(fd_, TCSANOW, &before);
+    return false;
+}
+
+void serial::init_serial() {
+    termios t;
+    if (::tcgetattr(fd_, &t) != 0) {
+        status_ = -1;
+        return;
+    }
+    // Raw bytes both ways: no input or output processing, no flow control, no modem-line
+    // hangups, reads that return at once. Speed and framing stay as set above.
+    t.c_iflag = 0;
+    t.c_oflag = 0;
+    t.c_lflag = 0;
+    t.c_cflag &= ~CRTSCTS;
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (!apply(t) || ::tcflush(fd_, TCIOFLUSH) != 0) {
+        fail(device_ + " does not take the line settings");
+        status_ = -1;
+        return;
+    }
+    // USB FTDI adapters hold received bytes up to 16 ms unless asked not to; others ignore it.
+    serial_struct info;
+    if (::ioctl(fd_, TIOCGSERIAL, &info) == 0) {
+        info.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd_, TIOCSSERIAL, &info);
+    }
+    int lines;
+    if (::ioctl(fd_, TIOCMGET, &lines) != 0 && (errno == ENOTTY || errno == EINVAL))
+        modemLines_ = false;  // a pseudo-terminal: CTS counts as on
+    comm_on();
+}
+
+void serial::comm_on() {
+    const int bits = TIOCM_DTR | TIOCM_RTS;
+    if (modemLines_) ::ioctl(fd_, TIOCMBIS, &bits);
+}
+
+void serial::comm_off() {
+    // Let the last bytes reach the radio before the lines drop.
+    ::tcdrain(fd_);
+    const int bits = TIOCM_DTR | TIOCM_RTS;
+    if (modemLines_) ::ioctl(fd_, TIOCMBIC, &bits);
+    ::ioctl(fd_, TIOCNXCL);
+}
+
+bool serial::lost(int err) {
+    if (err != EIO && err != ENODEV && err != ENXIO) return false;
+    gone_ = true;
+    fail(device_ + " went away (adapter unplugged?)");
+    return true;
+}
+
+bool serial::cts() {
+    if (!modemLines_) return true;
+    int lines;
+    if (::ioctl(fd_, TIOCMGET, &lines) != 0) {
+        lost(errno);
+        return false;
+    }
+    return (lines & TIOCM_CTS) != 0;
+}
+
+int serial::send_out(uchar c) {
+    if (!usable() || !cts()) return 0;
+    const ssize_t n = ::write(fd_, &c, 1);
+    if (n == 1) return 1;
+    if (n < 0) lost(errno);
+    return 0;
+}
+
+serial& serial::operator<<(char c) {
+    if (!usable()) return *this;
+    comm_on();
+    for (int waited = 0; waited <= kCharWaitMs; waited += 5) {
+        if (send_out(static_cast<uchar>(c))) return *this;
+        if (!usable()) return *this;
+        ::poll(nullptr, 0, 5);
+    }
+    return *this;
+}
+
+serial& serial::operator<<(const char* s) {
+    while (*s)
+        *this << *s++;
+    return *this;
+}
+
+void serial::store(uchar byte) {
+    // The byte is stored even when the ring is full: the advance then makes it look empty, so
+    // the unread bytes are lost and the next read reports the overflow first.
+    const ushort next = (endbuf_ + 1) % kRingSize;
+    if (next == startbuf_) SError_ = kSerialOverflow;
+    ring_[endbuf_] = byte;
+    endbuf_ = next;
+}
+
+void serial::receive() {
+    if (!usable()) return;
+    uchar chunk[256];
+    // Bounded, so that a peer flooding the line cannot keep a read from returning.
+    for (int round = 0; round < 64; ++round) {
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                store(chunk[i]);
+            if (n < static_cast<ssize_t>(sizeof chunk)) return;
+            continue;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lost(errno);
+            return;
+        }
+        // 0 is an empty line (the reads return at once), or a line that hung up.
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) lost(EIO);
+        return;
+    }
+}
+
+serial& serial::operator>>(ushort& v) {
+    receive();
+    if (SError_ != 0) {
+        v = SError_;
+        SError_ = 0;
+    } else if (startbuf_ == endbuf_) {
+        v = kSerialEmpty;
+    } else {
+        v = ring_[startbuf_];
+        startbuf_ = (startbuf_ + 1) % kRingSize;
+    }
+    return *this;
+}

@@ -1,0 +1,82 @@
+// The serial port that the radio hangs on: COM1 or COM2, mapped onto a Linux tty device. It
+// keeps the classic driver's behaviour: a 1024-byte receive ring with a one-shot overflow report,
+// reads that never wait, a status word of 0 or -1, and a port that could not be set up (missing,
+// busy, no permission, unplugged) that sends nothing and reads empty, so a transfer on it simply
+// times out.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "tv/types.h"
+
+// Results of operator>> besides a byte (0x00..0xFF).
+constexpr ushort kSerialEmpty = 0xFFFF;
+constexpr ushort kSerialOverflow = 0xFE00;
+
+class serial {
+  public:
+    static constexpr int kRingSize = 1024;
+
+    // Opens COM`port` (1 or 2) at `speed` baud with the line settings of SetOthers. A failure of
+    // any step leaves status() at -1 and the device closed; problem() then says why.
+    serial(int port, int speed, int parity, int dataBits, int stopBits);
+    ~serial();
+    serial(const serial&) = delete;
+    serial& operator=(const serial&) = delete;
+
+    // 0 when the port was set up completely, -1 when any step failed.
+    short status() const { return status_; }
+    // A line for the user when the port cannot be used (device missing, busy, no permission,
+    // unplugged); empty otherwise.
+    const std::string& problem() const { return problem_; }
+    // The descriptor a waiter polls for received bytes; -1 when there is nothing to wait for.
+    int fd() const { return usable() ? fd_ : -1; }
+
+    // The set-up steps; each returns 0 or -1.
+    // Opens the device that COM`port` maps to (1 or 2 only), exclusively.
+    int SetPort(int port);
+    // 115200 / speed is the classic divisor; the line runs at 115200 / divisor baud, which must
+    // be one of the standard rates (50 .. 115200).
+    int SetSpeed(int speed);
+    // parity 0 none, 8 odd, 24 even; 5 to 8 data bits; 1 or 2 stop bits. The device must take
+    // the settings (they are read back).
+    int SetOthers(int parity, int dataBits, int stopBits);
+
+    // Queues c for sending; 1 when done, 0 at once when CTS is off, the device cannot take a byte
+    // now, or the port is not usable. The caller retries until its time limit.
+    int send_out(uchar c);
+    // Sends c, waiting briefly for CTS and room; drops it without notice when either never comes.
+    serial& operator<<(char c);
+    serial& operator<<(const char* s);
+    // v := a pending overflow report (once), else the oldest received byte, else kSerialEmpty.
+    // Never waits: it first moves whatever the device holds into the ring.
+    serial& operator>>(ushort& v);
+
+  private:
+    bool usable() const { return status_ == 0 && !gone_; }
+    void init_serial();
+    void comm_on();
+    void comm_off();
+    // The receive handler: moves the bytes the device holds into the ring.
+    void receive();
+    void store(uchar byte);
+    bool cts();
+    // True (and the port counts as gone) when err says the device has disappeared.
+    bool lost(int err);
+    bool apply(const struct termios& wanted);
+    void fail(const std::string& why);
+
+    short status_ = 0;
+    int fd_ = -1;
+    int portNumber_ = 0;
+    std::string device_;
+    std::string problem_;
+    bool modemLines_ = true;
+    bool gone_ = false;
+
+    std::array<uchar, kRingSize> ring_{};
+    ushort startbuf_ = 0;
+    ushort endbuf_ = 0;
+    ushort SError_ = 0;
+};

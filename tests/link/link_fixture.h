@@ -1,0 +1,71 @@
+// Shared pieces of the link tests: a radio simulator on a pseudo-terminal that COM1 leads to,
+// a display that records what the transfer painted, and hex byte literals.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/clone_session.h"
+#include "tools/radiosim/radio_sim.h"
+
+// "68 02 31" -> {0x68, 0x02, 0x31}
+inline std::vector<std::uint8_t> hexBytes(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::uint8_t> out;
+    for (std::string word; in >> word;)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(word, nullptr, 16)));
+    return out;
+}
+
+inline int openDescriptors() {
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (::readdir(d))
+            ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+// A pseudo-terminal for COM1; with serve(), a radio on a thread at its other end.
+class SimulatedRadio {
+  public:
+    SimulatedRadio() : line_(radiosim::Line::openPty()) {
+        ::setenv("RADPACK_COM1", line_->path().c_str(), 1);
+    }
+    ~SimulatedRadio() {
+        if (report_.valid()) report_.wait();
+    }
+    void serve(radiosim::Options options) {
+        options.giveUpMs = 30000;  // a broken test ends instead of hanging
+        report_ = std::async(std::launch::async,
+                             [this, options] { return radiosim::serve(*line_, options); });
+    }
+    // Once radpack has closed the port: what the radio saw.
+    radiosim::Report report() { return report_.get(); }
+    radiosim::Line& line() { return *line_; }
+
+  private:
+    std::unique_ptr<radiosim::Line> line_;
+    std::future<radiosim::Report> report_;
+};
+
+class RecordingDisplay : public CloneDisplay {
+  public:
+    void showStatus(const char* text) override { statuses.push_back(text); }
+    void showVersion(char v) override { version = v; }
+    void showTotal(int t) override { total = t; }
+    void showProgress(int p) override { progress.push_back(p); }
+
+    std::vector<std::string> statuses;
+    char version = 0;
+    int total = -1;
+    std::vector<int> progress;
+};
