@@ -36,6 +36,10 @@ char* ipstream::readString() {
     if (fail() || len == kAbsentString) return nullptr;
     char* s = new char[len + 1];
     readBytes(s, len);
+    if (fail()) {
+        delete[] s;
+        return nullptr;
+    }
     s[len] = '\0';
     return s;
 }
@@ -98,6 +102,10 @@ TStreamable* ipstream::readObjectPointer(bool* built) {
             return read_[number];
         }
         case ptObject: {
+            if (depth_ >= kMaxObjectDepth) {
+                setstate(failbit);
+                return nullptr;
+            }
             const TStreamableClass* cls = readPrefix();
             if (cls == nullptr) return nullptr;
             TStreamable* obj = cls->build();
@@ -108,7 +116,9 @@ TStreamable* ipstream::readObjectPointer(bool* built) {
             const std::size_t number = read_.size();
             read_.push_back(obj);
             complete_.push_back(false);
+            ++depth_;
             obj->read(*this);
+            --depth_;
             readSuffix();
             if (fail()) {
                 discard(obj);

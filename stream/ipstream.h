@@ -19,7 +19,8 @@ class ipstream : public virtual pstream {
     std::uint32_t readLong();
     // Reads exactly n bytes; on a short read the stream fails and `data` is all zeros.
     void readBytes(void* data, std::size_t n);
-    // A newly allocated, zero-terminated copy (free with delete[]), or null for an absent string.
+    // A newly allocated, zero-terminated copy (free with delete[]), or null for an absent string
+    // and after a failed read.
     char* readString();
     // Reads into `buf` (of `size` bytes), accepting at most size - 1 characters. An absent string
     // leaves buf empty and returns null. A longer stored string is skipped whole: buf receives
@@ -29,10 +30,10 @@ class ipstream : public virtual pstream {
     // A persistent object through a pointer: null for the null tag; a new object built from the
     // registry for a frame; the object read earlier under that number for a back-reference
     // (which must be a finished object, not one whose frame is still being read).
-    // Failures (unknown tag or name, bad frame, short data, dangling number) give null and fail
-    // the stream; an object built here is destroyed again when anything in it failed.
-    // `built` (optional) tells whether the object was created by this call, so that a caller
-    // rejecting it knows whether it is its own to destroy.
+    // Failures (unknown tag or name, bad frame, short data, dangling number, frames nested
+    // deeper than kMaxObjectDepth) give null and fail the stream; an object built here is destroyed
+    // again when anything in it failed. `built` (optional) tells whether the object was created by
+    // this call, so that a caller rejecting it knows whether it is its own to destroy.
     TStreamable* readObjectPointer(bool* built = nullptr);
     // Destroys an object this stream built and forgets its number, so that a later
     // back-reference to it fails instead of reaching a destroyed object.
@@ -51,6 +52,7 @@ class ipstream : public virtual pstream {
     // Objects by number; an object discarded after a failed read leaves a null slot.
     std::vector<TStreamable*> read_;
     std::vector<bool> complete_;  // whose frames have been read to their end
+    int depth_ = 0;               // frames open at the moment
 };
 
 inline ipstream& operator>>(ipstream& is, std::int8_t& v) {

@@ -40,7 +40,7 @@ void opstream::writePrefix(const TStreamable& obj) {
 
 void opstream::writeObject(TStreamable& obj) {
     // The object is numbered when its frame begins, so a container numbers before its parts.
-    written_.emplace(&obj, static_cast<std::uint16_t>(written_.size()));
+    written_[&obj] = nextNumber_++;
     writePrefix(obj);
     obj.write(*this);
     writeSuffix(obj);
@@ -53,8 +53,13 @@ void opstream::writeObjectPointer(TStreamable* obj) {
     }
     auto it = written_.find(obj);
     if (it != written_.end()) {
+        // A number beyond one word cannot be referred to.
+        if (it->second > 0xFFFF) {
+            setstate(failbit);
+            return;
+        }
         writeByte(ptIndexed);
-        writeWord(it->second);
+        writeWord(static_cast<std::uint16_t>(it->second));
         return;
     }
     writeByte(ptObject);

@@ -34,7 +34,10 @@ class opstream : public virtual pstream {
     virtual void put(const void* data, std::size_t n) = 0;
 
   private:
-    std::map<const TStreamable*, std::uint16_t> written_;
+    // Every frame gets the next number, as the reader counts them; the map keeps the latest
+    // number of each object for back-references.
+    std::map<const TStreamable*, std::uint32_t> written_;
+    std::uint32_t nextNumber_ = 0;
 };
 
 inline opstream& operator<<(opstream& os, std::int8_t v) {

@@ -38,3 +38,6 @@ constexpr std::uint8_t kFrameEnd = 0x5D;    // ']'
 constexpr std::uint8_t kAbsentString = 0xFF;
 // Longest class name a reader accepts in a frame.
 constexpr std::size_t kMaxStreamableName = 127;
+// Deepest nesting of object frames a reader follows. The system's files nest two deep (a pack
+// holding its lists); the limit keeps a hostile file from exhausting the stack.
+constexpr int kMaxObjectDepth = 32;

@@ -126,6 +126,13 @@ TEST(ObjectStreamStrings, LongerThanTheBufferFailsWithoutOverrun) {
     EXPECT_EQ(buf[4], 'X');
 }
 
+TEST(ObjectStreamStrings, CutShortGivesNoString) {
+    const Bytes bytes = cat({hex("05"), ascii("ABC")});
+    imemstream is(bytes);
+    EXPECT_EQ(is.readString(), nullptr);
+    EXPECT_TRUE(is.fail());
+}
+
 TEST(ObjectStreamStrings, TooLongToEncodeFailsTheWriter) {
     omemstream os;
     os.writeString(std::string(255, 'x'));
@@ -171,6 +178,17 @@ TEST(ObjectStreamFrames, PointersAreTaggedAndNumbered) {
     delete ra;
 }
 
+// `depth` Node frames, each holding the next, the innermost holding null.
+Bytes nested(int depth) {
+    const Bytes open = cat({hex("02 5B 04"), ascii("Node"), hex("0100")});
+    Bytes out;
+    for (int i = 0; i < depth; ++i)
+        out = cat({out, open});
+    out.push_back(0x00);
+    out.insert(out.end(), depth, 0x5D);
+    return out;
+}
+
 TEST(ObjectStreamFrames, MalformedInputGivesNullAndFailsWithoutLeaks) {
     const Bytes node = cat({hex("5B 04"), ascii("Node")});
     struct Case {
@@ -190,6 +208,7 @@ TEST(ObjectStreamFrames, MalformedInputGivesNullAndFailsWithoutLeaks) {
         {"cut inside a nested object", cat({hex("02"), node, hex("0100 02"), node, hex("02")})},
         {"object of another class", cat({hex("02 5B 05"), ascii("Other"), hex("5D")})},
         {"nested back-reference to the container", cat({hex("02"), node, hex("0100 01 0000 5D")})},
+        {"frames nested too deep", nested(kMaxObjectDepth + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +220,29 @@ TEST(ObjectStreamFrames, MalformedInputGivesNullAndFailsWithoutLeaks) {
         EXPECT_TRUE(is.fail());
         EXPECT_EQ(Node::alive, before);
     }
+}
+
+TEST(ObjectStreamFrames, NestingUpToTheLimitReads) {
+    const Bytes bytes = nested(kMaxObjectDepth);
+    imemstream is(bytes);
+    Node* n = nullptr;
+    is >> n;
+    EXPECT_TRUE(is.good());
+    ASSERT_NE(n, nullptr);
+    delete n;
+}
+
+TEST(ObjectStreamFrames, EveryFrameIsNumberedAsTheReaderCountsThem) {
+    Node a;
+    a.owns = false;
+    Node b;
+    b.owns = false;
+    omemstream os;
+    // Two frames of `a` written directly are objects 0 and 1, so `b` is object 2.
+    os << static_cast<TStreamable&>(a) << static_cast<TStreamable&>(a)
+       << static_cast<TStreamable*>(&b) << static_cast<TStreamable*>(&b);
+    const Bytes& out = os.bytes();
+    EXPECT_EQ(Bytes(out.end() - 3, out.end()), hex("01 0200"));
 }
 
 TEST(ObjectStreamFrames, AfterAFailureEveryReadYieldsZero) {
