@@ -1,0 +1,17 @@
+// Message box text for the database's messages: every line starts with the centring
+// character 3, lines are joined by line breaks.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+inline std::string centredLines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        if (!text.empty()) text += '\n';
+        text += '\x03';
+        text += line;
+    }
+    return text;
+}

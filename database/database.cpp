@@ -1,0 +1,135 @@
+#include "database/database.h"
+
+#include <cstring>
+
+#include "database/centred_lines.h"
+#include "tv/commands.h"
+#include "tv/msgbox.h"
+
+namespace {
+const char* const className = " DataBase";
+
+using Partial = int (*)(const _dbase_record&, const _dbase_record&);
+
+// Byte-wise, so upper case sorts before lower case; bounded, as a name fills its field.
+int byName(const _dbase_record& a, const _dbase_record& b) {
+    return std::strncmp(a.client, b.client, sizeof a.client);
+}
+// Never 0: the last word of every order.
+int bySerial(const _dbase_record& a, const _dbase_record& b) {
+    return a.serial_no > b.serial_no ? 1 : -1;
+}
+template <class T>
+int ordered(T a, T b) {
+    return a == b ? 0 : (a > b ? 1 : -1);
+}
+int bySelcall(const _dbase_record& a, const _dbase_record& b) {
+    return ordered(a.selcall_id, b.selcall_id);
+}
+int byCreated(const _dbase_record& a, const _dbase_record& b) {
+    return ordered(a.created, b.created);
+}
+int byModified(const _dbase_record& a, const _dbase_record& b) {
+    return ordered(a.modified, b.modified);
+}
+
+// The partial comparisons of each key, in DBSortKey order; each list ends with bySerial.
+const Partial orders[][5] = {
+    {byName, bySelcall, bySerial},
+    {bySerial},
+    {bySelcall, byName, bySerial},
+    {byCreated, byName, bySelcall, bySerial},
+    {byModified, byName, bySelcall, bySerial},
+};
+}  // namespace
+
+const TStreamableClass DataBaseFile(className, &DataBase::build);
+
+DataBase::DataBase(ushort aLimit, ushort aDelta) : TSortedCollection(aLimit, aDelta) {}
+
+DataBase::~DataBase() {
+    freeAll();
+}
+
+TStreamable* DataBase::build() {
+    return new DataBase(10, 10);
+}
+
+const char* DataBase::streamableName() const {
+    return className;
+}
+
+int DataBase::compare(void* key1, void* key2) {
+    const auto& a = *static_cast<const _dbase_record*>(key1);
+    const auto& b = *static_cast<const _dbase_record*>(key2);
+    const auto& order = orders[sortKey <= dbsModified ? sortKey : dbsName];
+    int c = 0;
+    for (Partial partial : order) {
+        c = partial(a, b);
+        if (c != 0) break;
+    }
+    return c;
+}
+
+void DataBase::setSortKey(DBSortKey key) {
+    sortKey = key;
+}
+
+void DataBase::freeItem(void* item) {
+    delete static_cast<_dbase_record*>(item);
+}
+
+void DataBase::writeItem(void* item, opstream& os) {
+    const auto& rec = *static_cast<const _dbase_record*>(item);
+    os.writeString(std::string(rec.client, strnlen(rec.client, sizeof rec.client - 1)));
+    os.writeLong(rec.serial_no);
+    os.writeWord(rec.selcall_id);
+    os.writeWord(static_cast<ushort>(rec.pack_version));
+    os.writeByte(rec.version);
+    os.writeLong(static_cast<std::uint32_t>(rec.created));
+    os.writeLong(static_cast<std::uint32_t>(rec.modified));
+}
+
+void* DataBase::readItem(ipstream& is) {
+    auto* rec = new _dbase_record;
+    is.readString(rec->client, sizeof rec->client);
+    rec->serial_no = is.readLong();
+    rec->selcall_id = is.readWord();
+    rec->pack_version = static_cast<std::int16_t>(is.readWord());
+    rec->version = is.readByte();
+    rec->created = static_cast<std::int32_t>(is.readLong());
+    rec->modified = static_cast<std::int32_t>(is.readLong());
+    if (is.fail()) {
+        delete rec;
+        return nullptr;
+    }
+    return rec;
+}
+
+ushort DataBase::add_record(_dbase_record* rec, int& index) {
+    if (count >= maxCollectionSize) {
+        messageBox(centredLines({" Database is full !", "16380 records at most"}),
+                   mfError | mfOKButton);
+        return cmNo;
+    }
+    ccIndex after = -1;
+    for (ccIndex i = 0; i < count; ++i) {
+        const _dbase_record& visited = *record(i);
+        if (visited.serial_no == rec->serial_no) {
+            messageBox(centredLines({" Serial number must be unique !"}), mfError | mfOKButton);
+            return cmYes;
+        }
+        int c = byName(visited, *rec);
+        if (c == 0) c = bySelcall(visited, *rec);
+        if (c == 0) {
+            const ushort answer =
+                messageBox(centredLines({" Record already exists !", "Edit record again ?"}),
+                           mfInformation | mfYesButton | mfNoButton);
+            return answer == cmYes ? cmYes : cmNo;
+        }
+        if (c < 0) after = i;
+    }
+    index = after + 1;
+    atInsert(index, rec);
+    return cmOK;
+}

@@ -1,0 +1,52 @@
+// The database file ("*.HDB"): the word 0x1234, the DataBase as an object pointer, and 0x1234
+// again. Writing replaces the file safely: a failed write leaves the old file as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "database/database.h"
+#include "stream/ipstream.h"
+#include "stream/opstream.h"
+
+constexpr ushort dataBaseBracket = 0x1234;
+
+// The file's content, into any stream.
+void write_database(opstream& os, DataBase& db);
+// Writes the whole file; true when it is on disk.
+bool write_database_file(const std::string& fileName, DataBase& db);
+// The file part of the database window's save: shows "Updating Records...", writes the file,
+// reports a failure (" Error writing file" and the name) and hides the progress line again.
+// True when the file was written.
+bool save_database_file(const std::string& fileName, DataBase& db);
+
+enum class DataBaseRead {
+    ok,
+    missing,        // no such file: the user is asked for a database, without a message
+    cannotOpen,     // it exists but cannot be opened
+    invalidFormat,  // it does not start with 0x1234 (a database never saved holds "Test Database")
+    readError,      // the database or the closing word is unreadable
+};
+
+struct DataBaseReadResult {
+    DataBaseRead status = DataBaseRead::readError;
+    std::unique_ptr<DataBase> dataBase;  // set only when status is ok
+};
+
+// Accepts the content only as a whole: nothing partly read is kept.
+DataBaseReadResult read_database(ipstream& is);
+DataBaseReadResult read_database_file(const std::string& fileName);
+// The message box for a failed read (none for ok and missing).
+void report_database_read_error(DataBaseRead status, const std::string& fileName);
+
+enum class DataBaseCreate {
+    ok,
+    cannotCreate,  // the file cannot be created
+    cannotWrite,   // the test text cannot be written
+};
+
+// A new database file holds only the string "Test Database", proof that it can be written,
+// until the database is saved into it for the first time.
+DataBaseCreate create_database_file(const std::string& fileName);
+// The message box for a failed creation (none for ok).
+void report_database_create_error(DataBaseCreate status, const std::string& fileName);

@@ -1,0 +1,269 @@
+// The database file: its bytes, reading it as a whole or not at all, safe saving, and the
+// messages that report each failure.
+#include "database/database_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/progress.h"
+#include "stream/ipstream.h"
+#include "stream/opstream.h"
+#include "tests/database/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bracket, a new object, the name " DataBase", then the collection.
+const std::string header = "3412 02 5B 09 204461746142617365";
+
+class DataBaseFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/radpack-db-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    static Bytes contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void put(const std::string& file, const Bytes& bytes) {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    static DataBaseReadResult readBytes(const Bytes& bytes) {
+        imemstream is(bytes);
+        return read_database(is);
+    }
+
+    fs::path dir;
+};
+
+// Two records, stored against the name order.
+std::unique_ptr<DataBase> twoRecords() {
+    auto db = std::make_unique<DataBase>(10, 10);
+    db->atInsert(0, newRecord("Zed", 7, 1, 1000, 2000));
+    db->atInsert(1, newRecord("Al", 3, 2, 3000, 4000));
+    return db;
+}
+
+Bytes encoded(DataBase& db) {
+    omemstream os;
+    write_database(os, db);
+    return os.bytes();
+}
+
+TEST_F(DataBaseFile, AnEmptyDatabaseIsItsBracketsAndAnEmptyCollection) {
+    DataBase db(10, 10);
+    // count 0, capacity 10, growth step 10, no duplicates, end of object, bracket.
+    EXPECT_EQ(encoded(db), hex(header + "0000 0A00 0A00 0000 5D 3412"));
+    DataBaseReadResult back = readBytes(encoded(db));
+    ASSERT_EQ(back.status, DataBaseRead::ok);
+    EXPECT_EQ(back.dataBase->getCount(), 0);
+}
+
+TEST_F(DataBaseFile, ReadingKeepsTheStoredOrderAndEveryField) {
+    auto db = twoRecords();
+    db->setSortKey(dbsSerial);
+    ASSERT_TRUE(write_database_file(path("clients.HDB"), *db));
+    EXPECT_EQ(contents(path("clients.HDB")),
+              hex(header + "0200 0A00 0A00" + "035A6564 07000000 0100 3100 50 E8030000 D0070000" +
+                  "02416C 03000000 0200 3100 50 B80B0000 A00F0000" + "0000 5D 3412"));
+
+    DataBaseReadResult back = read_database_file(path("clients.HDB"));
+    ASSERT_EQ(back.status, DataBaseRead::ok);
+    ASSERT_EQ(back.dataBase->getCount(), 2);
+    EXPECT_EQ(back.dataBase->sortKey, dbsName);
+    const _dbase_record& zed = *back.dataBase->record(0);
+    EXPECT_STREQ(zed.client, "Zed");
+    EXPECT_EQ(zed.serial_no, 7u);
+    EXPECT_EQ(zed.selcall_id, 1);
+    EXPECT_EQ(zed.pack_version, '1');
+    EXPECT_EQ(zed.version, 0x50);
+    EXPECT_EQ(zed.created, 1000);
+    EXPECT_EQ(zed.modified, 2000);
+    EXPECT_STREQ(back.dataBase->record(1)->client, "Al");
+}
+
+TEST_F(DataBaseFile, AFileCutShortIsRejectedAsAWhole) {
+    const Bytes whole = encoded(*twoRecords());
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        DataBaseReadResult r = readBytes(Bytes(whole.begin(), whole.begin() + n));
+        EXPECT_EQ(r.status, n < 2 ? DataBaseRead::invalidFormat : DataBaseRead::readError);
+        EXPECT_EQ(r.dataBase, nullptr);
+    }
+}
+
+TEST_F(DataBaseFile, ContentOtherThanOneBracketedDatabaseIsRejected) {
+    Bytes badClosing = encoded(*twoRecords());
+    badClosing.back() = 0x13;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        DataBaseRead status;
+    };
+    const std::vector<Case> cases = {
+        {"bad closing word", badClosing, DataBaseRead::readError},
+        {"no database object", hex("3412 00 3412"), DataBaseRead::readError},
+        {"another class", hex("3412 02 5B 04 4E6F7065 5D 3412"), DataBaseRead::readError},
+        {"wrong first word", hex("3512 00 3412"), DataBaseRead::invalidFormat},
+        {"the test text of a new file", hex("0D 54657374204461746162617365"),
+         DataBaseRead::invalidFormat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataBaseReadResult r = readBytes(c.bytes);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.dataBase, nullptr);
+    }
+}
+
+// Lets a process write files of at most `bytes` bytes; a longer write fails with EFBIG.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+    }
+
+  private:
+    rlimit saved{};
+    sighandler_t oldHandler;
+};
+
+// Records what the progress line shows.
+class ProgressLog : public ProgressDisplay {
+  public:
+    ProgressLog() { setProgressDisplay(this); }
+    ~ProgressLog() override { setProgressDisplay(nullptr); }
+    void set_text(const char* text) override { log.push_back(text); }
+    void hide() override { log.push_back("(hidden)"); }
+    std::vector<std::string> log;
+};
+
+TEST_F(DataBaseFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
+    const std::string file = path("clients.HDB");
+    DataBase empty(10, 10);
+    ASSERT_TRUE(write_database_file(file, empty));
+    const Bytes old = contents(file);
+
+    auto db = twoRecords();
+    ProgressLog progress;
+    ScriptedBoxes boxes({cmOK});
+    bool saved = true;
+    {
+        FileSizeLimit limit(20);  // the disk fills up midway
+        saved = save_database_file(file, *db);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(contents(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "\x03 Error writing file\n\x03" + file);
+    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(progress.log, (std::vector<std::string>{"Updating Records...", "(hidden)"}));
+
+    EXPECT_TRUE(save_database_file(file, *db));
+    EXPECT_EQ(contents(file), encoded(*db));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(DataBaseFile, AFileThatCannotBeCreatedIsReportedOnSave) {
+    // The database's directory has gone: the save is reported, not silently dropped.
+    const std::string file = path("gone/clients.HDB");
+    DataBase db(10, 10);
+    ScriptedBoxes boxes({cmOK});
+    EXPECT_FALSE(save_database_file(file, db));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "\x03 Error writing file\n\x03" + file);
+}
+
+TEST_F(DataBaseFile, ANewDatabaseFileHoldsTheTestTextAndIsNoDatabaseYet) {
+    const std::string file = path("new.HDB");
+    EXPECT_EQ(create_database_file(file), DataBaseCreate::ok);
+    EXPECT_EQ(contents(file), hex("0D 54657374204461746162617365"));
+    DataBaseReadResult r = read_database_file(file);
+    EXPECT_EQ(r.status, DataBaseRead::invalidFormat);
+
+    ScriptedBoxes boxes({cmOK});
+    report_database_read_error(r.status, file);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "\x03\n\x03Invalid database file format \n\x03" + file);
+}
+
+TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
+    struct Case {
+        DataBaseRead status;
+        std::string text;  // without the file name line
+    };
+    const std::vector<Case> cases = {
+        {DataBaseRead::cannotOpen, "\x03 Cannot open Database\n"},
+        {DataBaseRead::invalidFormat, "\x03\n\x03Invalid database file format \n"},
+        {DataBaseRead::readError,
+         "\x03\n\x03"
+         "Error reading database file\n"},
+    };
+    for (const auto& c : cases) {
+        ScriptedBoxes boxes({cmOK});
+        report_database_read_error(c.status, "/data/clients.HDB");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.text + "\x03/data/clients.HDB");
+        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    }
+    ScriptedBoxes none;
+    report_database_read_error(DataBaseRead::ok, "x");
+    report_database_read_error(DataBaseRead::missing, "x");
+    EXPECT_TRUE(none.shown.empty());
+}
+
+TEST_F(DataBaseFile, AMissingFileIsToldApartFromABadOne) {
+    EXPECT_EQ(read_database_file(path("none.HDB")).status, DataBaseRead::missing);
+    fs::create_directory(path("folder.HDB"));
+    EXPECT_EQ(read_database_file(path("folder.HDB")).status, DataBaseRead::missing);
+    put(path("short.HDB"), hex("34"));
+    EXPECT_EQ(read_database_file(path("short.HDB")).status, DataBaseRead::invalidFormat);
+}
+
+TEST_F(DataBaseFile, CreationFailuresAreReported) {
+    const std::string unreachable = path("gone/new.HDB");
+    EXPECT_EQ(create_database_file(unreachable), DataBaseCreate::cannotCreate);
+    DataBaseCreate status;
+    {
+        FileSizeLimit limit(4);
+        status = create_database_file(path("full.HDB"));
+    }
+    EXPECT_EQ(status, DataBaseCreate::cannotWrite);
+    EXPECT_FALSE(fs::exists(path("full.HDB")));
+
+    ScriptedBoxes boxes({cmOK, cmOK});
+    report_database_create_error(DataBaseCreate::cannotCreate, unreachable);
+    report_database_create_error(DataBaseCreate::cannotWrite, "/data/full.HDB");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, "\x03Unable to create Database \n\x03" + unreachable);
+    EXPECT_EQ(boxes.shown[1].text, "\x03Unable to write to Database\n\x03/data/full.HDB");
+    EXPECT_EQ(boxes.shown[1].options, mfError | mfOKButton);
+}
+
+}  // namespace

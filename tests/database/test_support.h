@@ -1,0 +1,68 @@
+// Helpers of the database tests: byte literals, records, and message boxes answered by script.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "database/dbase_record.h"
+#include "tv/commands.h"
+#include "tv/msgbox.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// "34 12 02" -> {0x34, 0x12, 0x02}; blanks are ignored.
+inline Bytes hex(const std::string& text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+inline _dbase_record* newRecord(const char* client, std::uint32_t serial, std::uint16_t selcall,
+                                std::int32_t created = 0, std::int32_t modified = 0) {
+    auto* rec = new _dbase_record;
+    std::strncpy(rec->client, client, sizeof rec->client - 1);
+    rec->serial_no = serial;
+    rec->selcall_id = selcall;
+    rec->pack_version = defaultPackVersion;
+    rec->version = defaultRadioVersion;
+    rec->created = created;
+    rec->modified = modified;
+    return rec;
+}
+
+// Records every message box shown while it lives and answers them in turn (Cancel when the
+// script has run out).
+struct ScriptedBoxes {
+    struct Box {
+        std::string text;
+        ushort options;
+    };
+    std::vector<Box> shown;
+    std::deque<ushort> answers;
+
+    explicit ScriptedBoxes(std::deque<ushort> script = {}) : answers(std::move(script)) {
+        previous = setMessageBoxHandler([this](const std::string& text, ushort options) {
+            shown.push_back({text, options});
+            if (answers.empty()) return cmCancel;
+            const ushort answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    ~ScriptedBoxes() { setMessageBoxHandler(previous); }
+    ScriptedBoxes(const ScriptedBoxes&) = delete;
+    ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
+
+  private:
+    MessageBoxHandler previous;
+};
