@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "tv/msgbox.h"
 
 int fileExists(const char* path) {
@@ -28,4 +33,31 @@ unsigned long disk_free() {
         return 0;
     }
     return static_cast<unsigned long>(fs.f_bavail) * fs.f_frsize;
+}
+
+namespace {
+std::string inDir(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return (std::filesystem::path(dir) / name).string();
+}
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+}  // namespace
+
+std::string findDataFile(const std::string& name, const std::string& firstDir) {
+    const std::string first = inDir(firstDir, name);
+    std::vector<std::string> places{first};
+    if (const char* env = std::getenv("RADPACK_DATA_DIR"); env != nullptr && *env != '\0')
+        places.push_back(inDir(env, name));
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) places.push_back((exe.parent_path() / ".." / "share" / "radpack" / name).string());
+    places.push_back(inDir(RADPACK_DATADIR, name));
+    places.push_back(inDir(RADPACK_BUILD_DATADIR, name));
+    for (const std::string& place : places)
+        if (isFile(place)) return place;
+    return first;
 }

@@ -1,0 +1,57 @@
+#include "pack/chan_list.h"
+
+const TStreamableClass RVAChan_List("VAChan_List", &VAChan_List::build);
+
+VAChan_List::VAChan_List(ccIndex aLimit, ccIndex aDelta) : TSortedCollection(aLimit, aDelta) {}
+
+VAChan_List::~VAChan_List() {
+    freeAll();
+}
+
+TStreamable* VAChan_List::build() {
+    return new VAChan_List(0, 10);
+}
+
+int VAChan_List::compare(void* key1, void* key2) {
+    const short a = static_cast<_vachan_record*>(key1)->number;
+    const short b = static_cast<_vachan_record*>(key2)->number;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+short VAChan_List::label_used(int label) const {
+    short used = 0;
+    forEach([&](void* item) {
+        if (static_cast<_vachan_record*>(item)->label == label) ++used;
+    });
+    return used;
+}
+
+void VAChan_List::remove_label(int label) {
+    forEach([&](void* item) {
+        auto* chan = static_cast<_vachan_record*>(item);
+        if (chan->label == label)
+            chan->label = 0;
+        else if (chan->label > label)
+            --chan->label;
+    });
+}
+
+void VAChan_List::freeItem(void* item) {
+    delete static_cast<_vachan_record*>(item);
+}
+
+void VAChan_List::writeItem(void* item, opstream& os) {
+    os.writeBytes(item, sizeof(_vachan_record));
+}
+
+void* VAChan_List::readItem(ipstream& is) {
+    auto* chan = new _vachan_record;
+    is.readBytes(chan, sizeof *chan);
+    return chan;
+}
+
+void VAChan_List::read(ipstream& is) {
+    TSortedCollection::read(is);
+    // Channel numbers are unique whatever a file's flag word says.
+    duplicates = False;
+}

@@ -1,0 +1,182 @@
+#include "pack/version_a.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "tv/msgbox.h"
+
+const TStreamableClass RVersion_A("version_1", &version_A::build);
+
+const char* const version_A::channel_header =
+    " Chan  PP  RX Freq    TX Freq   Mode  Label       Alarm Scan Type    TxPwr";
+
+version_A::version_A() {
+    version = '1';
+    labels = new (std::nothrow) VALabel_List(10, 10);
+    if (labels != nullptr) labels->append(va_no_label);
+    channels = new (std::nothrow) VAChan_List(10, 10);
+    txbands = new (std::nothrow) VATXBands_List(12, 12);
+    auto* band = new (std::nothrow) vatxband_record_{va_band_min, va_band_max};
+    if (txbands == nullptr || band == nullptr || txbands->insert(band) < 0) delete band;
+    locks = default_locks();
+    statics = default_static();
+    valid_ = labels && channels && txbands && locks && statics && labels->getCount() == 1 &&
+             txbands->getCount() == 1;
+}
+
+version_A::~version_A() {
+    freeParts();
+    valid_ = 0;
+}
+
+TStreamable* version_A::build() {
+    return new version_A(StreamableInit{});
+}
+
+void version_A::freeParts() {
+    delete labels;
+    delete channels;
+    delete txbands;
+    delete locks;
+    delete statics;
+    labels = nullptr;
+    channels = nullptr;
+    txbands = nullptr;
+    locks = nullptr;
+    statics = nullptr;
+}
+
+_valocks_record* version_A::default_locks() {
+    return new (std::nothrow) _valocks_record{
+        .key_locks = 0,
+        .menu_locks = 0,
+        .mode_locks = mode_cw | mode_fsk,
+        .selcall_locks = selcall_sub_group | selcall_group | selcall_all_calls,
+        .mute_locks = mute_ssl,
+    };
+}
+
+_vastatics_record* version_A::default_static() {
+    return new (std::nothrow) _vastatics_record{
+        .config = cfg_tx_freq_prog | cfg_prepgmd_overwrite | cfg_noise_blanker,
+        .display = 0,
+        .auto_tuner = 0,
+        .clarifier = 1,
+        .backlight = 1,
+        .mute = 0,
+        .scan_rate = 4,
+        .scan_dwell = 4,
+        .selcall_preamble = 6,
+        .ssl_level = 3,
+    };
+}
+
+void version_A::clearListFlags() {
+    labels->changed = 0;
+    channels->changed = 0;
+    txbands->changed = 0;
+}
+
+void version_A::write(opstream& os) {
+    e2rom::write(os);
+    os.writeObjectPointer(labels);
+    os.writeObjectPointer(channels);
+    os.writeObjectPointer(txbands);
+    os.writeBytes(locks, sizeof *locks);
+    os.writeBytes(statics, sizeof *statics);
+    if (labels && channels && txbands) clearListFlags();
+}
+
+void version_A::read(ipstream& is) {
+    freeParts();
+    e2rom::read(is);
+    is >> labels >> channels >> txbands;
+    locks = new _valocks_record;
+    is.readBytes(locks, sizeof *locks);
+    statics = new _vastatics_record;
+    is.readBytes(statics, sizeof *statics);
+    if (labels && channels && txbands && labels->getCount() >= 1 &&
+        labels->getCount() <= VA_MAX_LABELS + 1 && channels->getCount() <= VA_MAX_CHANNELS &&
+        txbands->getCount() <= VA_MAX_BANDS) {
+        valid_ = 1;
+        clearListFlags();
+    }
+}
+
+short version_A::merge(e2rom* other) {
+    if (other == this) return 0;
+    auto* from = dynamic_cast<version_A*>(other);
+    short result = 0;
+    if (from != nullptr && from->valid()) {
+        const ccIndex own = labels->getCount();
+        const short offset = static_cast<short>(own > 0 ? own - 1 : 0);
+        const ccIndex first = own > 0 ? 1 : 0;
+        // Labels past the limit would leave channels pointing at labels that are not there,
+        // so a merge that does not fit changes nothing.
+        if (own + from->labels->getCount() - first > VA_MAX_LABELS + 1) {
+            messageBox("\x03Too many labels\n\x03Merging labels", mfError | mfOKButton);
+        } else {
+            result = 1;
+            for (ccIndex i = first; i < from->labels->getCount() && result; ++i) {
+                if (labels->append(from->labels->label(i)->text) < 0) {
+                    messageBox("\x03Out of Memory\n\x03Merging labels", mfError | mfOKButton);
+                    result = 0;
+                } else {
+                    labels->changed = 1;
+                }
+            }
+            for (ccIndex i = 0; i < from->channels->getCount() && result; ++i) {
+                if (channels->getCount() >= VA_MAX_CHANNELS) {
+                    messageBox("\x03Too many channels\n\x03Merging Channels", mfError | mfOKButton);
+                    result = 0;
+                    break;
+                }
+                auto* chan = new (std::nothrow) _vachan_record(*from->channels->channel(i));
+                if (chan == nullptr) {
+                    messageBox("\x03Out of Memory\n\x03Merging Channels", mfError | mfOKButton);
+                    result = 0;
+                    break;
+                }
+                if (chan->label != 0) chan->label = static_cast<short>(chan->label + offset);
+                if (channels->insert(chan) < 0)
+                    delete chan;  // this pack has the number already
+                else
+                    channels->changed = 1;
+            }
+        }
+    }
+    delete other;
+    return result;
+}
+
+void version_A::ChanText(char* dst, short index, short width) const {
+    dst[0] = '\0';
+    if (width <= 0 || index < 0 || index >= channels->getCount()) return;
+    const _vachan_record& c = *channels->channel(index);
+    static const char* const modes[] = {"  LSB", "  USB", "   AM"};
+    static const char* const alarms[] = {"    ", "Marn", "RFDS", "User"};
+    static const char* const types[] = {"  Land   ", "  Marine ", "  Selcall"};
+    char rx[24], tx[24];
+    std::snprintf(rx, sizeof rx, "  % 6ld.%02d", static_cast<long>(c.rx_freq / 1000),
+                  static_cast<int>(c.rx_freq % 1000 / 10));
+    if (c.tx_freq != 0)
+        std::snprintf(tx, sizeof tx, "  % 6ld.%02d", static_cast<long>(c.tx_freq / 1000),
+                      static_cast<int>(c.tx_freq % 1000 / 10));
+    else
+        std::strcpy(tx, "   Disabled");
+    const char* label =
+        c.label >= 0 && c.label < labels->getCount() ? labels->label(c.label)->text : va_no_label;
+    char line[128];
+    std::snprintf(
+        line, sizeof line, "% 5d%s%s%s%s%s  %-10s  %-5s%s%s%s", c.number,
+        c.options & opt_preprogrammed ? "  Y" : "   ", rx, tx,
+        c.mode >= 0 && c.mode <= 2 ? modes[c.mode] : "", c.options & opt_all_modes ? "*" : " ",
+        label, c.alarm >= 0 && c.alarm <= 3 ? alarms[c.alarm] : "?",
+        c.options & opt_scan ? "  Y " : "    ", c.type >= 0 && c.type <= 2 ? types[c.type] : "",
+        c.options & opt_low_power ? "  Low " : "  High");
+    const std::size_t n = std::min<std::size_t>(std::strlen(line), width);
+    std::memcpy(dst, line, n);
+    dst[n] = '\0';
+}

@@ -1,0 +1,60 @@
+// The version A pack ("version_1" in pack files): lock block, configuration block, labels,
+// channels and transmit bands, all owned by the pack.
+#pragma once
+
+#include "pack/band_list.h"
+#include "pack/chan_list.h"
+#include "pack/e2rom.h"
+#include "pack/label_list.h"
+#include "pack/va_blocks.h"
+
+class version_A : public e2rom {
+  public:
+    // A new pack with the default configuration and locks, the label " No Label", no
+    // channels and the one band 1600000..26000000 Hz.
+    version_A();
+    ~version_A() override;
+    // For the stream registry: an empty instance for read() to fill.
+    static TStreamable* build();
+
+    short customize(const TRect& bounds) override;
+    void send(ushort port, ushort selcall) override;
+    short receive(ushort port, _dbase_record* record) override;
+    void print(_dbase_record* record, int fd, int lines) override;
+    short merge(e2rom* other) override;
+
+    // The list line of the channel at `index`, cut to `width` characters; `dst` holds at
+    // least width + 1 bytes. An index outside the list gives an empty line.
+    virtual void ChanText(char* dst, short index, short width) const;
+    // The column heading of ChanText lines (74 characters, as wide as a line).
+    static const char* const channel_header;
+    // The default type of a new channel is Marine for this kind.
+    short is_marine() const { return 1; }
+
+    short label_used(int label) const { return channels->label_used(label); }
+    void remove_label(int label) { channels->remove_label(label); }
+
+    // New blocks holding the defaults; null when memory is short.
+    static _valocks_record* default_locks();
+    static _vastatics_record* default_static();
+
+    const char* streamableName() const override { return "version_1"; }
+
+    _valocks_record* locks = nullptr;
+    _vastatics_record* statics = nullptr;
+    VALabel_List* labels = nullptr;
+    VAChan_List* channels = nullptr;
+    VATXBands_List* txbands = nullptr;
+
+  protected:
+    void write(opstream& os) override;
+    // A pack read is valid only with all five parts, label entry 0, and lists within their
+    // limits (the editors and the radio image rely on them).
+    void read(ipstream& is) override;
+
+  private:
+    struct StreamableInit {};
+    explicit version_A(StreamableInit) {}
+    void freeParts();
+    void clearListFlags();
+};

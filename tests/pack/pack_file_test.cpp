@@ -1,0 +1,309 @@
+// Pack files: the stored form of a new pack, loading and its refusals, saving, and creating
+// a client's pack file new or from a default pack.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/file_helpers.h"
+#include "app/progress.h"
+#include "message_script.h"
+#include "pack/pack_file.h"
+#include "pack/version_a.h"
+#include "pack_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PackFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "packfileXXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    Bytes contents(const std::string& name) const {
+        std::ifstream f(path(name), std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(f)), {});
+    }
+    void put(const std::string& name, const Bytes& bytes) const {
+        std::ofstream f(path(name), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path dir;
+};
+
+const Bytes kLocks = hex("00 00 00 00 18 00 07 00 02 00");
+const Bytes kStatics = hex("13 00 00 00 00 00 01 00 01 00 00 00 04 00 04 00 06 00 03 00");
+
+Bytes labelFrame(std::initializer_list<std::string> labels, std::uint8_t capacity = 10) {
+    Bytes out = cat({hex("02 5B"), str("VALabel_list")});
+    const auto n = static_cast<std::uint8_t>(labels.size());
+    out = cat({out, Bytes{n, 0, capacity, 0, 10, 0}});
+    for (const std::string& l : labels)
+        out = cat({out, str(l)});
+    return cat({out, hex("5D")});
+}
+const Bytes kNoChannels =
+    cat({hex("02 5B"), str("VAChan_List"), hex("00 00 0A 00 0A 00 00 00 5D")});
+const Bytes kOneBand = cat({hex("02 5B"), str("VATXBands_List"),
+                            hex("01 00 0C 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")});
+
+// A pack file around the given list frames, with the default blocks.
+Bytes packFile(const Bytes& labels, const Bytes& channels, const Bytes& bands) {
+    return cat({hex("78 56 02 5B"), str("version_1"), hex("31 00"), labels, channels, bands, kLocks,
+                kStatics, hex("5D 78 56")});
+}
+const Bytes kNewPackFile = packFile(labelFrame({" No Label"}), kNoChannels, kOneBand);
+
+TEST_F(PackFiles, NewPackIsStoredByteForByte) {
+    version_A pack;
+    ASSERT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack), 1);
+    EXPECT_EQ(contents("A.E2M"), kNewPackFile);
+}
+
+TEST_F(PackFiles, NewPackReadsBackWithItsDefaults) {
+    put("A.E2M", kNewPackFile);
+    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
+    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->valid(), 1);
+    EXPECT_EQ(pack->changed, 0);
+    EXPECT_EQ(pack->version, '1');
+    ASSERT_EQ(pack->labels->getCount(), 1);
+    EXPECT_STREQ(pack->labels->label(0)->text, " No Label");
+    EXPECT_EQ(pack->channels->getCount(), 0);
+    ASSERT_EQ(pack->txbands->getCount(), 1);
+    EXPECT_EQ(pack->txbands->band(0)->low, 1600000u);
+    EXPECT_EQ(pack->txbands->band(0)->high, 26000000u);
+    EXPECT_EQ(Bytes(reinterpret_cast<std::uint8_t*>(pack->locks),
+                    reinterpret_cast<std::uint8_t*>(pack->locks) + 10),
+              kLocks);
+    EXPECT_EQ(Bytes(reinterpret_cast<std::uint8_t*>(pack->statics),
+                    reinterpret_cast<std::uint8_t*>(pack->statics) + 20),
+              kStatics);
+}
+
+TEST_F(PackFiles, SavingClearsTheListFlagsAndReadingStartsUnchanged) {
+    version_A pack;
+    pack.labels->changed = pack.channels->changed = pack.txbands->changed = 1;
+    pack.changed = 1;
+    ASSERT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack), 1);
+    EXPECT_EQ(pack.labels->changed + pack.channels->changed + pack.txbands->changed, 0);
+    EXPECT_EQ(pack.changed, 1);  // the caller destroys the pack right after
+    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->changed, 0);
+}
+
+TEST_F(PackFiles, ProgressTextIsHiddenAfterwards) {
+    version_A pack;
+    save_e2rom_file(path("A.E2M").c_str(), &pack);
+    delete load_e2rom_file(path("A.E2M").c_str());
+    EXPECT_STREQ(infoText, "");
+}
+
+struct Refusal {
+    const char* name;
+    Bytes file;
+    const char* message;
+};
+
+class RefusedPackFiles : public PackFiles, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedPackFiles, ReportedAndNothingKept) {
+    put("A.E2M", GetParam().file);
+    MessageScript script;
+    EXPECT_EQ(load_e2rom_file(path("A.E2M").c_str()), nullptr);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text,
+              std::string("\x03") + GetParam().message + "\n\x03" + path("A.E2M"));
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
+}
+
+Bytes manyLabels(int n) {
+    Bytes out = cat(
+        {hex("02 5B"), str("VALabel_list"), Bytes{static_cast<std::uint8_t>(n), 0, 10, 0, 10, 0}});
+    for (int i = 0; i < n; ++i)
+        out = cat({out, str("L" + std::to_string(i))});
+    return cat({out, hex("5D")});
+}
+
+Bytes manyChannels(int n) {
+    Bytes out =
+        cat({hex("02 5B"), str("VAChan_List"),
+             Bytes{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 10, 0}});
+    for (int i = 1; i <= n; ++i) {
+        _vachan_record rec{static_cast<short>(i), 4125000, 0, 0, 1, 0, 0, 1};
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&rec);
+        out.insert(out.end(), p, p + sizeof rec);
+    }
+    return cat({out, hex("00 00 5D")});
+}
+
+Bytes manyBands(int n) {
+    Bytes out = cat({hex("02 5B"), str("VATXBands_List"),
+                     Bytes{static_cast<std::uint8_t>(n), 0, 12, 0, 12, 0}});
+    for (int i = 0; i < n; ++i) {
+        vatxband_record_ band{2000000u + 100000u * i, 2000000u + 100000u * i + 50000u};
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&band);
+        out.insert(out.end(), p, p + sizeof band);
+    }
+    return cat({out, hex("00 00 5D")});
+}
+
+Bytes withoutLast(Bytes b, std::size_t n) {
+    b.resize(b.size() - n);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedPackFiles,
+    ::testing::Values(
+        Refusal{"OtherFirstWord",
+                cat({hex("34 12"), Bytes(kNewPackFile.begin() + 2, kNewPackFile.end())}),
+                "Invalid Radio Pack format"},
+        Refusal{"EmptyFile", {}, "Invalid Radio Pack format"},
+        Refusal{"CutShortAfterThePack", withoutLast(kNewPackFile, 2), "Reading Radio Pack"},
+        Refusal{"CutShortInsideThePack", withoutLast(kNewPackFile, 20), "Reading Radio Pack"},
+        Refusal{"OtherTrailingWord", cat({withoutLast(kNewPackFile, 2), hex("34 12")}),
+                "Reading Radio Pack"},
+        Refusal{"NoPack", hex("78 56 00 78 56"), "Reading Radio Pack"},
+        Refusal{"NullLabelList", packFile(hex("00"), kNoChannels, kOneBand), "Reading Radio Pack"},
+        Refusal{"NullChannelList", packFile(labelFrame({" No Label"}), hex("00"), kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"NullBandList", packFile(labelFrame({" No Label"}), kNoChannels, hex("00")),
+                "Reading Radio Pack"},
+        Refusal{"ChannelsWhereLabelsBelong", packFile(kNoChannels, kNoChannels, kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"LabelEntryZeroMissing", packFile(labelFrame({}), kNoChannels, kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"HundredAndOneLabels", packFile(manyLabels(101), kNoChannels, kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"FiveHundredAndOneChannels",
+                packFile(labelFrame({" No Label"}), manyChannels(501), kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"ThirteenBands", packFile(labelFrame({" No Label"}), kNoChannels, manyBands(13)),
+                "Reading Radio Pack"},
+        Refusal{"LabelOfThirteenCharacters",
+                packFile(labelFrame({" No Label", "ABCDEFGHIJKLM"}), kNoChannels, kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"TopObjectNotAPack", cat({hex("78 56"), kNoChannels, hex("78 56")}),
+                "Reading Radio Pack"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(PackFiles, ListsAtTheirLimitsAreAccepted) {
+    put("A.E2M", packFile(manyLabels(100), manyChannels(500), manyBands(12)));
+    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
+    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->labels->getCount(), 100);
+    EXPECT_EQ(pack->channels->getCount(), 500);
+    EXPECT_EQ(pack->txbands->getCount(), 12);
+}
+
+TEST_F(PackFiles, EveryCutShortFileIsRefused) {
+    MessageScript script;
+    for (std::size_t n = 0; n < kNewPackFile.size(); ++n) {
+        put("A.E2M", Bytes(kNewPackFile.begin(), kNewPackFile.begin() + n));
+        EXPECT_EQ(load_e2rom_file(path("A.E2M").c_str()), nullptr) << n << " bytes";
+    }
+    EXPECT_EQ(script.shown.size(), kNewPackFile.size());
+}
+
+TEST_F(PackFiles, MissingFileCannotBeOpened) {
+    MessageScript script;
+    EXPECT_EQ(load_e2rom_file(path("NONE.E2M").c_str()), nullptr);
+    EXPECT_EQ(script.texts(),
+              std::vector<std::string>{"Unable to open Radio Pack\n" + path("NONE.E2M")});
+}
+
+TEST_F(PackFiles, FileThatCannotBeCreatedIsReported) {
+    version_A pack;
+    MessageScript script;
+    const std::string name = path("no-such-dir/A.E2M");
+    EXPECT_EQ(save_e2rom_file(name.c_str(), &pack), 0);
+    EXPECT_EQ(script.texts(), std::vector<std::string>{"Unable to create Radio Pack\n" + name});
+}
+
+TEST_F(PackFiles, IncompletePackDoesNotReplaceTheFile) {
+    put("A.E2M", kNewPackFile);
+    version_A pack;
+    delete pack.channels;
+    pack.channels = nullptr;
+    // An incomplete pack is not valid; the rest of the pack object still cleans up.
+    auto* broken = static_cast<version_A*>(version_A::build());
+    MessageScript script;
+    EXPECT_EQ(save_e2rom_file(path("A.E2M").c_str(), broken), 0);
+    EXPECT_EQ(save_e2rom_file(path("A.E2M").c_str(), nullptr), 0);
+    EXPECT_EQ(script.texts(), std::vector<std::string>(2, "Writing Radio Pack\n" + path("A.E2M")));
+    EXPECT_EQ(contents("A.E2M"), kNewPackFile);
+    delete broken;
+}
+
+TEST_F(PackFiles, CreateNewPack) {
+    ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 0), 1);
+    EXPECT_EQ(contents("A12345.E2M"), kNewPackFile);
+    EXPECT_STREQ(infoText, "");
+}
+
+TEST_F(PackFiles, CreateFromDefaultPackBesideTheNewFile) {
+    // As read, a list holds exactly its items, so it is written back with that capacity.
+    const Bytes defaultPack =
+        packFile(labelFrame({" No Label", "NET"}, 2),
+                 cat({hex("02 5B"), str("VAChan_List"), hex("00 00 00 00 0A 00 00 00 5D")}),
+                 cat({hex("02 5B"), str("VATXBands_List"),
+                      hex("01 00 01 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")}));
+    put("P03.D1", defaultPack);
+    ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 3), 1);
+    EXPECT_EQ(contents("A12345.E2M"), defaultPack);
+}
+
+TEST_F(PackFiles, CreateWithUnknownVersionMakesNoFile) {
+    MessageScript script;
+    EXPECT_EQ(create_eprom(path("A12345.E2M").c_str(), '2', 0), 0);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text, "\x03 --- Internal Error --- \x03 Create version invalid 50");
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
+    EXPECT_FALSE(fs::exists(path("A12345.E2M")));
+}
+
+TEST_F(PackFiles, CreateFromMissingDefaultPackNamesWhereItWasLooked) {
+    MessageScript script;
+    EXPECT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 7), 0);
+    EXPECT_EQ(script.texts(),
+              std::vector<std::string>{"Unable to open Radio Pack\n" + path("P07.D1")});
+    EXPECT_FALSE(fs::exists(path("A12345.E2M")));
+}
+
+TEST(DefaultPackName, TwoDigitsAndTheVersion) {
+    EXPECT_EQ(default_pack_name(2, '1'), "P02.D1");
+    EXPECT_EQ(default_pack_name(12, '1'), "P12.D1");
+}
+
+TEST_F(PackFiles, DataFilesFoundBesideFirstThenInTheDataDirectory) {
+    const fs::path data = dir / "data";
+    fs::create_directory(data);
+    std::ofstream(data / "P09.D1") << "x";
+    setenv("RADPACK_DATA_DIR", data.c_str(), 1);
+    EXPECT_EQ(findDataFile("P09.D1", dir.string()), (data / "P09.D1").string());
+    std::ofstream(dir / "P09.D1") << "x";
+    EXPECT_EQ(findDataFile("P09.D1", dir.string()), (dir / "P09.D1").string());
+    EXPECT_EQ(findDataFile("P99.D9", dir.string()), (dir / "P99.D9").string());
+    unsetenv("RADPACK_DATA_DIR");
+}
+
+}  // namespace
