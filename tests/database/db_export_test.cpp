@@ -1,0 +1,120 @@
+// radpack-tool db export: the records of a small database as JSON and CSV, and the exit for a
+// file that is not a database. Runs the built tool.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "database/database_file.h"
+#include "tests/database/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class DbExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/radpack-export-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        tool = RADPACK_TOOL;
+        ASSERT_TRUE(fs::exists(tool)) << tool;
+
+        DataBase db(10, 10);
+        db.atInsert(0, newRecord("M\x81ller, J", 7, 1, 1000, 2000));  // 0x81 is u-umlaut
+        db.atInsert(1, newRecord("A\"b", 3, 2, 763000000, -1));
+        ASSERT_TRUE(write_database_file(path("clients.HDB"), db));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    ToolRun run(const std::string& args) const {
+        const std::string command =
+            "'" + tool.string() + "' " + args + " >'" + path("out") + "' 2>'" + path("err") + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(path("out")), read(path("err"))};
+    }
+
+    fs::path dir, tool;
+};
+
+TEST_F(DbExport, JsonIsTheDefault) {
+    const ToolRun r = run("db export '" + path("clients.HDB") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, R"([
+  {
+    "client": "Müller, J",
+    "serial_no": 7,
+    "selcall_id": 1,
+    "pack_version": "1",
+    "version": 80,
+    "created": 1000,
+    "modified": 2000,
+    "created_utc": "1970-01-01T00:16:40Z",
+    "modified_utc": "1970-01-01T00:33:20Z"
+  },
+  {
+    "client": "A\"b",
+    "serial_no": 3,
+    "selcall_id": 2,
+    "pack_version": "1",
+    "version": 80,
+    "created": 763000000,
+    "modified": -1,
+    "created_utc": "1994-03-07T00:26:40Z",
+    "modified_utc": "1969-12-31T23:59:59Z"
+  }
+]
+)");
+    EXPECT_EQ(run("db export --json '" + path("clients.HDB") + "'").out, r.out);
+}
+
+TEST_F(DbExport, CsvQuotesWhatNeedsIt) {
+    const ToolRun r = run("db export '" + path("clients.HDB") + "' --csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "client,serial_no,selcall_id,pack_version,version,created,modified,created_utc,"
+              "modified_utc\r\n"
+              "\"Müller, J\",7,1,1,80,1000,2000,1970-01-01T00:16:40Z,1970-01-01T00:33:20Z\r\n"
+              "\"A\"\"b\",3,2,1,80,763000000,-1,1994-03-07T00:26:40Z,1969-12-31T23:59:59Z\r\n");
+}
+
+TEST_F(DbExport, AFileThatIsNoDatabaseFailsWithAMessage) {
+    ASSERT_EQ(create_database_file(path("new.HDB")), DataBaseCreate::ok);
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"db export '" + path("new.HDB") + "'", 1, "Invalid database file format"},
+        {"db export '" + path("none.HDB") + "' --csv", 1, "no database file"},
+        {"db export", 2, "no database file given"},
+        {"db export '" + path("clients.HDB") + "' --xml", 2, "unknown option '--xml'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
