@@ -242,9 +242,9 @@ class Session {
             }
             if (type == 'c' && accepted) {
                 end(Outcome::complete,
-                    "received a pack: total " +
-                        std::to_string(report_.header[4] | report_.header[5] << 8) + ", version " +
-                        static_cast<char>(report_.header[3]) + "; " +
+                    std::string("received a pack: version ") +
+                        static_cast<char>(report_.header[2]) + ", total " +
+                        std::to_string(report_.header[4] | report_.header[5] << 8) + "; " +
                         std::to_string(report_.firstPackets) + " d and " +
                         std::to_string(report_.secondPackets) + " f packets");
                 return;

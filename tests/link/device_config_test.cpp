@@ -1,0 +1,110 @@
+// The device configuration file: where COM and LPT ports lead, what wins, what is refused.
+#include "tv/platform/device_config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceConfigTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("radpack-config-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& text) {
+        const auto path = (dir / "radpack.conf").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    DeviceConfig::Environment env() const {
+        return [this](const char* name) -> const char* {
+            const auto it = vars.find(name);
+            return it == vars.end() ? nullptr : it->second.c_str();
+        };
+    }
+
+    fs::path dir;
+    std::map<std::string, std::string> vars;
+};
+
+TEST_F(DeviceConfigTest, WithoutAFileThePortsAreTheClassicDevices) {
+    const DeviceConfig config("", env());
+    EXPECT_EQ(config.comDevice(1), "/dev/ttyS0");
+    EXPECT_EQ(config.comDevice(2), "/dev/ttyS1");
+    EXPECT_EQ(config.comDevice(3), "");
+    EXPECT_EQ(config.lptTarget(1).value, "/dev/lp0");
+    EXPECT_EQ(config.lptTarget(4).value, "/dev/lp3");
+    EXPECT_EQ(config.lptTarget(4).kind, PrintTarget::Kind::device);
+    EXPECT_TRUE(config.problems().empty());
+    EXPECT_TRUE(DeviceConfig((dir / "missing.conf").string(), env()).problems().empty());
+}
+
+TEST_F(DeviceConfigTest, ReadsNameValueLinesAndReportsEachBadLineOnce) {
+    const auto path = write(
+        "# radio on the USB adapter\n"
+        "\n"
+        "  COM1 = /dev/serial/by-id/usb-FTDI_FT232R-if00-port0  \n"
+        "com2=/dev/ttyUSB1\n"
+        "LPT1=lp -d office -o raw\n"
+        "just some words\n"
+        "COM3=/dev/ttyS2\n"
+        "LPT2=\n");
+    const DeviceConfig config(path, env());
+    EXPECT_EQ(config.comDevice(1), "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+    EXPECT_EQ(config.comDevice(2), "/dev/ttyUSB1");
+    EXPECT_EQ(config.lptTarget(1).value, "lp -d office -o raw");
+    EXPECT_EQ(config.lptTarget(2).value, "/dev/lp1");
+    EXPECT_EQ(config.problems(),
+              (std::vector<std::string>{
+                  path + ":6: ignored, not NAME=VALUE: just some words",
+                  path + ":7: ignored, unknown name \"COM3\" (known: COM1, COM2, LPT1 to LPT4)",
+                  path + ":8: ignored, no value for LPT2"}));
+}
+
+TEST_F(DeviceConfigTest, TheEnvironmentWinsOverTheFileUnlessEmpty) {
+    const auto path = write("COM1=/dev/ttyUSB0\nLPT3=/dev/usb/lp0\n");
+    vars = {{"RADPACK_COM1", "/tmp/radio"}, {"RADPACK_LPT3", ""}, {"RADPACK_COM2", "/dev/ttyACM0"}};
+    const DeviceConfig config(path, env());
+    EXPECT_EQ(config.comDevice(1), "/tmp/radio");
+    EXPECT_EQ(config.comDevice(2), "/dev/ttyACM0");
+    EXPECT_EQ(config.lptTarget(3).value, "/dev/usb/lp0");
+}
+
+TEST_F(DeviceConfigTest, APrinterValueIsADeviceOnlyWhenItIsAnAbsolutePathWithoutBlanks) {
+    const std::pair<const char*, PrintTarget::Kind> cases[] = {
+        {"/dev/usb/lp0", PrintTarget::Kind::device},
+        {"lp -d office -o raw", PrintTarget::Kind::command},
+        {"/usr/bin/lp -d office", PrintTarget::Kind::command},
+        {"lpr", PrintTarget::Kind::command},
+        {"dev/lp0", PrintTarget::Kind::command},
+    };
+    for (const auto& [value, kind] : cases) {
+        vars = {{"RADPACK_LPT1", value}};
+        EXPECT_EQ(DeviceConfig("", env()).lptTarget(1).kind, kind) << value;
+    }
+}
+
+TEST_F(DeviceConfigTest, TheFileIsLookedForHereThenInTheUsersConfigDirectory) {
+    const auto here = fs::current_path();
+    fs::current_path(dir);
+    vars = {{"HOME", "/home/tech"}};
+    EXPECT_EQ(DeviceConfig::filePath(env()), "/home/tech/.config/radpack/radpack.conf");
+    vars["XDG_CONFIG_HOME"] = "/etc/xdg-tech";
+    EXPECT_EQ(DeviceConfig::filePath(env()), "/etc/xdg-tech/radpack/radpack.conf");
+    write("COM1=/dev/ttyUSB0\n");
+    EXPECT_EQ(DeviceConfig::filePath(env()), "radpack.conf");
+    fs::current_path(here);
+}
+
+}  // namespace
