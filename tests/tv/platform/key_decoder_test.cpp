@@ -202,6 +202,13 @@ const KeyCase kSequenceCases[] = {
     {"\x1BO\r", {kbAltO, kbEnter}},
 };
 
+// Shown as hex in test names and failures.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (unsigned char ch : c.bytes)
+        *os << digits[ch >> 4] << digits[ch & 15] << ' ';
+}
+
 class KeyDecoderCases : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDecoderCases, DecodeInOneReadAndSplitAcrossReads) {
