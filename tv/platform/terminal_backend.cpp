@@ -101,12 +101,17 @@ extern "C" void onResize(int) {
     notify('W');
 }
 
+void enterTerminal() {
+    tcsetattr(g.ttyFd, TCSADRAIN, &g.programMode);
+    writeAll(g.ttyFd, g.enter, g.enterLength);
+}
+
+// Set while onStop has the process stopped: the continue is then its business.
+volatile sig_atomic_t stopping = 0;
+
 extern "C" void onContinue(int) {
     const int saved = errno;
-    if (g.active) {
-        tcsetattr(g.ttyFd, TCSADRAIN, &g.programMode);
-        writeAll(g.ttyFd, g.enter, g.enterLength);
-    }
+    if (g.active && !stopping) enterTerminal();
     notify('C');
     errno = saved;
 }
@@ -114,7 +119,7 @@ extern "C" void onContinue(int) {
 extern "C" void onStop(int) {
     const int saved = errno;
     if (g.active) leaveTerminal();
-    // Stop for real, with the default action; onContinue takes the terminal back.
+    // Stop for real, with the default action.
     struct sigaction dfl = {}, mine = {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -122,9 +127,15 @@ extern "C" void onStop(int) {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
+    stopping = 1;
     raise(SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    // Continued, or never stopped (a stop is ignored in an orphaned process group): take the
+    // terminal back either way.
+    stopping = 0;
     sigaction(SIGTSTP, &mine, nullptr);
+    if (g.active) enterTerminal();
+    notify('C');
     errno = saved;
 }
 

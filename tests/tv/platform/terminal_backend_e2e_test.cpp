@@ -50,18 +50,32 @@ bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
-// One tmux server of our own with one 80x25 window in which a shell runs the probe, notes its
-// pid, and after it ends its exit status and the terminal modes it left behind.
+// One tmux server of our own with one 80x25 window in which a job-control shell runs the
+// probe in the foreground. The shell notes the probe's pid; while the probe is stopped it
+// waits for the file "cont" and then puts it in the foreground again, as `fg` does; once the
+// probe has ended it notes the terminal modes left behind, then the exit status.
 class ProbeSession {
   public:
     explicit ProbeSession(const std::string& term) {
         char dirTemplate[] = "/tmp/radpack-e2e-XXXXXX";
         dir_ = mkdtemp(dirTemplate);
         socket_ = "radpack-e2e-" + std::to_string(getpid()) + "-" + term;
-        const std::string script =
-            "env TERM=" + term + " " RADPACK_TERMINAL_PROBE " </dev/tty & echo $! >" + dir_ +
-            "/pid; wait $!; echo $? >" + dir_ + "/status; stty -a >" + dir_ + "/stty; sleep 600";
-        tmux("new-session -d -x 80 -y 25 '" + script + "'");
+        const std::string script = "set -m\ncd " + dir_ +
+                                   "\nsh -c 'echo $$ >pid; exec env TERM=" + term +
+                                   " " RADPACK_TERMINAL_PROBE "'\n" + R"(rc=$?
+while jobs -s >jobs && [ -s jobs ]; do
+  : >stopped
+  while [ ! -e cont ]; do sleep 0.02; done
+  rm -f cont stopped
+  fg %1 >/dev/null
+  rc=$?
+done
+stty -a >stty
+echo $rc >status
+sleep 600
+)";
+        std::ofstream(dir_ + "/run.sh") << script;
+        tmux("new-session -d -x 80 -y 25 'bash --norc --noprofile " + dir_ + "/run.sh'");
     }
     ~ProbeSession() {
         tmux("kill-server");
@@ -99,6 +113,10 @@ class ProbeSession {
         return status.empty() ? -1 : std::atoi(status.c_str());
     }
     std::string sttyAfterwards() const { return readFile(dir_ + "/stty"); }
+    bool stopped() const {
+        return waitFor([&] { return access((dir_ + "/stopped").c_str(), F_OK) == 0; });
+    }
+    void continueInForeground() const { std::ofstream(dir_ + "/cont") << ""; }
 
   private:
     std::string dir_;
@@ -190,9 +208,10 @@ TEST_P(TerminalBackendEndToEnd, DrawsDecodesKeysResizesSuspendsAndGivesTheTermin
     const int pid = session.pid();
     ASSERT_GT(pid, 0);
     kill(pid, SIGTSTP);
+    EXPECT_TRUE(session.stopped());
     EXPECT_TRUE(session.modesBecome("000")) << session.modes();
     EXPECT_TRUE(waitFor([&] { return session.screen().find("Probe") == std::string::npos; }));
-    kill(pid, SIGCONT);
+    session.continueInForeground();
     EXPECT_TRUE(session.modesBecome("111")) << session.modes();
     EXPECT_TRUE(session.screenShows("═ Probe ═")) << session.screen();
 
