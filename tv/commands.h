@@ -30,3 +30,8 @@ constexpr ushort cmSelectWindowNum = 55;
 constexpr ushort cmListItemSelected = 56;
 // The terminal changed size; the program resizes itself and its views.
 constexpr ushort cmScreenChanged = 57;
+// A button is about to post its command: history lists take the text of their input line.
+constexpr ushort cmRecordHistory = 60;
+// A focused normal button takes over Enter from the default button, and gives it back.
+constexpr ushort cmGrabDefault = 61;
+constexpr ushort cmReleaseDefault = 62;

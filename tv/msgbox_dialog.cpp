@@ -1,0 +1,72 @@
+#include "tv/msgbox_dialog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tv/button.h"
+#include "tv/desktop.h"
+#include "tv/dialog.h"
+#include "tv/msgbox.h"
+#include "tv/program.h"
+#include "tv/screen.h"
+#include "tv/static_text.h"
+
+namespace {
+constexpr int kMinWidth = 40;
+constexpr int kMinHeight = 9;
+constexpr int kButtonWidth = 10;
+constexpr int kButtonGap = 2;
+}  // namespace
+
+ushort screenMessageBox(const std::string& message, ushort aOptions) {
+    static const char* const titles[] = {"Warning", "Error", "Information", "Confirm"};
+    static const char* const buttonNames[] = {" ~Y~es", " ~N~o", "O~K~", "Cancel"};
+    static const ushort commands[] = {cmYes, cmNo, cmOK, cmCancel};
+
+    TGroup* host = TProgram::deskTop != nullptr ? static_cast<TGroup*>(TProgram::deskTop)
+                                                : TProgram::application;
+    if (host == nullptr) return textMessageBox(message, aOptions);
+
+    // A leading bell character asks for a beep; it is not shown.
+    std::string text = message;
+    if (!text.empty() && text[0] == '\x07') {
+        text.erase(0, 1);
+        if (TScreen::backend() != nullptr) TScreen::backend()->beep();
+    }
+
+    int buttons = 0;
+    for (int i = 0; i < 4; ++i)
+        if (aOptions & (0x0100 << i)) ++buttons;
+    const int buttonsWidth = buttons * (kButtonWidth + kButtonGap) - kButtonGap;
+
+    // 40 columns and 4 text rows, wider and taller as the text and the buttons need, up to
+    // the desktop's size. The text stands from column 3 to 2 columns before the right edge.
+    int longest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line[0] == '\x03') line.remove_prefix(1);
+        longest = std::max(longest, static_cast<int>(line.size()));
+        start = end + 1;
+    }
+    const int maxWidth = std::max(host->size.x, 20);
+    const int width = std::min(std::max({kMinWidth, longest + 5, buttonsWidth + 6}), maxWidth);
+    const int rows = static_cast<int>(TStaticText::layout(text, width - 5).size());
+    const int height = std::min(std::max(kMinHeight, rows + 5), std::max(host->size.y, 7));
+
+    auto* dialog = new TDialog(TRect(0, 0, width, height), titles[aOptions & 0x3]);
+    dialog->options |= ofCentered;
+    dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), text));
+    int x = (width - buttonsWidth) / 2;
+    for (int i = 0; i < 4; ++i) {
+        if (!(aOptions & (0x0100 << i))) continue;
+        dialog->insert(new TButton(TRect(x, height - 3, x + kButtonWidth, height - 1),
+                                   buttonNames[i], commands[i], bfNormal));
+        x += kButtonWidth + kButtonGap;
+    }
+    dialog->selectNext(False);
+    const ushort result = host->execView(dialog);
+    destroy(dialog);
+    return result;
+}
