@@ -13,6 +13,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "tv/commands.h"
@@ -148,6 +149,12 @@ extern "C" void onFatal(int sig) {
     raise(sig);
 }
 
+// A program that calls exit() with the back-end still alive gets its terminal back too.
+extern "C" void onExit() {
+    if (g.active) leaveTerminal();
+    g.active = 0;
+}
+
 void installHandler(int sig, void (*handler)(int)) {
     struct sigaction sa = {};
     sa.sa_handler = handler;
@@ -157,20 +164,17 @@ void installHandler(int sig, void (*handler)(int)) {
     sigaction(sig, &sa, &previousActions[sig]);
 }
 
-void appendCapability(char* to, std::size_t& length, std::size_t capacity, const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-    const std::size_t n = std::strlen(value);
-    if (length + n >= capacity) return;
-    std::memcpy(to + length, value, n);
-    length += n;
-}
-
-void appendText(char* to, std::size_t& length, std::size_t capacity, const char* text) {
+void append(char* to, std::size_t& length, std::size_t capacity, const char* text) {
     const std::size_t n = std::strlen(text);
     if (length + n >= capacity) return;
     std::memcpy(to + length, text, n);
     length += n;
+}
+
+// A string capability of the terminal, "" when it has none.
+const char* capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value == nullptr || value == reinterpret_cast<char*>(-1) ? "" : value;
 }
 
 bool utf8Locale() {
@@ -214,6 +218,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::create(int inFd, int outFd, st
     installHandler(SIGTSTP, onStop);
     installHandler(SIGCONT, onContinue);
     TSystemError::installBreakHandler();
+    static const bool exitHandled = std::atexit(onExit) == 0;
+    (void)exitHandled;
 
     screen* scr = out && in ? newterm(term, out, in) : nullptr;
     if (scr == nullptr) {
@@ -245,13 +251,12 @@ TerminalBackend::TerminalBackend(int inFd, FILE* out, FILE* in, screen* scr)
 
     tcgetattr(g.ttyFd, &g.programMode);
     g.leaveLength = 0;
-    appendText(g.leave, g.leaveLength, sizeof g.leave, kMouseOff);
-    appendCapability(g.leave, g.leaveLength, sizeof g.leave, "sgr0");
-    appendCapability(g.leave, g.leaveLength, sizeof g.leave, "cnorm");
-    appendCapability(g.leave, g.leaveLength, sizeof g.leave, "rmcup");
+    for (const char* part :
+         {kMouseOff, capability("sgr0"), capability("cnorm"), capability("rmcup")})
+        append(g.leave, g.leaveLength, sizeof g.leave, part);
     g.enterLength = 0;
-    appendCapability(g.enter, g.enterLength, sizeof g.enter, "smcup");
-    appendText(g.enter, g.enterLength, sizeof g.enter, kMouseOn);
+    for (const char* part : {capability("smcup"), kMouseOn})
+        append(g.enter, g.enterLength, sizeof g.enter, part);
     g.active = 1;
 
     refresh();

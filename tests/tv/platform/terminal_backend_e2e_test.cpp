@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalBackendEndToEnd,
                              return name;
                          });
 
+TEST(TerminalBackendExit, ExitWithTheBackEndAliveStillGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    ProbeSession session("xterm-256color");
+    ASSERT_TRUE(session.screenShows("#1 start")) << session.screen();
+    session.tmux("send-keys M-e");
+    EXPECT_EQ(session.waitForStatus(), 3);
+    expectTerminalGivenBack(session);
+}
+
 class TerminalBackendSignals : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {

@@ -1,8 +1,10 @@
 // A small program on the terminal back-end for the end-to-end test: it draws a double-line box
-// with a coloured title and lists every event it gets, numbered, until Alt-X.
+// with a coloured title and lists every event it gets, numbered, until Alt-X (Alt-E calls
+// exit() instead).
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ class Probe {
             }
             log(line);
             if (e.what == evKeyDown && e.keyDown.keyCode == kbAltX) return 0;
+            // Alt-E leaves without destroying the back-end, as a start-up check may.
+            if (e.what == evKeyDown && e.keyDown.keyCode == kbAltE) std::exit(3);
         }
     }
 
