@@ -261,6 +261,7 @@ TerminalBackend::TerminalBackend(int inFd, FILE* out, FILE* in, screen* scr)
 
     refresh();
     sendRaw(kMouseOn);
+    reportedSize_ = size();
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -364,9 +365,12 @@ void TerminalBackend::readTerminal() {
 
 void TerminalBackend::checkSize() {
     winsize ws = {};
-    if (ioctl(g.ttyFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
-    if (ws.ws_col == COLS && ws.ws_row == LINES) return;
-    resizeterm(ws.ws_row, ws.ws_col);
+    if (ioctl(g.ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+        (ws.ws_col != COLS || ws.ws_row != LINES))
+        resizeterm(ws.ws_row, ws.ws_col);
+    // ncurses may have noticed a change itself (on resume): compare with what was reported.
+    if (size() == reportedSize_) return;
+    reportedSize_ = size();
     shownSize_ = {};  // the next flush sends every cell
     queue_.push_back(TEvent::command(cmScreenChanged));
 }

@@ -60,6 +60,8 @@ class TerminalBackend : public Backend {
     // What the terminal shows, to send only the cells that changed.
     std::vector<TScreenCell> shown_;
     TPoint shownSize_;
+    // The size the program was last told of.
+    TPoint reportedSize_;
     int cursorMode_ = -1;
     // Colour pairs are set up as cells need them: pairs_[fg][bg], 0 while not set up.
     short pairs_[16][8] = {};

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "tv/commands.h"
@@ -41,7 +42,11 @@ class TerminalBackendOnPty : public ::testing::Test {
             char buffer[4096];
             while (!stop_) {
                 pollfd p = {master_, POLLIN, 0};
-                if (poll(&p, 1, 10) > 0 && read(master_, buffer, sizeof buffer) <= 0) return;
+                if (poll(&p, 1, 10) <= 0) continue;
+                const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n <= 0) return;
+                std::lock_guard<std::mutex> lock(outputLock_);
+                output_.append(buffer, static_cast<std::size_t>(n));
             }
         });
         std::string error;
@@ -68,16 +73,63 @@ class TerminalBackendOnPty : public ::testing::Test {
         return e.keyDown.keyCode;
     }
 
+    // Waits until the screen output shows `text`, and forgets the output up to there.
+    bool outputShows(const std::string& text) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(outputLock_);
+                const std::size_t at = output_.find(text);
+                if (at != std::string::npos) {
+                    output_.erase(0, at + text.size());
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    termios modes() const {
+        termios t = {};
+        tcgetattr(slave_, &t);
+        return t;
+    }
+
     int master_ = -1, slave_ = -1;
     int line_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
     std::thread drain_;
+    std::mutex outputLock_;
+    std::string output_;
     std::unique_ptr<TerminalBackend> backend_;
 };
 
 TEST_F(TerminalBackendOnPty, TakesTheSizeOfTheTerminal) {
     EXPECT_EQ(backend_->size(), (TPoint{80, 25}));
     EXPECT_TRUE(backend_->hasColors());
+}
+
+TEST_F(TerminalBackendOnPty, SuspendGivesTheShellItsModesResumeTakesThemBack) {
+    EXPECT_TRUE(outputShows("\x1B[?1002h\x1B[?1006h"));
+    EXPECT_FALSE(modes().c_lflag & ICANON);
+
+    backend_->suspend();
+    EXPECT_TRUE(outputShows("\x1B[?1006l\x1B[?1002l"));
+    EXPECT_TRUE(modes().c_lflag & ICANON);
+    EXPECT_TRUE(modes().c_lflag & ECHO);
+
+    // The window grew meanwhile: that is reported on resume.
+    winsize ws = {};
+    ws.ws_row = 40;
+    ws.ws_col = 120;
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+    backend_->resume();
+    EXPECT_TRUE(outputShows("\x1B[?1002h\x1B[?1006h"));
+    EXPECT_FALSE(modes().c_lflag & ICANON);
+    EXPECT_FALSE(modes().c_lflag & ECHO);
+    TEvent e;
+    ASSERT_TRUE(backend_->getEvent(e, 0));
+    EXPECT_EQ(e.message.command, cmScreenChanged);
+    EXPECT_EQ(backend_->size(), (TPoint{120, 40}));
 }
 
 TEST_F(TerminalBackendOnPty, OnlyOneBackEndHoldsTheTerminal) {
