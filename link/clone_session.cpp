@@ -136,7 +136,9 @@ ushort CloneSession::get_byte() {
 }
 
 ushort CloneSession::send_buffer(const uchar* packet) {
-    for (int i = 0; i < kPacketSize; ++i) {
+    // Usually the device takes the whole packet at once; whatever it does not take goes byte by
+    // byte, each with its own time limit.
+    for (int i = port_->send_out(packet, kPacketSize); i < kPacketSize; ++i) {
         const ushort r = send_byte(packet[i]);
         if (r != 0) return r;
     }

@@ -212,11 +212,11 @@ bool serial::cts() {
     return (lines & TIOCM_CTS) != 0;
 }
 
-int serial::send_out(uchar c) {
+int serial::send_out(const uchar* bytes, int count) {
     if (!usable() || !cts()) return 0;
-    const ssize_t n = ::write(fd_, &c, 1);
-    if (n == 1) return 1;
-    if (n < 0) lost(errno);
+    const ssize_t n = ::write(fd_, bytes, count);
+    if (n >= 0) return static_cast<int>(n);
+    lost(errno);
     return 0;
 }
 
@@ -255,23 +255,34 @@ void serial::receive() {
         if (n > 0) {
             for (ssize_t i = 0; i < n; ++i)
                 store(chunk[i]);
-            if (n < static_cast<ssize_t>(sizeof chunk)) return;
+            drained_ = n < static_cast<ssize_t>(sizeof chunk);
+            if (drained_) return;
             continue;
         }
         if (n < 0) {
             if (errno == EINTR) continue;
-            lost(errno);
+            if (!lost(errno)) drained_ = true;
             return;
         }
         // 0 is an empty line (the reads return at once), or a line that hung up.
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) lost(EIO);
+        drained_ = true;
         return;
     }
 }
 
 serial& serial::operator>>(ushort& v) {
-    receive();
+    // The device is read only once the ring is empty; its bytes are all newer than the ring's.
+    // Right after a read that emptied the device, an empty ring is reported without asking it
+    // again: the caller then waits, and that wait sees at once whatever came meanwhile. A
+    // reader that waits for each byte so costs one wait and one read per byte.
+    if (startbuf_ == endbuf_ && SError_ == 0) {
+        if (drained_)
+            drained_ = false;
+        else
+            receive();
+    }
     if (SError_ != 0) {
         v = SError_;
         SError_ = 0;

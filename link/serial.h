@@ -45,12 +45,14 @@ class serial {
 
     // Queues c for sending; 1 when done, 0 at once when CTS is off, the device cannot take a byte
     // now, or the port is not usable. The caller retries until its time limit.
-    int send_out(uchar c);
+    int send_out(uchar c) { return send_out(&c, 1); }
+    // The same for up to `count` bytes at once: how many of them were queued (0 .. count).
+    int send_out(const uchar* bytes, int count);
     // Sends c, waiting briefly for CTS and room; drops it without notice when either never comes.
     serial& operator<<(char c);
     serial& operator<<(const char* s);
     // v := a pending overflow report (once), else the oldest received byte, else kSerialEmpty.
-    // Never waits: it first moves whatever the device holds into the ring.
+    // Never waits.
     serial& operator>>(ushort& v);
 
   private:
@@ -74,6 +76,7 @@ class serial {
     std::string problem_;
     bool modemLines_ = true;
     bool gone_ = false;
+    bool drained_ = false;  // the last read emptied the device
 
     std::array<uchar, kRingSize> ring_{};
     ushort startbuf_ = 0;

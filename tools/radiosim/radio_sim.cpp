@@ -148,6 +148,7 @@ class Session {
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
             return kClosed;  // EIO: radpack closed its end
         }
+        traffic(now);
         if (turnEnded_) {
             report_.replyTime += now - lastWrite_;
             ++report_.replies;
@@ -211,8 +212,14 @@ class Session {
             i += static_cast<int>(put);
         }
         lastWrite_ = Clock::now();
+        traffic(lastWrite_);
         turnEnded_ = true;
         return true;
+    }
+
+    void traffic(Clock::time_point at) {
+        if (firstTraffic_ == Clock::time_point{}) firstTraffic_ = at;
+        report_.lineTime = at - firstTraffic_;
     }
 
     bool writeByte(std::uint8_t b) { return writeBytes(&b, 1); }
@@ -389,6 +396,7 @@ class Session {
     Clock::time_point arrivedAt_{};
     Clock::time_point lineFreeAt_{};
     Clock::time_point lastWrite_{};
+    Clock::time_point firstTraffic_{};
     bool turnEnded_ = false;
 };
 

@@ -61,6 +61,8 @@ struct Report {
     // radpack's reply time: from the radio's last byte of a turn to radpack's next byte.
     std::chrono::nanoseconds replyTime{0};
     int replies = 0;
+    // From the first byte on the line, either way, to the last.
+    std::chrono::nanoseconds lineTime{0};
 };
 
 // The radio's end of the line.
