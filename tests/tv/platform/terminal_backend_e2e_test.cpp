@@ -1,7 +1,6 @@
 // The terminal back-end end to end: a probe program on it runs inside tmux under several
 // terminal types; the test types keys, resizes the window, stops and continues the probe, and
 // reads the screen and the terminal's modes back.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -79,9 +79,7 @@ sleep 600
     }
     ~ProbeSession() {
         tmux("kill-server");
-        for (const char* name : {"pid", "status", "stty"})
-            std::remove((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
+        std::filesystem::remove_all(dir_);
     }
 
     std::string tmux(const std::string& args) const {
