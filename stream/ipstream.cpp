@@ -24,7 +24,35 @@ std::uint32_t ipstream::readLong() {
 
 void ipstream::readBytes(void* data, std::size_t n) {
     auto* p = static_cast<std::uint8_t*>(data);
-    std::size_t got = fail() ? 0 : get(p, n);
+    if (n <= aheadLen_ - aheadPos_ && good()) {
+        std::memcpy(p, ahead_ + aheadPos_, n);
+        aheadPos_ += n;
+        return;
+    }
+    readAhead(p, n);
+}
+
+void ipstream::readAhead(std::uint8_t* p, std::size_t n) {
+    std::size_t got = 0;
+    if (good()) {
+        got = aheadLen_ - aheadPos_;
+        std::memcpy(p, ahead_ + aheadPos_, got);
+        aheadPos_ = aheadLen_ = 0;
+        while (got < n) {
+            // A large block goes straight to the caller; small reads refill the read-ahead.
+            if (n - got >= sizeof ahead_) {
+                const std::size_t k = get(p + got, n - got);
+                if (k == 0) break;
+                got += k;
+                continue;
+            }
+            aheadLen_ = get(ahead_, sizeof ahead_);
+            if (aheadLen_ == 0) break;
+            aheadPos_ = std::min(aheadLen_, n - got);
+            std::memcpy(p + got, ahead_, aheadPos_);
+            got += aheadPos_;
+        }
+    }
     if (got < n) {
         std::memset(p, 0, n);
         setstate(failbit);

@@ -49,6 +49,13 @@ class ipstream : public virtual pstream {
     virtual std::size_t get(void* data, std::size_t n) = 0;
 
   private:
+    void readAhead(std::uint8_t* data, std::size_t n);
+
+    // Bytes taken from the source ahead of the reads, so that reading a small value costs no
+    // call into the source.
+    std::uint8_t ahead_[4096];
+    std::size_t aheadPos_ = 0;
+    std::size_t aheadLen_ = 0;
     // Objects by number; an object discarded after a failed read leaves a null slot.
     std::vector<TStreamable*> read_;
     std::vector<bool> complete_;  // whose frames have been read to their end
