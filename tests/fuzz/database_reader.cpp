@@ -1,0 +1,65 @@
+// Fuzz target: arbitrary bytes as a database file. The reader must accept the content as a
+// whole or not at all; what it accepts must write back and read again to the same records,
+// and every sort order must work on it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "database/database_file.h"
+#include "tv/commands.h"
+#include "tv/msgbox.h"
+
+namespace {
+
+// Names compare as the text before their terminator: a stored name may hold a zero byte.
+bool sameRecords(const DataBase& a, const DataBase& b) {
+    if (a.getCount() != b.getCount()) return false;
+    for (ccIndex i = 0; i < a.getCount(); ++i) {
+        const _dbase_record& x = *a.record(i);
+        const _dbase_record& y = *b.record(i);
+        if (std::strncmp(x.client, y.client, sizeof x.client) != 0 ||
+            std::memcmp(&x.serial_no, &y.serial_no, sizeof x - sizeof x.client) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        setMessageBoxHandler([](const std::string&, ushort) { return cmNo; });
+        return true;
+    }();
+    (void)quiet;
+
+    imemstream is({data, size});
+    DataBaseReadResult read = read_database(is);
+    if (read.status != DataBaseRead::ok) {
+        if (read.dataBase != nullptr) std::abort();
+        return 0;
+    }
+    DataBase& db = *read.dataBase;
+    for (ccIndex i = 0; i < db.getCount(); ++i)
+        if (strnlen(db.record(i)->client, sizeof db.record(i)->client) >= 30) std::abort();
+
+    omemstream os;
+    write_database(os, db);
+    imemstream again(os.bytes());
+    DataBaseReadResult back = read_database(again);
+    if (os.fail() || back.status != DataBaseRead::ok || !sameRecords(db, *back.dataBase))
+        std::abort();
+
+    for (ushort key = dbsName; key <= dbsModified + 1; ++key) {
+        db.setSortKey(static_cast<DBSortKey>(key));
+        for (ccIndex i = 1; i < db.getCount(); ++i)
+            db.compare(db.record(i - 1), db.record(i));
+    }
+    if (db.getCount() > 0) {
+        // A copy clashes with its original: refused, and the database is unchanged.
+        _dbase_record copy = *db.record(0);
+        int index = -1;
+        if (db.add_record(&copy, index) == cmOK) std::abort();
+    }
+    return 0;
+}
