@@ -15,6 +15,9 @@ constexpr int kHeaderOffers = 5;
 constexpr int kSendRetryMs = 5;
 // The drain at open gives up after this many stale bytes, so a flooding peer cannot hold it.
 constexpr int kDrainLimit = 65536;
+// A receive ends as unrecognised after more stray a bytes than both images hold packets, so a
+// radio that repeats a for ever cannot keep it going.
+constexpr int kStrayAnswerLimit = (kFirstImageSize + kSecondImageSize) / kPayloadSize;
 
 bool isByte(ushort r) {
     return r < 0x100;
@@ -247,6 +250,7 @@ void CloneSession::rec_data() {
         send_byte(reply);
     }
 
+    int strayAnswers = 0;
     while (result == kAnswerAccept) {
         const ushort r = get_byte();
         if (r == kPacketFirst || r == kPacketSecond) {
@@ -264,6 +268,7 @@ void CloneSession::rec_data() {
             // c ends it successfully; a stray a counts as a complete packet; anything else
             // ends it with its own text.
             result = r;
+            if (r == kAnswerAccept && ++strayAnswers > kStrayAnswerLimit) break;
         }
         if (result == kAnswerAccept) {
             progress_ = firstCount_ + secondCount_;

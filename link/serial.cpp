@@ -72,7 +72,7 @@ int serial::SetPort(int port) {
     const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        if (err == ENOENT || err == ENODEV || err == ENXIO)
+        if (err == ENOENT || err == ENODEV || err == ENXIO || err == EIO)
             fail(device_ + " is not installed");
         else if (err == EACCES || err == EPERM)
             fail("no permission to open " + device_ +

@@ -279,6 +279,24 @@ TEST_F(CloneTest, MorePacketsThanAnImageHoldsEndUnrecognizedWithoutOverrun) {
     }
 }
 
+TEST_F(CloneTest, ARadioRepeatingAForEverEndsTheReceiveUnrecognized) {
+    radio = std::make_unique<SimulatedRadio>();
+    std::vector<uchar> bytes = hexBytes("68 00 31 02 87 00");
+    bytes.resize(17);
+    bytes.resize(17 + 600, 'a');
+    std::thread writer([&] {
+        // Once radpack has the line set up, so that nothing is drained away.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::write(radio->line().fd(), bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    });
+    open(false, 0, 0);
+    EXPECT_EQ(run(), kAnswerAccept);
+    writer.join();
+    EXPECT_EQ(display.statuses.back(), kUnrecognized);
+    EXPECT_LT(seconds, 1.0);
+}
+
 TEST_F(CloneTest, ARadioThatNeverSendsEndsTheReceiveTimedOutAfterAbout11Seconds) {
     EXPECT_EQ(receive({}, {}, {.silentFrom = 0}), csTimedOut);
     EXPECT_EQ(display.statuses.back(), kTimedOut);
