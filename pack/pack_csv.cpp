@@ -1,0 +1,345 @@
+#include "pack/pack_csv.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "pack/pack_values.h"
+
+namespace {
+
+enum Column {
+    cNumber,
+    cRx,
+    cTx,
+    cMode,
+    cLabel,
+    cAlarm,
+    cScan,
+    cType,
+    cPreprogrammed,
+    cAllModes,
+    cPower,
+    cColumns
+};
+
+constexpr std::array<const char*, cColumns> kColumns = {
+    "number", "rx_khz", "tx_khz",        "mode",      "label", "alarm",
+    "scan",   "type",   "preprogrammed", "all_modes", "power"};
+
+const std::vector<std::string> kModes = {"LSB", "USB", "AM"};
+const std::vector<std::string> kAlarms = {"None", "Marine", "RFDS", "User"};
+const std::vector<std::string> kTypes = {"Land", "Marine", "Selcall"};
+const std::vector<std::string> kYesNo = {"N", "Y"};
+const std::vector<std::string> kPower = {"High", "Low"};
+
+// Where each channel field is in the CSV.
+const char* columnOf(const char* field) {
+    static const std::map<std::string, const char*> columns = {
+        {"number", "number"}, {"rx_freq", "rx_khz"}, {"tx_freq", "tx_khz"},  {"label", "label"},
+        {"mode", "mode"},     {"alarm", "alarm"},    {"options", "options"}, {"type", "type"}};
+    auto it = columns.find(field);
+    return it != columns.end() ? it->second : field;
+}
+
+std::string nameOf(const std::vector<std::string>& names, long long v) {
+    return v >= 0 && v < static_cast<long long>(names.size()) ? names[v] : std::to_string(v);
+}
+
+std::string csvField(const std::string& text) {
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string pack_to_csv(const version_A& pack) {
+    std::string out;
+    for (int c = 0; c < cColumns; ++c)
+        out += std::string(c ? "," : "") + kColumns[c];
+    out += "\r\n";
+    const PackValues v = values_of(pack);
+    for (const auto& ch : v.channels) {
+        const long long label = ch[3];
+        const long long options = ch[6];
+        const std::string labelText = label > 0 && label < static_cast<long long>(v.labels.size())
+                                          ? label_to_utf8(v.labels[label])
+                                          : "";
+        out += std::to_string(ch[0]) + "," + khz_text(ch[1]) + "," +
+               (ch[2] ? khz_text(ch[2]) : "0") + "," + nameOf(kModes, ch[4]) + "," +
+               csvField(labelText) + "," + nameOf(kAlarms, ch[5]) + "," +
+               kYesNo[(options & opt_scan) != 0] + "," + nameOf(kTypes, ch[7]) + "," +
+               kYesNo[(options & opt_preprogrammed) != 0] + "," +
+               kYesNo[(options & opt_all_modes) != 0] + "," +
+               kPower[(options & opt_low_power) != 0] + "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+// Splits one line into fields; false with `why` for a quote that is not closed or not alone.
+bool splitLine(const std::string& line, std::vector<std::string>& fields, std::string& why) {
+    fields.assign(1, "");
+    std::size_t i = 0;
+    bool quoted = false, afterQuote = false;
+    while (i < line.size()) {
+        const char c = line[i++];
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (i < line.size() && line[i] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                quoted = false;
+                afterQuote = true;
+            }
+        } else if (c == ',') {
+            fields.emplace_back();
+            afterQuote = false;
+        } else if (afterQuote) {
+            why = "text after a closing quote";
+            return false;
+        } else if (c == '"' && fields.back().empty()) {
+            quoted = true;
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (quoted) why = "a quote is not closed";
+    return !quoted;
+}
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string listOf(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
+
+// Reads the CSV into values; `lineOf` tells where each channel and label came from.
+class CsvReader {
+  public:
+    explicit CsvReader(std::vector<std::string>& problems) : problems_(problems) {}
+
+    // False when the header is not right; otherwise every line is read.
+    bool read(std::string text, PackValues& values) {
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start <= text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            start = end + 1;
+        }
+        if (!header(lines[0])) return false;
+        for (std::size_t n = 1; n < lines.size(); ++n)
+            if (!trimmed(lines[n]).empty()) channel(lines[n], static_cast<int>(n + 1), values);
+        return true;
+    }
+
+    std::vector<int> channelLine;
+    std::vector<int> labelLine{0};
+
+  private:
+    void problem(int line, const char* column, const std::string& what) {
+        problems_.push_back("line " + std::to_string(line) +
+                            (column ? std::string(", ") + column : "") + ": " + what);
+        ok_ = false;
+    }
+
+    bool header(const std::string& line) {
+        std::vector<std::string> names;
+        std::string why;
+        if (trimmed(line).empty()) {
+            problem(1, nullptr,
+                    "the header line is missing (" + std::string(kColumns[0]) + ",...)");
+            return false;
+        }
+        if (!splitLine(line, names, why)) {
+            problem(1, nullptr, why);
+            return false;
+        }
+        for (const std::string& raw : names) {
+            const std::string name = trimmed(raw);
+            auto it = std::find_if(kColumns.begin(), kColumns.end(),
+                                   [&](const char* c) { return sameName(name, c); });
+            if (it == kColumns.end()) {
+                problem(1, nullptr, "unknown column \"" + name + "\"");
+                order_.push_back(-1);
+            } else if (std::find(order_.begin(), order_.end(), it - kColumns.begin()) !=
+                       order_.end()) {
+                problem(1, nullptr, "column \"" + name + "\" given more than once");
+                order_.push_back(-1);
+            } else {
+                order_.push_back(static_cast<int>(it - kColumns.begin()));
+            }
+        }
+        for (int c = 0; c < cColumns; ++c)
+            if (std::find(order_.begin(), order_.end(), c) == order_.end())
+                problem(1, nullptr, "column \"" + std::string(kColumns[c]) + "\" is missing");
+        return ok_;
+    }
+
+    void channel(const std::string& line, int n, PackValues& values) {
+        std::vector<std::string> fields;
+        std::string why;
+        if (!splitLine(line, fields, why)) {
+            problem(n, nullptr, why);
+            return;
+        }
+        if (fields.size() != order_.size()) {
+            problem(n, nullptr,
+                    std::to_string(fields.size()) + " fields where the header has " +
+                        std::to_string(order_.size()));
+            return;
+        }
+        std::array<std::string, cColumns> f;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            f[order_[i]] = fields[i];
+
+        // Every field is read, so that each bad one is reported.
+        std::array<long long, 8> c{};
+        long long scan = 0, pre = 0, all = 0, power = 0;
+        bool good = whole(f[cNumber], n, c[0]);
+        good = khz(f[cRx], n, kColumns[cRx], c[1]) && good;
+        good = khz(f[cTx], n, kColumns[cTx], c[2]) && good;
+        good = name(f[cMode], n, cMode, kModes, c[4]) && good;
+        good = label(f[cLabel], n, values, c[3]) && good;
+        good = name(f[cAlarm], n, cAlarm, kAlarms, c[5]) && good;
+        good = name(f[cScan], n, cScan, kYesNo, scan) && good;
+        good = name(f[cType], n, cType, kTypes, c[7]) && good;
+        good = name(f[cPreprogrammed], n, cPreprogrammed, kYesNo, pre) && good;
+        good = name(f[cAllModes], n, cAllModes, kYesNo, all) && good;
+        good = name(f[cPower], n, cPower, kPower, power) && good;
+        c[6] = (pre ? opt_preprogrammed : 0) | (all ? opt_all_modes : 0) | (scan ? opt_scan : 0) |
+               (power ? opt_low_power : 0);
+        if (!good) return;
+        values.channels.push_back(c);
+        channelLine.push_back(n);
+    }
+
+    bool whole(const std::string& text, int n, long long& out) {
+        const std::string t = trimmed(text);
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        if (t.empty() || end != t.data() + t.size() || ec != std::errc{}) {
+            problem(n, kColumns[cNumber], "\"" + text + "\" is not a whole number");
+            return false;
+        }
+        return true;
+    }
+
+    // kHz with up to three decimals, into hertz.
+    bool khz(const std::string& text, int n, const char* column, long long& hz) {
+        const std::string t = trimmed(text);
+        const auto dot = t.find('.');
+        const std::string whole = t.substr(0, dot);
+        const std::string frac = dot == std::string::npos ? "" : t.substr(dot + 1);
+        const auto digits = [](const std::string& s) {
+            return std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        };
+        if (whole.empty() || !digits(whole) || !digits(frac) || frac.size() > 3 ||
+            (dot != std::string::npos && frac.empty())) {
+            problem(n, column, "\"" + text + "\" is not a frequency in kHz (like 2182.00)");
+            return false;
+        }
+        // Anything this long is far outside every range; the value check reports it.
+        if (whole.size() > 12) {
+            hz = LLONG_MAX;
+            return true;
+        }
+        hz = std::stoll(whole) * 1000 + std::stoll((frac + "000").substr(0, 3));
+        return true;
+    }
+
+    bool name(const std::string& text, int n, Column column, const std::vector<std::string>& names,
+              long long& out) {
+        const std::string t = trimmed(text);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (sameName(t, names[i])) {
+                out = static_cast<long long>(i);
+                return true;
+            }
+        problem(n, kColumns[column], "\"" + text + "\" is not " + listOf(names));
+        return false;
+    }
+
+    bool label(const std::string& text, int n, PackValues& values, long long& out) {
+        std::string label, why;
+        if (!label_from_utf8(text, label, why)) {
+            problem(n, kColumns[cLabel], "\"" + text + "\" " + why);
+            return false;
+        }
+        if (label.empty()) label = va_no_label;
+        auto it = std::find(values.labels.begin(), values.labels.end(), label);
+        out = it - values.labels.begin();
+        if (it == values.labels.end()) {
+            values.labels.push_back(label);
+            labelLine.push_back(n);
+        }
+        return true;
+    }
+
+    std::vector<std::string>& problems_;
+    std::vector<int> order_;  // the column of each field
+    bool ok_ = true;
+};
+
+}  // namespace
+
+version_A* pack_from_csv(const std::string& text, std::vector<std::string>& problems) {
+    const version_A fresh;
+    PackValues values = values_of(fresh);
+    std::vector<std::string> found;
+    CsvReader reader(found);
+    if (reader.read(text, values)) {
+        // The lines that could be read are checked too, so one run lists every problem.
+        check_values(
+            values,
+            [&](const char* part, int index, const char* field) {
+                const std::string p = part;
+                std::string where = p;
+                if (p == "channels" && index >= 0)
+                    where = "line " + std::to_string(reader.channelLine[index]);
+                else if (p == "labels" && index > 0)
+                    where = "line " + std::to_string(reader.labelLine[index]);
+                if (field != nullptr) where += std::string(", ") + columnOf(field);
+                return p == "labels" && index > 0 ? where + ", label" : where;
+            },
+            found);
+    }
+    // In the order of the lines; every problem begins with "line N".
+    std::stable_sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        return std::atoi(a.c_str() + 5) < std::atoi(b.c_str() + 5);
+    });
+    problems.insert(problems.end(), found.begin(), found.end());
+    return found.empty() ? pack_of(values) : nullptr;
+}

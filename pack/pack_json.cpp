@@ -1,0 +1,246 @@
+#include "pack/pack_json.h"
+
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "pack/pack_values.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string jsonText(const std::string& utf8) {
+    return json(utf8).dump();
+}
+
+template <class Fields, class Values>
+std::string objectLine(const Fields& fields, const Values& values) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += "\"" + std::string(fields[i].name) + "\": " + std::to_string(values[i]);
+    }
+    return out + "}";
+}
+
+template <class Items, class Line>
+std::string arrayLines(const Items& items, Line line) {
+    if (items.empty()) return "[]";
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += "    " + line(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
+    return out + "  ]";
+}
+
+}  // namespace
+
+std::string pack_to_json(const version_A& pack) {
+    const PackValues v = values_of(pack);
+    std::string out = "{\n";
+    out += "  \"version\": " + std::to_string(v.version) + ",\n";
+    out += "  \"statics\": " + objectLine(statics_fields, v.statics) + ",\n";
+    out += "  \"locks\": " + objectLine(locks_fields, v.locks) + ",\n";
+    out += "  \"labels\": " +
+           arrayLines(v.labels, [](const std::string& l) { return jsonText(label_to_utf8(l)); }) +
+           ",\n";
+    out += "  \"channels\": " +
+           arrayLines(v.channels, [](const auto& c) { return objectLine(channel_fields, c); }) +
+           ",\n";
+    out += "  \"txbands\": " +
+           arrayLines(v.txbands, [](const auto& b) { return objectLine(band_fields, b); }) + "\n";
+    return out + "}\n";
+}
+
+namespace {
+
+// Reads the parsed document into values, reporting every place that is not in the form.
+class JsonReader {
+  public:
+    explicit JsonReader(std::vector<std::string>& problems) : problems_(problems) {}
+
+    bool read(const json& root, PackValues& v) {
+        if (!root.is_object()) {
+            problem("the pack", "must be a JSON object");
+            return false;
+        }
+        checkKeys(root, "", {"version", "statics", "locks", "labels", "channels", "txbands"});
+        if (root.contains("version")) integer(root["version"], "version", v.version);
+        if (root.contains("statics")) record(root["statics"], "statics", statics_fields, v.statics);
+        if (root.contains("locks")) record(root["locks"], "locks", locks_fields, v.locks);
+        if (root.contains("labels")) labels(root["labels"], v.labels);
+        if (root.contains("channels"))
+            list(root["channels"], "channels", channel_fields, v.channels);
+        if (root.contains("txbands")) list(root["txbands"], "txbands", band_fields, v.txbands);
+        return ok_;
+    }
+
+  private:
+    void problem(const std::string& where, const std::string& what) {
+        problems_.push_back(where + ": " + what);
+        ok_ = false;
+    }
+
+    static std::string join(const std::string& path, const std::string& key) {
+        return path.empty() ? key : path + "." + key;
+    }
+
+    void checkKeys(const json& obj, const std::string& path,
+                   std::initializer_list<const char*> keys) {
+        std::set<std::string> known(keys.begin(), keys.end());
+        for (const char* key : keys)
+            if (!obj.contains(key)) problem(join(path, key), "missing");
+        for (const auto& [key, value] : obj.items())
+            if (!known.count(key)) problem(join(path, key), "unknown field");
+    }
+
+    void integer(const json& j, const std::string& path, long long& out) {
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX)
+            out = LLONG_MAX;  // far out of every range; the value check reports it
+        else if (j.is_number_integer())
+            out = j.get<long long>();
+        else
+            problem(path, "must be a whole number");
+    }
+
+    template <class Fields, class Values>
+    void record(const json& j, const std::string& path, const Fields& fields, Values& out) {
+        if (!j.is_object()) {
+            problem(path, "must be an object");
+            return;
+        }
+        std::set<std::string> known;
+        for (const PackField& f : fields) {
+            known.insert(f.name);
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string where = join(path, fields[i].name);
+            if (j.contains(fields[i].name))
+                integer(j[fields[i].name], where, out[i]);
+            else
+                problem(where, "missing");
+        }
+        for (const auto& [key, value] : j.items())
+            if (!known.count(key)) problem(join(path, key), "unknown field");
+    }
+
+    template <class Fields, class Items>
+    void list(const json& j, const std::string& path, const Fields& fields, Items& out) {
+        if (!j.is_array()) {
+            problem(path, "must be an array");
+            return;
+        }
+        out.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i)
+            record(j[i], path + "[" + std::to_string(i) + "]", fields, out[i]);
+    }
+
+    void labels(const json& j, std::vector<std::string>& out) {
+        if (!j.is_array()) {
+            problem("labels", "must be an array");
+            return;
+        }
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const std::string where = "labels[" + std::to_string(i) + "]";
+            std::string label, why;
+            if (!j[i].is_string())
+                problem(where, "must be a text");
+            else if (!label_from_utf8(j[i].get<std::string>(), label, why))
+                problem(where, jsonText(j[i].get<std::string>()) + " " + why);
+            out.push_back(label);
+        }
+    }
+
+    std::vector<std::string>& problems_;
+    bool ok_ = true;
+};
+
+// Notes keys given twice in one object, which the parser would silently reduce to the last.
+class DuplicateKeys {
+  public:
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                valueStarts();
+                frames_.push_back({false, 0, {}, {}});
+                break;
+            case json::parse_event_t::array_start:
+                valueStarts();
+                frames_.push_back({true, 0, {}, {}});
+                break;
+            case json::parse_event_t::key: {
+                Frame& top = frames_.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second)
+                    problems.push_back(path() + ": given more than once");
+                break;
+            }
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                frames_.pop_back();
+                break;
+            case json::parse_event_t::value:
+                valueStarts();
+                break;
+        }
+        return true;
+    }
+
+    std::vector<std::string> problems;
+
+  private:
+    struct Frame {
+        bool array;
+        std::size_t next;  // index of the array's next element
+        std::string key;   // the object's current key
+        std::set<std::string> keys;
+    };
+
+    void valueStarts() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
+    }
+
+    std::string path() const {
+        std::string out;
+        for (const Frame& f : frames_) {
+            if (f.array)
+                out += "[" + std::to_string(f.next - 1) + "]";
+            else
+                out += (out.empty() ? "" : ".") + f.key;
+        }
+        return out;
+    }
+
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+version_A* pack_from_json(const std::string& text, std::vector<std::string>& problems) {
+    json root;
+    DuplicateKeys duplicates;
+    try {
+        root = json::parse(text, std::ref(duplicates), true, true);
+    } catch (const json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+        problems.push_back("not valid JSON: " + what);
+        return nullptr;
+    }
+    problems.insert(problems.end(), duplicates.problems.begin(), duplicates.problems.end());
+    PackValues values;
+    JsonReader reader(problems);
+    if (!reader.read(root, values) || !duplicates.problems.empty()) return nullptr;
+    const std::size_t before = problems.size();
+    check_values(
+        values,
+        [](const char* part, int index, const char* field) {
+            std::string where = part;
+            if (index >= 0) where += "[" + std::to_string(index) + "]";
+            if (field != nullptr) where += std::string(".") + field;
+            return where;
+        },
+        problems);
+    return problems.size() == before ? pack_of(values) : nullptr;
+}

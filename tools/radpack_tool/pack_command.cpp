@@ -1,0 +1,111 @@
+// radpack-tool pack: pack files for scripts, spreadsheets and the shipped default packs.
+//   pack export FILE.E2M [--json|--csv]   the pack as JSON (the whole pack) or CSV (its channels)
+//   pack import SOURCE OUT.E2M            a pack file from JSON or CSV (pack/pack_json.h,
+//                                         pack/pack_csv.h), after the editors' checks
+// The source's kind is told by its extension (.json, .csv), else by its first character.
+// An import with any problem lists them all and writes nothing.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pack/pack_csv.h"
+#include "pack/pack_file.h"
+#include "pack/pack_json.h"
+#include "tools/radpack_tool/tool_command.h"
+
+namespace {
+
+const char* const usageText =
+    "  pack export FILE.E2M [--json|--csv]\n"
+    "               print the pack as JSON (the whole pack, the default) or CSV (its channels)\n"
+    "  pack import SOURCE OUT.E2M\n"
+    "               write the pack file OUT.E2M from a JSON or CSV source\n";
+
+// Far above any real pack source; a bigger file is not one.
+constexpr std::uintmax_t kMaxSourceBytes = 4 * 1024 * 1024;
+
+int usageError(const std::string& text) {
+    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usageText;
+    return 2;
+}
+
+int packExport(const std::vector<std::string>& args) {
+    std::string file;
+    bool csv = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            csv = false;
+        else if (arg == "--csv")
+            csv = true;
+        else if (arg.starts_with("--"))
+            return usageError("unknown option '" + arg + "'");
+        else if (!file.empty())
+            return usageError("one pack file at a time");
+        else
+            file = arg;
+    }
+    if (file.empty()) return usageError("no pack file given");
+
+    std::unique_ptr<e2rom> loaded(load_e2rom_file(file.c_str()));
+    if (!loaded) return 1;  // reported by the loader
+    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    if (pack == nullptr) return toolFailure(file + ": not a version 1 pack");
+    std::cout << (csv ? pack_to_csv(*pack) : pack_to_json(*pack));
+    std::cout.flush();
+    if (!std::cout) return toolFailure("cannot write the pack");
+    return 0;
+}
+
+bool isJson(const std::string& source, const std::string& text) {
+    std::string ext = std::filesystem::path(source).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".json") return true;
+    if (ext == ".csv") return false;
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
+    return first != std::string::npos && text[first] == '{';
+}
+
+int packImport(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg.starts_with("--")) return usageError("unknown option '" + arg + "'");
+    if (args.size() != 2) return usageError("pack import needs a source and a pack file");
+    const std::string& source = args[0];
+    const std::string& out = args[1];
+
+    std::error_code ec;
+    if (std::filesystem::equivalent(source, out, ec))
+        return toolFailure(out + ": is the source itself; nothing written");
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return toolFailure(source + ": cannot be read");
+    const auto size = std::filesystem::file_size(source, ec);
+    if (ec || size > kMaxSourceBytes) return toolFailure(source + ": too big for a pack source");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) return toolFailure(source + ": cannot be read");
+
+    std::vector<std::string> problems;
+    std::unique_ptr<version_A> pack(isJson(source, text) ? pack_from_json(text, problems)
+                                                         : pack_from_csv(text, problems));
+    if (!pack) {
+        for (const std::string& p : problems)
+            std::cerr << "radpack-tool: " << source << ": " << p << '\n';
+        return toolFailure("nothing written to " + out);
+    }
+    return save_e2rom_file(out.c_str(), pack.get()) ? 0 : 1;
+}
+
+int packCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return usageError("pack needs a subcommand");
+    if (args[0] == "export") return packExport({args.begin() + 1, args.end()});
+    if (args[0] == "import") return packImport({args.begin() + 1, args.end()});
+    return usageError("unknown pack subcommand '" + args[0] + "'");
+}
+
+const ToolCommand packToolCommand("pack", usageText, &packCommand);
+
+}  // namespace
