@@ -1,0 +1,23 @@
+#include "tv/radio_buttons.h"
+
+void TRadioButtons::draw() {
+    // The dot is code page 437's bullet.
+    drawMultiBox(" ( ) ", " \x07");
+}
+
+Boolean TRadioButtons::mark(int item) {
+    return item == value;
+}
+
+void TRadioButtons::movedTo(int item) {
+    value = static_cast<ushort>(item);
+}
+
+void TRadioButtons::press(int item) {
+    value = static_cast<ushort>(item);
+}
+
+void TRadioButtons::setData(void* rec) {
+    TCluster::setData(rec);
+    sel = value;
+}
