@@ -80,13 +80,18 @@ char* ipstream::readString(char* buf, std::size_t size) {
     buf[0] = '\0';
     const std::uint8_t len = readByte();
     if (fail() || len == kAbsentString) return nullptr;
+    if (len < size) {
+        readBytes(buf, len);
+        buf[len] = '\0';
+        return fail() ? nullptr : buf;
+    }
+    // Too long for the buffer: skipped whole, its start kept.
     char tmp[256];
     readBytes(tmp, len);
-    const std::size_t kept = std::min<std::size_t>(len, size - 1);
-    std::memcpy(buf, tmp, kept);
-    buf[kept] = '\0';
-    if (len > size - 1) setstate(failbit);
-    return fail() ? nullptr : buf;
+    std::memcpy(buf, tmp, size - 1);
+    buf[size - 1] = '\0';
+    setstate(failbit);
+    return nullptr;
 }
 
 const TStreamableClass* ipstream::readPrefix() {
