@@ -1,6 +1,7 @@
 #include "tv/window.h"
 
 #include "tv/frame.h"
+#include "tv/scroll_bar.h"
 
 const TPoint TWindow::minWinSize{16, 6};
 
@@ -126,6 +127,16 @@ void TWindow::setState(ushort aState, Boolean enable) {
 void TWindow::sizeLimits(TPoint& min, TPoint& max) {
     TView::sizeLimits(min, max);
     min = minWinSize;
+}
+
+TScrollBar* TWindow::standardScrollBar(ushort aOptions) {
+    const TRect r = getExtent();
+    TScrollBar* s =
+        new TScrollBar((aOptions & sbVertical) ? TRect(r.b.x - 1, r.a.y + 1, r.b.x, r.b.y - 1)
+                                               : TRect(r.a.x + 2, r.b.y - 1, r.b.x - 2, r.b.y));
+    insert(s);
+    if (aOptions & sbHandleKeyboard) s->options |= ofPostProcess;
+    return s;
 }
 
 void TWindow::shutDown() {

@@ -8,6 +8,7 @@
 #include "tv/group.h"
 
 class TFrame;
+class TScrollBar;
 
 // Window flags.
 constexpr uchar wfMove = 0x01;
@@ -33,6 +34,9 @@ class TWindow : public TGroup {
     void handleEvent(TEvent& event) override;
     void setState(ushort aState, Boolean enable) override;
     void sizeLimits(TPoint& min, TPoint& max) override;
+    // Inserts a scroll bar on the right frame line (sbVertical) or the bottom one
+    // (sbHorizontal); with sbHandleKeyboard it also takes the keys the focused view leaves.
+    TScrollBar* standardScrollBar(ushort aOptions);
     // Between the zoomed size (the owner's whole area) and the size before.
     virtual void zoom();
     void shutDown() override;
