@@ -1,8 +1,9 @@
 // The database file at its largest: 16380 records (the collection maximum) written and read
 // through the object streams, side by side with a plain buffered file (stdio) writing and
 // reading the same bytes, one record at a time. Reported: the median time of each, the ratio
-// of the two (the cost of the encoding; target: within 2x), and the flush to disk (fsync and
-// the rename of the safe replacement) on its own. Runs in the current directory, so the disk
+// of the two (the cost of the encoding; target: within 2x), the part of reading spent on
+// allocating the records, and the flush to disk (fsync and the rename of the safe
+// replacement) on its own. Runs in the current directory, so the disk
 // is the one the program would use.
 #include <stdlib.h>
 #include <unistd.h>
@@ -57,8 +58,19 @@ std::vector<std::vector<char>> recordBlocks(DataBase& db) {
 }
 
 struct Times {
-    std::vector<double> write, flush, read;
+    std::vector<double> write, flush, read, allocate;
 };
+
+// What reading spends on allocating the records one by one, as the database keeps them.
+void allocationRun(Times& t) {
+    std::vector<_dbase_record*> records(maxCollectionSize);
+    const auto start = Clock::now();
+    for (auto& rec : records)
+        rec = new _dbase_record;
+    t.allocate.push_back(msSince(start));
+    for (auto* rec : records)
+        delete rec;
+}
 
 void plainRun(const std::string& file, const std::vector<std::vector<char>>& blocks, Times& t) {
     auto start = Clock::now();
@@ -119,6 +131,8 @@ int main() {
         streamRun(dir + "/clients.HDB", db, stream);
         plainRun(dir + "/plain.bin", blocks, plain);
     }
+    for (int run = 0; run < kRuns; ++run)
+        allocationRun(stream);
     std::filesystem::remove_all(dir);
 
     const double sw = median(stream.write), pw = median(plain.write);
@@ -127,6 +141,7 @@ int main() {
                 maxCollectionSize, bytes, kRuns);
     std::printf("  write  streams %8.3f ms   plain %8.3f ms   ratio %5.2f\n", sw, pw, sw / pw);
     std::printf("  read   streams %8.3f ms   plain %8.3f ms   ratio %5.2f\n", sr, pr, sr / pr);
+    std::printf("         of which allocating the records %8.3f ms\n", median(stream.allocate));
     std::printf("  both   streams %8.3f ms   plain %8.3f ms   ratio %5.2f   (target: within 2x)\n",
                 sw + sr, pw + pr, (sw + sr) / (pw + pr));
     std::printf("  flush to disk  streams %8.3f ms (fsync, rename)   plain %8.3f ms (fsync)\n",
