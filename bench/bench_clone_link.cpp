@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -193,44 +194,73 @@ int main() {
         kFirstCount, kSecondCount, kPackets, kLineBytes);
     std::printf("(line time at 4800 baud, 10 bits a byte: %.2f s)\n\n", lineSeconds);
 
-    std::printf("Paced at 4800 baud:\n");
+    // Both sides run at the same time on lines of their own, so that both meet the same
+    // machine; three rounds, judged on the median.
+    constexpr int kRounds = 3;
+    std::printf("Paced at 4800 baud, radpack and the minimal loop side by side, %d rounds:\n",
+                kRounds);
     std::printf("  %-22s %10s %13s %7s %13s %11s %10s\n", "", "wall", "reply total", "replies",
                 "per reply", "CPU", "CPU/wall");
     bool pass = true;
     for (const bool sending : {true, false}) {
         const Role role = sending ? Role::receive : Role::send;
-        const Run mine = transfer(
-            role, true, [&](const std::string& d, Run& r) { return radpackSide(sending, d, r); });
-        const Run floor = transfer(
-            role, true, [&](const std::string& d, Run& r) { return minimalSide(sending, d, r); });
-        row(sending ? "radpack sends" : "radpack receives", mine);
-        row(sending ? "minimal loop sends" : "minimal loop receives", floor);
-        const double ratio = replySeconds(floor) > 0 ? replySeconds(mine) / replySeconds(floor) : 0;
-        const double share = mine.wall > 0 ? 100.0 * mine.cpu / mine.wall : 100;
-        const double floorShare = floor.wall > 0 ? 100.0 * floor.cpu / floor.wall : 100;
-        const bool replyMet = mine.ok && floor.ok && ratio <= 1.5;
-        const bool cpuMet = mine.ok && share < 0.5;
+        std::vector<double> ratios, shares, floorShares;
+        bool ok = true;
+        for (int round = 0; round < kRounds; ++round) {
+            auto floorRun = std::async(std::launch::async, [&] {
+                return transfer(role, true, [&](const std::string& d, Run& r) {
+                    return minimalSide(sending, d, r);
+                });
+            });
+            const Run mine = transfer(role, true, [&](const std::string& d, Run& r) {
+                return radpackSide(sending, d, r);
+            });
+            const Run floor = floorRun.get();
+            row(sending ? "radpack sends" : "radpack receives", mine);
+            row(sending ? "minimal loop sends" : "minimal loop receives", floor);
+            ok = ok && mine.ok && floor.ok;
+            ratios.push_back(replySeconds(floor) > 0 ? replySeconds(mine) / replySeconds(floor)
+                                                     : 0);
+            shares.push_back(mine.wall > 0 ? 100.0 * mine.cpu / mine.wall : 100);
+            floorShares.push_back(floor.wall > 0 ? 100.0 * floor.cpu / floor.wall : 100);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::sort(shares.begin(), shares.end());
+        std::sort(floorShares.begin(), floorShares.end());
+        const double ratio = ratios[kRounds / 2], share = shares[kRounds / 2];
+        const bool replyMet = ok && ratio <= 1.5;
+        const bool cpuMet = ok && share < 0.5;
         pass = pass && replyMet && cpuMet;
-        std::printf("  -> reply time %.2fx the minimal loop's (target 1.5x): %s\n", ratio,
+        std::printf("  -> median reply time %.2fx the minimal loop's (target 1.5x): %s\n", ratio,
                     replyMet ? "met" : "NOT MET");
         std::printf(
-            "  -> CPU %.3f %% of wall (target 0.5 %%): %s; the minimal loop needs %.3f %%\n\n",
-            share, cpuMet ? "met" : "NOT MET", floorShare);
+            "  -> median CPU %.3f %% of wall (target 0.5 %%): %s; the minimal loop needs "
+            "%.3f %%\n\n",
+            share, cpuMet ? "met" : "NOT MET", floorShares[kRounds / 2]);
     }
 
-    std::printf("Without pacing, one packet and its answer (line time / packets):\n");
+    std::printf("Without pacing, one packet and its answer (line time / packets, median of 5):\n");
     for (const bool sending : {true, false}) {
         const Role role = sending ? Role::receive : Role::send;
-        const Run mine = transfer(
-            role, false, [&](const std::string& d, Run& r) { return radpackSide(sending, d, r); });
-        const Run floor = transfer(
-            role, false, [&](const std::string& d, Run& r) { return minimalSide(sending, d, r); });
-        const auto perPacket = [](const Run& r) {
+        std::vector<double> mine, floor;
+        bool ok = true;
+        const auto perPacket = [&](const Run& r) {
+            ok = ok && r.ok;
             return std::chrono::duration<double>(r.radio.lineTime).count() * 1e6 / kPackets;
         };
+        for (int i = 0; i < 5; ++i) {
+            mine.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
+                return radpackSide(sending, d, r);
+            })));
+            floor.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
+                return minimalSide(sending, d, r);
+            })));
+        }
+        std::sort(mine.begin(), mine.end());
+        std::sort(floor.begin(), floor.end());
         std::printf("  %-18s radpack %7.1f us   minimal loop %7.1f us%s\n",
-                    sending ? "radpack sends" : "radpack receives", perPacket(mine),
-                    perPacket(floor), mine.ok && floor.ok ? "" : "   (a transfer FAILED)");
+                    sending ? "radpack sends" : "radpack receives", mine[2], floor[2],
+                    ok ? "" : "   (a transfer FAILED)");
     }
     std::printf("\nTargets %s.\n", pass ? "met" : "NOT met");
     return 0;
