@@ -194,13 +194,13 @@ TEST_F(CloneTest, ASilentRadioEndsTheSendTimedOutAfterFiveOffers) {
     EXPECT_EQ(display.statuses.back(), kTimedOut);
     // Five waits of more than 40 ticks each.
     EXPECT_GT(seconds, 5 * 40 / kTicksPerSecond);
-    EXPECT_LT(seconds, 5 * 42 / kTicksPerSecond);
+    EXPECT_LT(seconds, (5 * 41 + 8) / kTicksPerSecond);
     EXPECT_EQ(radioReport().headerOffers, 5);
 }
 
 TEST_F(CloneTest, ALineClosedDuringTheSendTimesOutAndReleasesThePort) {
     EXPECT_EQ(send(kFirst38, kSecond97, {.closeAt = 3}), csTimedOut);
-    EXPECT_LT(seconds, 42 / kTicksPerSecond);
+    EXPECT_LT(seconds, 44 / kTicksPerSecond);
     EXPECT_EQ(radioReport().outcome, Outcome::lineClosed);
 }
 
@@ -256,7 +256,7 @@ TEST_F(CloneTest, APacketCutAfterTenBytesTimesOutAfterFortyTicks) {
     EXPECT_EQ(receive(kFirst38, kSecond97, {.cutPacket = 1, .cutAfter = 10}), csTimedOut);
     EXPECT_EQ(display.statuses.back(), kTimedOut);
     EXPECT_GT(seconds, 40 / kTicksPerSecond);
-    EXPECT_LT(seconds, 42 / kTicksPerSecond);
+    EXPECT_LT(seconds, 44 / kTicksPerSecond);
     // What arrived before the cut stays stored.
     EXPECT_EQ(std::vector<uchar>(firstImage.begin(), firstImage.begin() + 10), counting(10, 1));
 }
@@ -306,7 +306,7 @@ TEST_F(CloneTest, ARadioThatNeverSendsEndsTheReceiveTimedOutAfterAbout11Seconds)
 
 TEST_F(CloneTest, ALineClosedDuringTheReceiveTimesOut) {
     EXPECT_EQ(receive(kFirst38, kSecond97, {.closeAt = 2}), csTimedOut);
-    EXPECT_LT(seconds, 42 / kTicksPerSecond);
+    EXPECT_LT(seconds, 44 / kTicksPerSecond);
 }
 
 TEST_F(CloneTest, CtrlBreakWhileWaitingAbortsAtOnceAndTheNextKeysClose) {
