@@ -177,6 +177,7 @@ void ipstream::discard(TStreamable* obj) {
 
 std::size_t imemstream::get(void* data, std::size_t n) {
     const std::size_t k = std::min(n, bytes_.size() - pos_);
+    if (k == 0) return 0;  // an empty span may have no data pointer at all
     std::memcpy(data, bytes_.data() + pos_, k);
     pos_ += k;
     return k;

@@ -88,14 +88,7 @@ TEST_F(DataBaseFile, ReadingKeepsTheStoredOrderAndEveryField) {
     ASSERT_EQ(back.status, DataBaseRead::ok);
     ASSERT_EQ(back.dataBase->getCount(), 2);
     EXPECT_EQ(back.dataBase->sortKey, dbsName);
-    const _dbase_record& zed = *back.dataBase->record(0);
-    EXPECT_STREQ(zed.client, "Zed");
-    EXPECT_EQ(zed.serial_no, 7u);
-    EXPECT_EQ(zed.selcall_id, 1);
-    EXPECT_EQ(zed.pack_version, '1');
-    EXPECT_EQ(zed.version, 0x50);
-    EXPECT_EQ(zed.created, 1000);
-    EXPECT_EQ(zed.modified, 2000);
+    EXPECT_EQ(fields(*back.dataBase->record(0)), RecordFields("Zed", 7, 1, '1', 0x50, 1000, 2000));
     EXPECT_STREQ(back.dataBase->record(1)->client, "Al");
 }
 

@@ -34,13 +34,7 @@ TEST(DataBaseItems, TwoCharacterNameIsItsLengthThenSixteenBytes) {
     std::unique_ptr<_dbase_record> back(static_cast<_dbase_record*>(db.readItem(is)));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(is.good());
-    EXPECT_STREQ(back->client, "Al");
-    EXPECT_EQ(back->serial_no, 123456u);
-    EXPECT_EQ(back->selcall_id, 42);
-    EXPECT_EQ(back->pack_version, '1');
-    EXPECT_EQ(back->version, 0x50);
-    EXPECT_EQ(back->created, 763000000);
-    EXPECT_EQ(back->modified, -1);
+    EXPECT_EQ(fields(*back), RecordFields("Al", 123456, 42, '1', 0x50, 763000000, -1));
 }
 
 TEST(DataBaseItems, NameLongerThanTheFieldIsAFailedRead) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/dbase_record.h"
@@ -38,6 +39,16 @@ inline _dbase_record* newRecord(const char* client, std::uint32_t serial, std::u
     rec->created = created;
     rec->modified = modified;
     return rec;
+}
+
+// A record's seven fields as values, to compare in one go. They are copied one by one: the
+// record is packed, so its fields must not be bound to references.
+using RecordFields = std::tuple<std::string, std::uint32_t, std::uint16_t, std::int16_t,
+                                std::uint8_t, std::int32_t, std::int32_t>;
+inline RecordFields fields(const _dbase_record& r) {
+    return {std::string(r.client),        std::uint32_t{r.serial_no}, std::uint16_t{r.selcall_id},
+            std::int16_t{r.pack_version}, std::uint8_t{r.version},    std::int32_t{r.created},
+            std::int32_t{r.modified}};
 }
 
 // Records every message box shown while it lives and answers them in turn (Cancel when the

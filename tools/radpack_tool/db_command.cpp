@@ -43,14 +43,15 @@ std::string packVersionText(std::int16_t code) {
 }
 
 nlohmann::ordered_json recordJson(const _dbase_record& rec) {
+    // The fields are copied out: the record is packed, and json takes its values by reference.
     nlohmann::ordered_json j;
     j["client"] = cp437ToUtf8(rec.client);
-    j["serial_no"] = rec.serial_no;
-    j["selcall_id"] = rec.selcall_id;
+    j["serial_no"] = std::uint32_t{rec.serial_no};
+    j["selcall_id"] = std::uint16_t{rec.selcall_id};
     j["pack_version"] = packVersionText(rec.pack_version);
-    j["version"] = rec.version;
-    j["created"] = rec.created;
-    j["modified"] = rec.modified;
+    j["version"] = std::uint8_t{rec.version};
+    j["created"] = std::int32_t{rec.created};
+    j["modified"] = std::int32_t{rec.modified};
     j["created_utc"] = utcText(rec.created);
     j["modified_utc"] = utcText(rec.modified);
     return j;
