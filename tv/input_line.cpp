@@ -82,7 +82,7 @@ void TInputLine::draw() {
     TDrawBuffer b;
     b.moveChar(0, ' ', color, size.x);
     if (firstPos < length())
-        b.moveStr(1, std::string_view(data).substr(firstPos), color, size.x - 2);
+        b.moveStr(1, std::string_view(data).substr(firstPos), color, std::max(size.x - 2, 0));
     if (canScroll(1)) b.moveChar(size.x - 1, rightArrow, getColor(4), 1);
     if (state & sfSelected) {
         if (canScroll(-1)) b.moveChar(0, leftArrow, getColor(4), 1);

@@ -7,6 +7,7 @@
 
 TLabel::TLabel(const TRect& bounds, std::string_view aText, TView* aLink)
     : TStaticText(bounds, aText), link(aLink) {
+    light = link != nullptr && (link->state & sfFocused) != 0;
     options |= ofPreProcess | ofPostProcess;
     eventMask |= evBroadcast;
 }

@@ -19,5 +19,6 @@ void TRadioButtons::press(int item) {
 
 void TRadioButtons::setData(void* rec) {
     TCluster::setData(rec);
-    sel = value;
+    // A value without an item is kept as it is; the cursor then starts on the first item.
+    sel = value < strings.size() ? value : 0;
 }
