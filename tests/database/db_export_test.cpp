@@ -45,8 +45,12 @@ class DbExport : public ::testing::Test {
     }
 
     ToolRun run(const std::string& args) const {
-        const std::string command =
-            "'" + tool.string() + "' " + args + " >'" + path("out") + "' 2>'" + path("err") + "'";
+        // Appended piece by piece: GCC 12 misreports "literal" + std::string&& (-Wrestrict).
+        std::string command = "'";
+        for (const std::string& part : {tool.string(), std::string("' "), args, std::string(" >'"),
+                                        path("out"), std::string("' 2>'"), path("err")})
+            command += part;
+        command += "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(path("out")), read(path("err"))};
     }
