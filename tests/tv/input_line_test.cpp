@@ -52,6 +52,22 @@ TEST_F(InputLineTest, TypesInInsertModeAndMovesTheCursor) {
     EXPECT_EQ(line->data, "<abXcd>");
 }
 
+TEST_F(InputLineTest, CtrlArrowsMoveByWords) {
+    build(20, 30);
+    ui.text("one two  three");
+    ui.key(kbCtrlLeft);
+    EXPECT_EQ(line->curPos, 9);
+    ui.key(kbCtrlLeft);
+    EXPECT_EQ(line->curPos, 4);
+    ui.key(kbCtrlLeft);
+    EXPECT_EQ(line->curPos, 0);
+    ui.key(kbCtrlRight);
+    EXPECT_EQ(line->curPos, 4);
+    ui.key(kbCtrlRight, kbLeftShift);
+    EXPECT_EQ(line->selStart, 4);
+    EXPECT_EQ(line->selEnd, 9);
+}
+
 TEST_F(InputLineTest, InsTogglesOverwriteModeAndTheCursorShape) {
     build(20, 30);
     ui.text("abcd");
