@@ -23,6 +23,17 @@ class version_A : public e2rom {
     void print(_dbase_record* record, int fd, int lines) override;
     short merge(e2rom* other) override;
 
+    // The pack as the radio's two memory images (pack/radio_image.h): fills `first` and
+    // `second` (va_first_image_size and va_second_image_size bytes) and sets their used lengths.
+    void data_to_radio(uchar* first, uchar* second, short& first_count, short& second_count,
+                       const ushort& selcall) const;
+    // Rebuilds the pack, and the record's radio version and selcall identity, from the images a
+    // radio sent (lengths as received), once the checksum and radio-type checks have passed or
+    // the user chose to go on. cmYes when rebuilt; cmNo or cmCancel (the answer to a check, or
+    // memory ran out) leave the pack and the record as they were.
+    ushort data_from_radio(const uchar* first, const uchar* second, short first_length,
+                           short second_length, _dbase_record* record);
+
     // The list line of the channel at `index`, cut to `width` characters; `dst` holds at
     // least width + 1 bytes. An index outside the list gives an empty line.
     virtual void ChanText(char* dst, short index, short width) const;

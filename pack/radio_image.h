@@ -1,0 +1,38 @@
+// The radio's memory as the clone transfer carries it: two byte images, the first with the
+// configuration, the locks and the labels, the second with the transmit bands and the channels.
+// version_A::data_to_radio and version_A::data_from_radio (version_a.h) convert a pack to and
+// from them; numbers and frequencies travel as packed BCD (the least significant digit in the
+// lowest 4 bits), words little-endian.
+#pragma once
+
+#include <cstdint>
+
+#include "tv/types.h"
+
+// The buffers the transfer fills and sends.
+constexpr int va_first_image_size = 2048;
+constexpr int va_second_image_size = 6144;
+
+// Fixed parts of the images: the first up to its label slots, the second up to its channel slots
+// (the band count and the 12 band slots).
+constexpr int va_first_fixed = 37;
+constexpr int va_second_fixed = 97;
+constexpr int va_label_slot = 10;
+constexpr int va_band_slot = 8;
+constexpr int va_channel_slot = 12;
+
+// The radio type this system sends in first image byte 1; a received type must have the same
+// high 4 bits (the model digit).
+constexpr uchar va_radio_type = 0x50;
+// The checksum of the second image starts from this value.
+constexpr uchar va_checksum_seed = 0x92;
+
+// 4-digit BCD of 0..9999; 0xFFFF for a value of 0x999A or more taken as unsigned. Between
+// 10000 and 39321 the digits above the fourth are lost.
+ushort sitobcd(int value);
+// 8-digit BCD of 0..99999999; 0xFFFFFFFF for 0x9999999A or more.
+ulong32 litobcd(ulong32 value);
+// Each 4-bit group times its power of ten, summed; a group above 9 counts with its own value
+// (0xA as ten). The sums wrap at 16 and 32 bits.
+short bcdtosi(ushort value);
+std::int32_t bcdtoli(ulong32 value);
