@@ -1,0 +1,145 @@
+// The program's loop: the start-up screen, the event queue, quitting, windows on the desktop,
+// and following the terminal's size.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/ui_harness.h"
+#include "test_app.h"
+#include "tv/desktop.h"
+#include "tv/dialog.h"
+#include "tv/window.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+struct ProgramTest : ::testing::Test {
+    void start() {
+        ui.start([this] { app.run(); });
+    }
+    UiHarness ui;
+    TestApp app;
+};
+
+// A view that grows with its owner's right and bottom edges.
+struct Grower : TView {
+    Grower(const TRect& r) : TView(r) { growMode = gfGrowHiX | gfGrowHiY; }
+};
+}  // namespace
+
+TEST_F(ProgramTest, StartsWithMenuBarDesktopAndStatusLine) {
+    start();
+    EXPECT_EQ(ui.row(0).substr(0, 16), "  File  Window  ");
+    EXPECT_EQ(ui.row(1), repeat("░", 80));
+    EXPECT_EQ(ui.attr(0, 1), 0x71);
+    EXPECT_EQ(ui.row(24).substr(0, 21), " F1 Help  Alt-X Exit ");
+    ui.key(kbAltX);
+    EXPECT_FALSE(ui.running());
+    ui.finish();
+}
+
+TEST_F(ProgramTest, PostedEventsAreHandledInOrder) {
+    // On cmOpen, three commands are posted; they come back in the order posted.
+    struct Poster : TView {
+        Poster() : TView(TRect(0, 0, 1, 1)) { options |= ofPostProcess; }
+        void handleEvent(TEvent& e) override {
+            if (e.what != evCommand || e.message.command != cmOpen) return;
+            for (ushort cm : {201, 202, 203}) {
+                TEvent posted = TEvent::command(cm);
+                putEvent(posted);
+            }
+            clearEvent(e);
+        }
+    };
+    TProgram::deskTop->insert(new Poster);
+    start();
+    ui.command(cmOpen);
+    ui.command(204);
+    EXPECT_THAT(app.commands, ElementsAre(201, 202, 203, 204));
+    ui.command(cmQuit);
+    ui.finish();
+}
+
+TEST_F(ProgramTest, ScreenChangedResizesTheDesktopAndTheViewsThatGrow) {
+    auto* grower = new Grower(TRect(0, 0, 40, 10));
+    TProgram::deskTop->insert(grower);
+    start();
+    ui.resize(100, 30);
+    EXPECT_EQ(TProgram::deskTop->size, (TPoint{100, 28}));
+    EXPECT_EQ(grower->size, (TPoint{60, 15}));
+    EXPECT_EQ(ui.backend().shownSize(), (TPoint{100, 30}));
+    EXPECT_EQ(ui.row(29).substr(0, 21), " F1 Help  Alt-X Exit ");
+    EXPECT_EQ(ui.row(28), repeat("░", 100));
+    ui.resize(60, 20);
+    EXPECT_EQ(TProgram::deskTop->size, (TPoint{60, 18}));
+    EXPECT_EQ(grower->size, (TPoint{20, 5}));
+    ui.key(kbAltX);
+    ui.finish();
+}
+
+TEST_F(ProgramTest, AltDigitSelectsTheNumberedWindowAndNextPrevCycle) {
+    auto* one = new TWindow(TRect(0, 0, 30, 10), "One", 1);
+    auto* two = new TWindow(TRect(5, 3, 35, 13), "Two", 2);
+    auto* three = new TWindow(TRect(10, 6, 40, 16), "Three", 3);
+    for (TWindow* w : {one, two, three})
+        TProgram::deskTop->insert(w);
+    start();
+    EXPECT_EQ(TProgram::deskTop->current, three);
+    ui.key(kbAlt1);
+    EXPECT_EQ(TProgram::deskTop->current, one);
+    EXPECT_EQ(TProgram::deskTop->last(), one);  // brought to the front
+    EXPECT_TRUE(one->getState(sfActive));
+    EXPECT_FALSE(three->getState(sfActive));
+    ui.command(cmNext);  // the back window comes forward
+    EXPECT_EQ(TProgram::deskTop->current, two);
+    ui.command(cmPrev);  // and goes back again
+    EXPECT_EQ(TProgram::deskTop->current, one);
+    ui.key(kbAltX);
+    ui.finish();
+}
+
+TEST_F(ProgramTest, ValidViewDestroysWhatIsNotValid) {
+    struct Refuser : TView {
+        Refuser(bool& gone) : TView(TRect(0, 0, 1, 1)), gone(gone) {}
+        ~Refuser() override { gone = true; }
+        Boolean valid(ushort command) override { return command != cmValid; }
+        bool& gone;
+    };
+    bool gone = false;
+    EXPECT_EQ(app.validView(nullptr), nullptr);
+    EXPECT_EQ(app.validView(new Refuser(gone)), nullptr);
+    EXPECT_TRUE(gone);
+    auto* ok = new TView(TRect(0, 0, 1, 1));
+    EXPECT_EQ(app.validView(ok), ok);
+    destroy(ok);
+}
+
+TEST(Program, ValidViewReportsShortMemory) {
+    struct ShortApp : TestApp {
+        Boolean lowMemory() override { return True; }
+        void outOfMemory() override { ++reports; }
+        int reports = 0;
+    };
+    UiHarness ui;
+    ShortApp app;
+    EXPECT_EQ(app.validView(new TView(TRect(0, 0, 1, 1))), nullptr);
+    EXPECT_EQ(app.reports, 1);
+}
+
+TEST_F(ProgramTest, RightClicksAreDeliveredToTheViews) {
+    struct Clicks : TView {
+        Clicks() : TView(TRect(0, 0, 80, 23)) {}
+        void handleEvent(TEvent& e) override {
+            if (e.what == evMouseDown) buttons.push_back(e.mouse.buttons);
+        }
+        std::vector<int> buttons;
+    };
+    auto* clicks = new Clicks;
+    TProgram::deskTop->insert(clicks);
+    start();
+    ui.rightClick(5, 5);
+    ui.click(6, 6);
+    EXPECT_THAT(clicks->buttons, ElementsAre(mbRightButton, mbLeftButton));
+    ui.key(kbAltX);
+    ui.finish();
+}
