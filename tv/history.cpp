@@ -55,8 +55,6 @@ THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar,
                                TScrollBar* aVScrollBar, ushort aHistoryId)
     : TListViewer(bounds, 1, aHScrollBar, aVScrollBar), historyId(aHistoryId) {
     setRange(historyCount(historyId));
-    // Entry 0 is what the line holds now; the one before it is the likely choice.
-    if (range > 1) focusItem(1);
     if (hScrollBar != nullptr) hScrollBar->setRange(0, historyWidth() - size.x + 3);
 }
 
@@ -172,6 +170,9 @@ void THistory::handleEvent(TEvent& event) {
         r.b.y--;
         THistoryWindow* w = initHistoryWindow(r);
         if (w != nullptr) {
+            // The line's own text was just recorded as entry 0, so the entry before it is the
+            // likely choice; an empty line offers the most recent entry.
+            if (!link->data.empty() && w->viewer->range > 1) w->viewer->focusItem(1);
             if (owner->execView(w) == cmOK) {
                 link->data = w->getSelection().substr(0, static_cast<std::size_t>(link->maxLen));
                 link->selectAll(True);

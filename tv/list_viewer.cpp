@@ -133,8 +133,10 @@ void TListViewer::focusItemNum(int item) {
 void TListViewer::setRange(int aRange) {
     range = std::max(aRange, 0);
     focused = std::clamp(focused, 0, std::max(range - 1, 0));
-    // A list that shrank keeps its focus on screen instead of showing only empty rows.
-    topItem = std::min(topItem, focused);
+    // A list that shrank fills its rows again instead of showing empty ones below its end.
+    const int rows = std::max(size.y, 1);
+    topItem = std::min(topItem, std::max(0, range - rows * numCols));
+    topItem -= topItem % (numCols == 1 ? 1 : rows);
     scrollIntoView(focused);
     if (vScrollBar != nullptr)
         vScrollBar->setParams(focused, 0, range - 1, vScrollBar->pgStep, vScrollBar->arStep);
