@@ -1,7 +1,6 @@
 #include "pack/band_list.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "tv/commands.h"
 #include "tv/msgbox.h"
@@ -59,7 +58,9 @@ ushort VATXBands_List::valid_band(vatxband_record_* band) {
             "than the high band frequency.\n\x03"
             "Frequencies will be swapped.",
             mfInformation | mfOKButton);
-        std::swap(band->low, band->high);
+        const ulong32 low = band->low;
+        band->low = band->high;
+        band->high = low;
     }
     bool agreed = false;
     bool merged = true;

@@ -46,12 +46,12 @@ TEST(PackCsv, ToleratesByteOrderMarkLineEndsCaseAndColumnOrder) {
     ASSERT_EQ(pack->channels->getCount(), 2);
     const _vachan_record& three = *pack->channels->channel(0);
     EXPECT_EQ(three.number, 3);
-    EXPECT_EQ(three.rx_freq, 4125500u);
-    EXPECT_EQ(three.tx_freq, 4125500u);
+    EXPECT_EQ(ulong32{three.rx_freq}, 4125500u);
+    EXPECT_EQ(ulong32{three.tx_freq}, 4125500u);
     EXPECT_EQ(three.label, 2);
     EXPECT_EQ(three.options, opt_low_power);
     const _vachan_record& twelve = *pack->channels->channel(1);
-    EXPECT_EQ(twelve.tx_freq, 0u);
+    EXPECT_EQ(ulong32{twelve.tx_freq}, 0u);
     EXPECT_EQ(twelve.mode, 1);
     EXPECT_EQ(twelve.alarm, 1);
     EXPECT_EQ(twelve.type, 1);

@@ -272,6 +272,25 @@ TEST_F(PackFiles, CreateFromDefaultPackBesideTheNewFile) {
     EXPECT_EQ(contents("A12345.E2M"), defaultPack);
 }
 
+// Records the progress texts shown.
+class ProgressSpy : public ProgressDisplay {
+  public:
+    ProgressSpy() { setProgressDisplay(this); }
+    ~ProgressSpy() override { setProgressDisplay(nullptr); }
+    void set_text(const char* text) override { shown.push_back(text); }
+    void hide() override { shown.push_back("(hidden)"); }
+    std::vector<std::string> shown;
+};
+
+TEST_F(PackFiles, CreateShowsWhatItIsDoing) {
+    put("P03.D1", kNewPackFile);
+    ProgressSpy progress;
+    ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 3), 1);
+    EXPECT_EQ(progress.shown, (std::vector<std::string>{
+                                  "Creating New Radio Pack...", "Reading Radio Pack...", "(hidden)",
+                                  "Saving Radio Pack...", "(hidden)", "(hidden)"}));
+}
+
 TEST_F(PackFiles, CreateWithUnknownVersionMakesNoFile) {
     MessageScript script;
     EXPECT_EQ(create_eprom(path("A12345.E2M").c_str(), '2', 0), 0);

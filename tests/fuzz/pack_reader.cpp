@@ -1,0 +1,67 @@
+// Fuzz target: arbitrary bytes as a pack file, read by the code that loads pack files. The
+// reader gives a complete pack within the limits or nothing (a half-built pack would leak or
+// crash here); what it gives must work in the pack's own operations, export, and write back
+// and read again to the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "pack/pack_csv.h"
+#include "pack/pack_file.h"
+#include "pack/pack_json.h"
+#include "tv/commands.h"
+#include "tv/msgbox.h"
+
+namespace {
+
+std::vector<std::uint8_t> packFile(version_A& pack) {
+    omemstream os;
+    os.writeWord(0x5678);
+    os.writeObjectPointer(&pack);
+    os.writeWord(0x5678);
+    if (os.fail()) std::abort();
+    return os.bytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        setMessageBoxHandler([](const std::string&, ushort) { return cmNo; });
+        return true;
+    }();
+    (void)quiet;
+
+    imemstream is({data, size});
+    std::unique_ptr<e2rom> loaded(read_e2rom_stream(is, "fuzz"));
+    if (!loaded) return 0;
+    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    if (pack == nullptr || pack->valid() != 1 || pack->labels->getCount() < 1 ||
+        pack->labels->getCount() > VA_MAX_LABELS + 1 ||
+        pack->channels->getCount() > VA_MAX_CHANNELS || pack->txbands->getCount() > VA_MAX_BANDS)
+        std::abort();
+
+    char line[90];
+    for (ccIndex i = 0; i < pack->channels->getCount(); ++i) {
+        pack->ChanText(line, static_cast<short>(i), 89);
+        pack->txbands->valid_TX(pack->channels->channel(i)->tx_freq);
+    }
+    // The exports read back, or are refused with reasons; small packs only, to keep the
+    // fuzzer fast where it matters, in the reader.
+    if (pack->channels->getCount() <= 20) {
+        std::vector<std::string> problems;
+        delete pack_from_json(pack_to_json(*pack), problems);
+        delete pack_from_csv(pack_to_csv(*pack), problems);
+    }
+
+    const std::vector<std::uint8_t> written = packFile(*pack);
+    imemstream again(written);
+    std::unique_ptr<e2rom> back(read_e2rom_stream(again, "fuzz"));
+    auto* packBack = dynamic_cast<version_A*>(back.get());
+    if (packBack == nullptr || packFile(*packBack) != written) std::abort();
+
+    pack->remove_label(1);
+    pack->label_used(0);
+    return 0;
+}
