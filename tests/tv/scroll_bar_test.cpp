@@ -5,6 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "stream/ipstream.h"
+#include "stream/opstream.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/control_test_support.h"
@@ -178,6 +183,34 @@ TEST(StandardScrollBarTest, SitsOnTheFrameAndTakesLeftoverKeysWhenAsked) {
     EXPECT_EQ(v->value, 1);
     ui.command(cmQuit);
     ui.finish();
+}
+
+// Derived inputs stream as this base: the view's data, then value, minimum, maximum, page and
+// arrow steps as words, then the five drawing characters.
+TEST(ScrollBarStreamTest, WritesItsRangeAfterTheViewDataAndReadsItBack) {
+    TScrollBar bar(TRect(0, 0, 10, 1));
+    bar.setParams(3, 1, 8, 8, 1);
+    omemstream os;
+    os.writeObjectPointer(&bar);
+    const std::vector<std::uint8_t>& b = os.bytes();
+    ASSERT_GE(b.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.end() - 16, b.end()),
+              (std::vector<std::uint8_t>{0x03, 0x00, 0x01, 0x00, 0x08, 0x00, 0x08, 0x00, 0x01, 0x00,
+                                         0x11, 0x10, 0xB1, 0xFE, 0xB2, 0x5D}));
+
+    imemstream is(b);
+    TScrollBar* read = nullptr;
+    is >> read;
+    ASSERT_NE(read, nullptr);
+    std::unique_ptr<TScrollBar> owned(read);
+    EXPECT_FALSE(is.fail());
+    EXPECT_EQ(read->getBounds(), bar.getBounds());
+    EXPECT_EQ(read->value, 3);
+    EXPECT_EQ(read->minVal, 1);
+    EXPECT_EQ(read->maxVal, 8);
+    EXPECT_EQ(read->pgStep, 8);
+    EXPECT_EQ(read->arStep, 1);
+    EXPECT_EQ(std::string(read->chars, 5), std::string(bar.chars, 5));
 }
 
 }  // namespace
