@@ -27,7 +27,9 @@ class DbExport : public ::testing::Test {
         char tmpl[] = "/tmp/radpack-export-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        tool = RADPACK_TOOL;
+        const char* bin = std::getenv("RADPACK_BINARY_DIR");
+        ASSERT_NE(bin, nullptr);
+        tool = fs::path(bin) / "tools/radpack_tool/radpack-tool";
         ASSERT_TRUE(fs::exists(tool)) << tool;
 
         DataBase db(10, 10);
