@@ -117,8 +117,12 @@ TEST_F(ScrollBarTest, HorizontalBarKeys) {
         EXPECT_EQ(hbar->value, c.expected) << "after key " << std::hex << c.key;
     }
     EXPECT_EQ(line(hbar), "\x11\xFE\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\x10");
+    // The focused bar shows the cursor on its thumb, so the user sees where the keys go.
+    ui.key(kbEnd);
+    EXPECT_TRUE(ui.cursorVisible());
+    EXPECT_EQ(ui.cursor(), cell(hbar, 10, 0));
     // Every key that changed the value was broadcast, with the bar as the info.
-    EXPECT_EQ(recorder->infos(cmScrollBarChanged).size(), 8u);
+    EXPECT_EQ(recorder->infos(cmScrollBarChanged).size(), 9u);
 }
 
 TEST_F(ScrollBarTest, VerticalBarKeysWhenFocused) {
