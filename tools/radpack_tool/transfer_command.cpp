@@ -1,0 +1,312 @@
+// radpack-tool send and receive: a pack cloned to or from a radio without the screen, through
+// the same clone engine and image conversions as the program's transfer dialog.
+//   send PACK.E2M --device DEV --selcall N [--image-dir DIR]
+//   send --image-dir DIR --device DEV
+//   receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR]
+// Progress goes to standard error; Ctrl-C (SIGINT) stops a transfer as Ctrl-Break does on
+// screen. The exit code is 0 only after a complete transfer, and for a receive only once the
+// pack file holds the radio's content.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/dbase_record.h"
+#include "link/clone_session.h"
+#include "link/poll_waiter.h"
+#include "pack/pack_file.h"
+#include "pack/radio_image.h"
+#include "pack/version_a.h"
+#include "stream/safe_file.h"
+#include "tools/radpack_tool/tool_command.h"
+#include "tv/commands.h"
+#include "tv/msgbox.h"
+#include "tv/platform/device_config.h"
+#include "tv/platform/system_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const sendUsage =
+    "  send PACK.E2M --device DEV --selcall N [--image-dir DIR]\n"
+    "  send --image-dir DIR --device DEV\n"
+    "               program the radio on the serial device DEV (a path, or COM1 or COM2 as\n"
+    "               configured) with the pack and the selcall identity N (0-9999), or with the\n"
+    "               images DIR/first.img and DIR/second.img; with a pack, --image-dir saves the\n"
+    "               images sent there\n";
+const char* const receiveUsage =
+    "  receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR]\n"
+    "               read the radio on DEV into the pack file (a new pack when the file does not\n"
+    "               exist) and print the radio's version byte and selcall identity; a checksum or\n"
+    "               radio type that does not match refuses the data unless --accept-mismatch;\n"
+    "               --image-dir saves the images received as DIR/first.img and DIR/second.img\n";
+
+constexpr const char* firstImageName = "first.img";
+constexpr const char* secondImageName = "second.img";
+
+int usageError(const std::string& text, const char* usage) {
+    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usage;
+    return 2;
+}
+
+struct TransferOptions {
+    std::string pack;
+    std::string device;
+    std::string imageDir;
+    long selcall = -1;
+    bool acceptMismatch = false;
+};
+
+// Reads the words after "send" or "receive"; an empty string when they make sense, else why not.
+std::string parse(const std::vector<std::string>& args, bool sending, TransferOptions& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string text;
+        if (a == "--device") {
+            if (!value(o.device)) return "--device wants a device";
+        } else if (a == "--image-dir") {
+            if (!value(o.imageDir)) return "--image-dir wants a directory";
+        } else if (a == "--selcall" && sending) {
+            char* end = nullptr;
+            if (!value(text)) return "--selcall wants a number";
+            o.selcall = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || o.selcall < 0 || o.selcall > 9999)
+                return "--selcall wants a number from 0 to 9999, not \"" + text + "\"";
+        } else if (a == "--accept-mismatch" && !sending) {
+            o.acceptMismatch = true;
+        } else if (a.starts_with("-")) {
+            return "unknown option '" + a + "'";
+        } else if (!o.pack.empty()) {
+            return "one pack file at a time";
+        } else {
+            o.pack = a;
+        }
+    }
+    if (o.device.empty()) return "no device given (--device DEV)";
+    if (sending && o.pack.empty() && o.imageDir.empty()) return "no pack file given";
+    if (!sending && o.pack.empty()) return "no pack file given";
+    // The pack does not hold the radio's selcall identity, and a wrong one would readdress it.
+    if (sending && !o.pack.empty() && o.selcall < 0)
+        return "the pack holds no selcall identity: give the radio's with --selcall N";
+    return "";
+}
+
+// The port setting for DEV. A path becomes this process's COM1, so that it is opened by the same
+// code, with the same checks and messages, as the program's ports.
+ushort portFor(const std::string& device) {
+    if (device == "COM1" || device == "COM2") {
+        for (const std::string& problem : DeviceConfig::current().problems())
+            std::cerr << "radpack-tool: " << problem << '\n';
+        return device == "COM1" ? 0 : 1;
+    }
+    ::setenv("RADPACK_COM1", device.c_str(), 1);
+    return 0;
+}
+
+// The transfer dialog's lines as lines of text on standard error.
+class StderrDisplay : public CloneDisplay {
+  public:
+    StderrDisplay() : tty_(::isatty(STDERR_FILENO) == 1) {}
+
+    void showStatus(const char* text) override {
+        // Nothing waits for a key here.
+        std::string line = text;
+        for (const char* tail : {" - press any key", ". Press any key"})
+            if (line.ends_with(tail)) line.resize(line.size() - std::string(tail).size());
+        say(line);
+    }
+    void showVersion(char version) override {
+        const auto code = static_cast<unsigned char>(version);
+        char text[8];
+        std::snprintf(text, sizeof text, code >= 0x20 && code < 0x7F ? "%c" : "0x%02X", code);
+        say(std::string("Version: ") + text);
+    }
+    void showTotal(int total) override {
+        total_ = total;
+        say("Total Bytes: " + std::to_string(total));
+    }
+    // On a terminal one line counts up; otherwise a line for every tenth of the total.
+    void showProgress(int progress) override {
+        if (total_ <= 0) return;
+        const int tenth = progress * 10 / total_;
+        if (!tty_ && tenth == lastTenth_) return;
+        lastTenth_ = tenth;
+        std::cerr << (tty_ ? "\r" : "") << "radpack-tool: " << progress << " of " << total_
+                  << " bytes" << (tty_ ? "" : "\n") << std::flush;
+        open_ = tty_;
+    }
+
+  private:
+    void say(const std::string& line) {
+        std::cerr << (open_ ? "\n" : "") << "radpack-tool: " << line << '\n';
+        open_ = false;
+    }
+
+    bool tty_;
+    bool open_ = false;  // a progress line without its line end
+    int total_ = 0;
+    int lastTenth_ = -1;
+};
+
+// Runs the transfer as the dialog does when its first paint comes and, for a send, the key that
+// starts it; true when it completed. A port that cannot be used is reported at once.
+bool transfer(CloneSession& session, StderrDisplay& display) {
+    if (!session.port().problem().empty()) {
+        toolFailure(session.port().problem());
+        return false;
+    }
+    if (session.sending()) {
+        display.showTotal(session.total());
+        session.onDefault();  // armed
+    }
+    session.onDefault();
+    return session.state() == csComplete;
+}
+
+bool saveImage(const fs::path& path, const std::vector<uchar>& image, short count) {
+    SafeFileWriter out(path.string());
+    if (out.write(image.data(), static_cast<std::size_t>(count)) && out.commit()) return true;
+    toolFailure("cannot write " + path.string());
+    return false;
+}
+
+bool saveImages(const std::string& dir, const std::vector<uchar>& first, short firstCount,
+                const std::vector<uchar>& second, short secondCount) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return saveImage(fs::path(dir) / firstImageName, first, firstCount) &&
+           saveImage(fs::path(dir) / secondImageName, second, secondCount);
+}
+
+bool loadImage(const fs::path& path, std::vector<uchar>& image, short& count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        toolFailure("cannot read " + path.string());
+        return false;
+    }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad() || bytes.size() > image.size()) {
+        toolFailure(path.string() + ": not an image (at most " + std::to_string(image.size()) +
+                    " bytes)");
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    count = static_cast<short>(bytes.size());
+    return true;
+}
+
+std::unique_ptr<version_A> loadPack(const std::string& name) {
+    std::unique_ptr<e2rom> loaded(load_e2rom_file(name.c_str()));
+    if (!loaded) return nullptr;  // reported by the loader
+    if (dynamic_cast<version_A*>(loaded.get()) == nullptr) {
+        toolFailure(name + ": not a version 1 pack");
+        return nullptr;
+    }
+    return std::unique_ptr<version_A>(static_cast<version_A*>(loaded.release()));
+}
+
+int sendCommand(const std::vector<std::string>& args) {
+    TransferOptions o;
+    if (const std::string why = parse(args, true, o); !why.empty())
+        return usageError(why, sendUsage);
+
+    std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
+    short firstCount = 0, secondCount = 0;
+    if (!o.pack.empty()) {
+        const auto pack = loadPack(o.pack);
+        if (!pack) return 1;
+        const auto selcall = static_cast<ushort>(o.selcall);
+        pack->data_to_radio(first.data(), second.data(), firstCount, secondCount, selcall);
+        if (!o.imageDir.empty() && !saveImages(o.imageDir, first, firstCount, second, secondCount))
+            return 1;
+    } else if (!loadImage(fs::path(o.imageDir) / firstImageName, first, firstCount) ||
+               !loadImage(fs::path(o.imageDir) / secondImageName, second, secondCount)) {
+        return 1;
+    }
+
+    const ushort port = portFor(o.device);
+    TSystemError::installBreakHandler();
+    PollWaiter waiter;
+    StderrDisplay display;
+    CloneSession session('1', first.data(), second.data(), firstCount, secondCount, port, True,
+                         display, waiter);
+    if (!transfer(session, display)) return toolFailure("the radio was not programmed");
+    return 0;
+}
+
+int receiveCommand(const std::vector<std::string>& args) {
+    TransferOptions o;
+    if (const std::string why = parse(args, false, o); !why.empty())
+        return usageError(why, receiveUsage);
+
+    std::error_code ec;
+    const bool exists = fs::exists(o.pack, ec);
+    auto pack = exists ? loadPack(o.pack) : std::make_unique<version_A>();
+    if (!pack) return 1;
+    // Found out now rather than after the radio has sent everything.
+    {
+        SafeFileWriter probe(o.pack);
+        const bool writable = probe.ok();
+        const int error = probe.error();
+        probe.abandon();
+        if (!writable)
+            return toolFailure(o.pack + ": cannot be written (" + std::strerror(error) + ")");
+    }
+
+    std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
+    short firstCount = 0, secondCount = 0;
+    bool complete;
+    {
+        const ushort port = portFor(o.device);
+        TSystemError::installBreakHandler();
+        PollWaiter waiter;
+        StderrDisplay display;
+        CloneSession session('1', first.data(), second.data(), 0, 0, port, False, display, waiter);
+        complete = transfer(session, display);
+        session.get_counts(firstCount, secondCount);
+    }  // the port is closed before anything is written
+    // Saved also after a failed transfer: that is when they tell most.
+    const bool imagesSaved =
+        o.imageDir.empty() || saveImages(o.imageDir, first, firstCount, second, secondCount);
+    if (!complete) return toolFailure("the transfer did not complete; " + o.pack + " not changed");
+
+    const bool accept = o.acceptMismatch;
+    const MessageBoxHandler previous =
+        setMessageBoxHandler([accept](const std::string& msg, ushort options) {
+            const ushort safe = textMessageBox(msg, options);  // shows it
+            if (!accept || !(options & mfYesButton)) return safe;
+            std::cerr << "radpack-tool: answered Yes (--accept-mismatch)\n";
+            return static_cast<ushort>(cmYes);
+        });
+    _dbase_record record;
+    const ushort converted =
+        pack->data_from_radio(first.data(), second.data(), firstCount, secondCount, &record);
+    setMessageBoxHandler(previous);
+    if (converted != cmYes)
+        return toolFailure("the radio's data was refused; " + o.pack +
+                           " not changed (--accept-mismatch takes it anyway)");
+    if (!save_e2rom_file(o.pack.c_str(), pack.get())) return 1;  // reported
+
+    std::printf("version 0x%02X\nselcall %u\n", record.version, record.selcall_id);
+    std::fflush(stdout);
+    return imagesSaved ? 0 : 1;
+}
+
+const ToolCommand sendToolCommand("send", sendUsage, &sendCommand);
+const ToolCommand receiveToolCommand("receive", receiveUsage, &receiveCommand);
+
+}  // namespace
