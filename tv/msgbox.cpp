@@ -35,7 +35,8 @@ ushort textMessageBox(const std::string& msg, ushort aOptions) {
     bool atLineStart = true;
     for (char c : text) {
         if (c == '\n') {
-            if (!line.empty() && line.back() != ' ') line += " /";
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            if (!line.empty()) line += " /";
             atLineStart = true;
             continue;
         }
