@@ -6,8 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <map>
-#include <memory>
+#include <cstring>
 
 #include "pack/pack_values.h"
 
@@ -38,13 +37,11 @@ const std::vector<std::string> kTypes = {"Land", "Marine", "Selcall"};
 const std::vector<std::string> kYesNo = {"N", "Y"};
 const std::vector<std::string> kPower = {"High", "Low"};
 
-// Where each channel field is in the CSV.
+// The column of a channel field; the options come from Y/N columns and cannot be wrong.
 const char* columnOf(const char* field) {
-    static const std::map<std::string, const char*> columns = {
-        {"number", "number"}, {"rx_freq", "rx_khz"}, {"tx_freq", "tx_khz"},  {"label", "label"},
-        {"mode", "mode"},     {"alarm", "alarm"},    {"options", "options"}, {"type", "type"}};
-    auto it = columns.find(field);
-    return it != columns.end() ? it->second : field;
+    if (std::strcmp(field, "rx_freq") == 0) return "rx_khz";
+    if (std::strcmp(field, "tx_freq") == 0) return "tx_khz";
+    return field;
 }
 
 std::string nameOf(const std::vector<std::string>& names, long long v) {
@@ -143,7 +140,7 @@ std::string listOf(const std::vector<std::string>& names) {
     return out;
 }
 
-// Reads the CSV into values; `lineOf` tells where each channel and label came from.
+// Reads the CSV into values; channelLine and labelLine keep the line each item came from.
 class CsvReader {
   public:
     explicit CsvReader(std::vector<std::string>& problems) : problems_(problems) {}
