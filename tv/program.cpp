@@ -1,5 +1,7 @@
 #include "tv/program.h"
 
+#include <algorithm>
+
 #include "tv/desktop.h"
 #include "tv/menu_bar.h"
 #include "tv/msgbox_dialog.h"
@@ -48,7 +50,18 @@ TProgInit::TProgInit(StatusLineFactory cStatusLine, MenuBarFactory cMenuBar,
                      DeskTopFactory cDeskTop)
     : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop) {}
 
-TProgram::TProgram() : TGroup(TRect(0, 0, TScreen::screenWidth, TScreen::screenHeight)) {
+namespace {
+// The program lays itself out for at least this size: on a smaller terminal the views keep
+// their places (and show clipped), so they are where they belong when the terminal grows again.
+constexpr TPoint kMinSize{20, 3};
+
+TRect programBounds() {
+    return TRect(0, 0, std::max(TScreen::screenWidth, kMinSize.x),
+                 std::max(TScreen::screenHeight, kMinSize.y));
+}
+}  // namespace
+
+TProgram::TProgram() : TGroup(programBounds()) {
     application = this;
     // A new program starts from a clean framework state.
     setCommands(initialCommands());
@@ -245,7 +258,6 @@ void TProgram::setScreenMode(ushort mode) {
 
 void TProgram::screenChanged() {
     TScreen::resize();
-    TRect r(0, 0, TScreen::screenWidth, TScreen::screenHeight);
-    changeBounds(r);
+    changeBounds(programBounds());
     drawView();
 }

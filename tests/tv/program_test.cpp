@@ -7,6 +7,7 @@
 #include "test_app.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
+#include "tv/screen.h"
 #include "tv/window.h"
 
 using ::testing::ElementsAre;
@@ -140,6 +141,28 @@ TEST_F(ProgramTest, RightClicksAreDeliveredToTheViews) {
     ui.rightClick(5, 5);
     ui.click(6, 6);
     EXPECT_THAT(clicks->buttons, ElementsAre(mbRightButton, mbLeftButton));
+    ui.key(kbAltX);
+    ui.finish();
+}
+
+TEST_F(ProgramTest, ScreenModeIsBookkeepingThatSetsTheShadowWidth) {
+    app.setScreenMode(smCO80 | smFont8x8);
+    EXPECT_EQ(TScreen::screenMode, 0x0103);
+    EXPECT_EQ(TView::shadowSize, (TPoint{1, 1}));
+    EXPECT_EQ(app.size, (TPoint{80, 25}));  // the terminal's size stays
+    app.setScreenMode(smCO80);
+    EXPECT_EQ(TView::shadowSize, (TPoint{2, 1}));
+}
+
+TEST_F(ProgramTest, ATinyTerminalAndBackAgain) {
+    TProgram::deskTop->insert(new TWindow(TRect(10, 5, 50, 15), "W", 1));
+    start();
+    ui.resize(1, 1);
+    EXPECT_EQ(TProgram::deskTop->size, (TPoint{20, 1}));  // laid out for 20 x 3 at least
+    ui.resize(3, 2);
+    ui.resize(80, 25);
+    EXPECT_EQ(ui.row(24).substr(0, 21), " F1 Help  Alt-X Exit ");
+    EXPECT_EQ(TProgram::deskTop->size, (TPoint{80, 23}));
     ui.key(kbAltX);
     ui.finish();
 }
