@@ -1,0 +1,60 @@
+// CloneRadio: the modal dialog that sends a pack's two memory images to the radio or receives
+// them from it, and shows the transfer as it goes: the version line, the total line, a 44-cell
+// progress bar and a status line. The exchange itself is CloneSession's; the dialog is its
+// screen, and its waits go through the screen's back-end so the break key is seen while the
+// radio thinks.
+//
+//     CloneRadio* d = new CloneRadio('1', first, second, 0, 0, radio_port, False);
+//     if (TProgram::deskTop->execView(d) == cmOK) d->get_counts(firstCount, secondCount);
+//     destroy(d);  // closes the port
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "link/clone_session.h"
+#include "tv/dialog.h"
+
+// Help contexts of the two kinds of transfer.
+constexpr ushort hcSendToRadio = 190;
+constexpr ushort hcReceiveFromRadio = 191;
+
+class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
+  public:
+    // first and second are the image buffers (at least 2048 and 6144 bytes); when sending,
+    // firstCount and secondCount say how much of each goes. portSetting 0 is COM1, 1 COM2.
+    // Opens the port and throws away whatever was waiting on it.
+    CloneRadio(char version, uchar* first, uchar* second, short firstCount, short secondCount,
+               ushort portSetting, Boolean sending);
+    // Closes the port.
+    ~CloneRadio() override;
+
+    // Paints the parts that changed. A repaint the framework asks for (moved, uncovered)
+    // paints the whole dialog again.
+    void draw() override;
+    // Esc stops (or, after a transfer, closes); any other key starts the send or closes after
+    // a transfer. A receive starts by itself once the dialog is on screen.
+    void handleEvent(TEvent& event) override;
+
+    // After a receive that ended with cmOK: the bytes stored into each image.
+    void get_counts(short& first, short& second) const;
+
+  private:
+    // CloneDisplay: each marks its part for painting and paints it at once.
+    void showStatus(const char* text) override;
+    void showVersion(char version) override;
+    void showTotal(int total) override;
+    void showProgress(int progress) override;
+    // LineWaiter: shows what the transfer painted, then sleeps in the back-end.
+    WaitResult wait(int fd, int ms) override;
+
+    void repaint(uchar parts);
+    void paintLine(int row, const std::string& text, ushort lineColor, ushort textColor);
+    void paintBar();
+
+    std::unique_ptr<CloneSession> session_;
+    uchar changes_ = 0;  // parts to paint next
+    uchar painted_ = 0;  // parts painted so far, for a repaint of the whole dialog
+    std::string status_;
+    bool unflushed_ = false;  // painted since the screen was last shown
+};
