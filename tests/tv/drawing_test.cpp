@@ -148,3 +148,35 @@ TEST(Drawing, AViewNotOnTheScreenDrawsNothing) {
     ui.key(kbAltX);
     ui.finish();
 }
+
+TEST(Drawing, TheCursorIsTheFocusedViewsWhereItShows) {
+    struct Field : TView {
+        Field(const TRect& r) : TView(r) {
+            options |= ofSelectable;
+            showCursor();
+            setCursor(3, 0);
+        }
+    };
+    UiHarness ui;
+    TestApp app;
+    auto* window = new TWindow(TRect(10, 2, 40, 12), "W", wnNoNumber);
+    auto* field = new Field(TRect(2, 2, 20, 3));
+    window->insert(field);
+    TProgram::deskTop->insert(window);
+    ui.start([&] { app.run(); });
+    // Window (10, 2) on the desktop, which starts at screen row 1; the field at (2, 2) in it.
+    EXPECT_TRUE(ui.cursorVisible());
+    EXPECT_EQ(ui.cursor(), (TPoint{10 + 2 + 3, 1 + 2 + 2}));
+    EXPECT_FALSE(ui.backend().blockCursor());
+    // A view in front (that does not take the focus) covers the cursor.
+    auto* cover = new Painter(TRect(12, 3, 30, 8), 'C');
+    TProgram::deskTop->insert(cover);
+    ui.command(999);
+    EXPECT_TRUE(field->getState(sfFocused));
+    EXPECT_FALSE(ui.cursorVisible());
+    cover->hide();
+    ui.command(999);
+    EXPECT_TRUE(ui.cursorVisible());
+    ui.key(kbAltX);
+    ui.finish();
+}
