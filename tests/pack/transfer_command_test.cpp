@@ -224,7 +224,7 @@ TEST_F(TransferCommand, InterruptStopsAReceive) {
     version_A old;
     savePack("A.E2M", old);
     const auto before = fileBytes(path("A.E2M"));
-    radio.serve({});  // a radio that only listens: no header comes
+    // The radio says nothing: no header comes.
     const pid_t pid = start({"receive", path("A.E2M")});
     ::usleep(500 * 1000);
     ::kill(pid, SIGINT);
