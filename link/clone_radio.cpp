@@ -1,5 +1,9 @@
 #include "link/clone_radio.h"
 
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
 #include "tv/screen.h"
 
 namespace {
@@ -8,7 +12,7 @@ constexpr uchar kVersionLine = 0x01;
 constexpr uchar kTotalLine = 0x02;
 constexpr uchar kProgressBar = 0x04;
 constexpr uchar kStatusLine = 0x08;
-constexpr uchar kProblemLine = 0x10;  // why the port cannot be used, when it cannot
+constexpr uchar kProblemLines = 0x10;  // why the port cannot be used, when it cannot
 constexpr uchar kWholeDialog = 0x80;
 
 constexpr int kLineWidth = 48;
@@ -17,13 +21,40 @@ constexpr int kBarIndent = 2;
 constexpr int kVersionRow = 2;
 constexpr int kTotalRow = 3;
 constexpr int kBarRow = 5;
-constexpr int kProblemRow = 6;
+// The port's problem takes the rows between the total and the status line, the bar's among
+// them: with a port that cannot be used nothing moves.
+constexpr int kProblemFirstRow = 4;
+constexpr int kProblemRows = 3;
 constexpr int kStatusRow = 7;
 
 // Colour entries of the dialog's palette.
 constexpr ushort kStatusColor = 4;
 constexpr ushort kLineColor = 6;
 constexpr ushort kTextColor = 7;
+
+// `text` in lines of at most `width` columns, broken between words; a word longer than a line
+// (a device path) is broken where the line is full.
+std::vector<std::string> wrap(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (longer.size() <= width) {
+            line = longer;
+            continue;
+        }
+        if (word.size() <= width) {
+            lines.push_back(line);
+            line = word;
+            continue;
+        }
+        for (line = longer; line.size() > width; line.erase(0, width))
+            lines.push_back(line.substr(0, width));
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
 }  // namespace
 
 CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCount,
@@ -39,7 +70,7 @@ CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCou
     status_ = cloneStatusText(session_->state());
     changes_ = kWholeDialog | kVersionLine | kStatusLine;
     if (sending) changes_ |= kTotalLine;
-    if (!session_->port().problem().empty()) changes_ |= kProblemLine;
+    if (!session_->port().problem().empty()) changes_ |= kProblemLines;
 }
 
 CloneRadio::~CloneRadio() = default;
@@ -90,10 +121,8 @@ void CloneRadio::draw() {
     if (parts & kTotalLine)
         paintLine(kTotalRow, "Total Bytes: " + std::to_string(session_->total()),
                   getColor(kLineColor), getColor(kTextColor));
-    if ((parts & kProgressBar) && session_->total() != 0) paintBar();
-    if (parts & kProblemLine)
-        paintLine(kProblemRow, session_->port().problem(), getColor(kLineColor),
-                  getColor(kTextColor));
+    if (parts & kProgressBar) paintBar();
+    if (parts & kProblemLines) paintProblem();
     if (parts & kStatusLine)
         paintLine(kStatusRow, status_, getColor(kStatusColor), getColor(kStatusColor));
 }
@@ -107,12 +136,25 @@ void CloneRadio::paintLine(int row, const std::string& text, ushort lineColor, u
 }
 
 void CloneRadio::paintBar() {
+    if (session_->total() == 0 || !session_->port().problem().empty()) return;
     const int filled = progressCells(session_->progress(), session_->total());
     TDrawBuffer b;
     b.moveChar(0, ' ', getColor(kLineColor), kLineWidth);
     b.moveChar(kBarIndent, '\xDB', getColor(kTextColor), filled);
     b.moveChar(kBarIndent + filled, '\xB0', getColor(kTextColor), kBarCells - filled);
     writeLine(1, kBarRow, kLineWidth, 1, b);
+}
+
+void CloneRadio::paintProblem() {
+    std::vector<std::string> lines = wrap(session_->port().problem(), kLineWidth);
+    lines.resize(std::min<std::size_t>(lines.size(), kProblemRows));
+    // One line sits in the middle of the rows, more fill them from the top.
+    const int first = kProblemFirstRow + (lines.size() == 1 ? 1 : 0);
+    for (int row = kProblemFirstRow; row < kProblemFirstRow + kProblemRows; ++row) {
+        const int i = row - first;
+        const bool used = i >= 0 && i < static_cast<int>(lines.size());
+        paintLine(row, used ? lines[i] : std::string(), getColor(kLineColor), getColor(kTextColor));
+    }
 }
 
 void CloneRadio::repaint(uchar parts) {
@@ -123,7 +165,7 @@ void CloneRadio::repaint(uchar parts) {
 void CloneRadio::showStatus(const char* text) {
     status_ = text;
     // A port can also fail during the transfer (an adapter pulled out).
-    repaint(session_->port().problem().empty() ? kStatusLine : kStatusLine | kProblemLine);
+    repaint(session_->port().problem().empty() ? kStatusLine : kStatusLine | kProblemLines);
 }
 
 void CloneRadio::showVersion(char) {

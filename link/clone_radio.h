@@ -51,6 +51,7 @@ class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
     void repaint(uchar parts);
     void paintLine(int row, const std::string& text, ushort lineColor, ushort textColor);
     void paintBar();
+    void paintProblem();
 
     std::unique_ptr<CloneSession> session_;
     uchar changes_ = 0;  // parts to paint next

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <gmock/gmock.h>
+
 #include "link_fixture.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
@@ -277,13 +279,25 @@ TEST_F(CloneRadioTest, CtrlBreakWhileWaitingForTheRadioAbortsTheSend) {
 }
 
 TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
-    ::setenv("RADPACK_COM2", "/dev/radpack-no-such-port", 1);
+    ::setenv("RADPACK_COM2", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A90-if00-port0", 1);
     open(true, 38, 97, 1);
-    EXPECT_EQ(line(6), "COM2: /dev/radpack-no-such-port is not installed");
+    // Broken to fit between the total and the status line.
+    EXPECT_EQ(line(4), "COM2: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART");
+    EXPECT_EQ(line(5), "_A90-if00-port0 is not installed");
+    EXPECT_EQ(line(6), "");
     ui().key(kAnyKey);
     EXPECT_EQ(line(7), kTimedOut);
     EXPECT_EQ(close(), cmCancel);
     ::unsetenv("RADPACK_COM2");
+}
+
+TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {
+    send({.closeAt = 3});
+    EXPECT_EQ(line(7), kTimedOut);
+    const std::string rows = line(4) + " " + line(5) + " " + line(6);
+    EXPECT_THAT(rows, ::testing::HasSubstr("went away (adapter unplugged?)"));
+    EXPECT_THAT(rows, ::testing::Not(::testing::HasSubstr("\xDB")));
+    EXPECT_EQ(close(), cmCancel);
 }
 
 }  // namespace
