@@ -51,6 +51,10 @@ void UiHarness::start(std::function<void()> program) {
         loopsTurn_ = true;
     }
     thread_ = std::thread([this, program = std::move(program)] {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            loopThread_ = std::this_thread::get_id();
+        }
         program();
         std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
@@ -66,6 +70,14 @@ void UiHarness::start(std::function<void()> program) {
 
 void UiHarness::onIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (std::this_thread::get_id() != loopThread_) {
+        // Waiting here for the test's next input would wait for this very thread.
+        std::fprintf(stderr,
+                     "UiHarness: the program asked for input outside start(); build a program "
+                     "whose constructor shows anything modal inside the function given to "
+                     "start()\n");
+        std::abort();
+    }
     loopsTurn_ = false;
     turnChanged_.notify_all();
     turnChanged_.wait(lock, [this] { return loopsTurn_; });

@@ -10,6 +10,9 @@
 //     EXPECT_THAT(ui.row(1), HasSubstr("Exit"));
 //     ui.key(kbAltX);
 //     ui.finish();                          // fails the test if the loop is still running
+//
+// A program whose constructor already runs something modal (a message box at start-up) is
+// built inside the function given to start(), so that the modal loop runs on the loop thread.
 #pragma once
 
 #include <condition_variable>
@@ -79,6 +82,7 @@ class UiHarness {
 
     HeadlessBackend backend_;
     std::thread thread_;
+    std::thread::id loopThread_;
     mutable std::mutex mutex_;
     std::condition_variable turnChanged_;
     bool loopsTurn_ = false;
