@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TerminalBackend> terminal =
         TerminalBackend::create(STDIN_FILENO, STDOUT_FILENO, error);
     if (!terminal) {
-        std::fprintf(stderr, "radpack: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     TScreen::setBackend(terminal.get());
