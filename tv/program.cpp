@@ -69,6 +69,8 @@ TProgram::TProgram() : TGroup(programBounds()) {
     TheTopView = nullptr;
     shadowSize = {(TScreen::screenMode & smFont8x8) ? 1 : 2, 1};
     appPalette = TScreen::hasColors() ? apColor : apMonochrome;
+    // Without colours, buttons show which one is selected and which is the default by markers.
+    showMarkers = !TScreen::hasColors();
     state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
     options = 0;
     savedMessageBoxHandler = setMessageBoxHandler(&screenMessageBox);

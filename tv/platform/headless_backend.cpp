@@ -18,7 +18,6 @@ void HeadlessBackend::flush(const TScreenCell* cells, TPoint size, TPoint cursor
     cursor_ = cursor;
     cursorVisible_ = cursorVisible;
     blockCursor_ = blockCursor;
-    ++flushes_;
 }
 
 bool HeadlessBackend::getEvent(TEvent& event, int timeoutMs) {

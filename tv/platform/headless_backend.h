@@ -24,7 +24,7 @@ class HeadlessBackend : public Backend {
     // TSystemError::ctrlBreakHit and ends the wait, a key joins the script.
     WaitResult waitForInput(int fd, int timeoutMs) override;
     void beep() override { ++beeps_; }
-    void suspend() override { ++suspends_; }
+    void suspend() override {}
     void resume() override {}
 
     // --- the script
@@ -45,8 +45,6 @@ class HeadlessBackend : public Backend {
     bool cursorVisible() const { return cursorVisible_; }
     bool blockCursor() const { return blockCursor_; }
     int beeps() const { return beeps_; }
-    int suspends() const { return suspends_; }
-    int flushes() const { return flushes_; }
 
   private:
     struct WaitInput {
@@ -66,6 +64,4 @@ class HeadlessBackend : public Backend {
     bool cursorVisible_ = false;
     bool blockCursor_ = false;
     int beeps_ = 0;
-    int suspends_ = 0;
-    int flushes_ = 0;
 };
