@@ -1,0 +1,143 @@
+// The validated input fields of the system's dialogs: input lines that filter keys, check
+// their text when the dialog closes and move a number instead of the text through the
+// dialog's data record, and a scroll bar that takes the focus and moves its value the same way.
+// They know nothing of radios: each dialog builds them with its own limits.
+//
+// Every check skips cmCancel and the framework's usability check (command 0), so Cancel and
+// Esc always close the dialog. A failed check focuses the field, says what is wrong in a
+// message box and selects the whole text, so typing replaces it; a rejected key sounds the
+// terminal bell.
+//
+// setData of a numeric field shows the whole number even when it has more characters than
+// the user may type, so that a value always comes back unchanged from a dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "tv/input_line.h"
+#include "tv/scroll_bar.h"
+
+// A text that must not be empty. Data record: the text, as TInputLine's.
+class TKeyInputLine : public TInputLine {
+  public:
+    TKeyInputLine(const TRect& bounds, int aMaxLen, ushort aHelpCtx);
+
+    Boolean valid(ushort command) override;
+
+    const char* streamableName() const override { return "TKeyInputLine"; }
+    static TStreamable* build();
+
+  protected:
+    explicit TKeyInputLine(StreamableInit);
+};
+
+// A decimal number from minVal to maxVal; only digits can be typed. Data record: a signed
+// 16-bit integer.
+class TIntInputLine : public TInputLine {
+  public:
+    TIntInputLine(const TRect& bounds, int aMaxLen, std::int16_t aMinVal, std::int16_t aMaxVal,
+                  ushort aHelpCtx);
+
+    ushort dataSize() override;
+    // The value of the text's leading digits (0 without any).
+    void getData(void* rec) override;
+    // The value in decimal, all selected.
+    void setData(void* rec) override;
+    void handleEvent(TEvent& event) override;
+    Boolean valid(ushort command) override;
+
+    const char* streamableName() const override { return "TIntInputLine"; }
+    static TStreamable* build();
+
+    std::int16_t minVal;
+    std::int16_t maxVal;
+
+  protected:
+    explicit TIntInputLine(StreamableInit);
+    void write(opstream& os) override;
+    void read(ipstream& is) override;
+};
+
+// TIntInputLine with signed 32-bit values and limits. Data record: a signed 32-bit integer.
+class TLongInputLine : public TInputLine {
+  public:
+    TLongInputLine(const TRect& bounds, int aMaxLen, std::int32_t aMinVal, std::int32_t aMaxVal,
+                   ushort aHelpCtx);
+
+    ushort dataSize() override;
+    void getData(void* rec) override;
+    void setData(void* rec) override;
+    void handleEvent(TEvent& event) override;
+    Boolean valid(ushort command) override;
+
+    const char* streamableName() const override { return "TLongInputLine"; }
+    static TStreamable* build();
+
+    std::int32_t minVal;
+    std::int32_t maxVal;
+
+  protected:
+    explicit TLongInputLine(StreamableInit);
+    void write(opstream& os) override;
+    void read(ipstream& is) override;
+};
+
+// A frequency typed in kHz with at most two decimals (a 10 Hz resolution), from minVal to
+// maxVal Hz. At most 9 characters. Data record: an unsigned 32-bit count of hertz.
+//
+// The key filter keeps the text a number of at most five integer digits and two decimals:
+// the fifth digit typed at the end of four brings its point along, a digit typed into a full
+// integer part shifts the point one place left, and Del and Backspace cannot remove a point
+// that has decimals behind it. While text is selected (as after setData) any key replaces it.
+class TFreqInputLine : public TInputLine {
+  public:
+    TFreqInputLine(const TRect& bounds, ulong32 aMinVal, ulong32 aMaxVal, ushort aHelpCtx);
+
+    ushort dataSize() override;
+    // getValue().
+    void getData(void* rec) override;
+    // Notes the value in lastValue and shows it as format_freq does, all selected.
+    void setData(void* rec) override;
+    void handleEvent(TEvent& event) override;
+    Boolean valid(ushort command) override;
+
+    const char* streamableName() const override { return "TFreqInputLine"; }
+    static TStreamable* build();
+
+    // The text in hertz: the integer part's leading digits in kHz and up to two decimal
+    // digits ("1600.5" is 1600500); further characters are ignored, and a value beyond 32 bits
+    // reads as the largest one.
+    virtual ulong32 getValue();
+
+    ulong32 minVal;
+    ulong32 maxVal;
+    // The value last given by setData; all bits set until then.
+    ulong32 lastValue = 0xFFFFFFFF;
+
+  protected:
+    explicit TFreqInputLine(StreamableInit);
+    void write(opstream& os) override;
+    void read(ipstream& is) override;
+
+  private:
+    // Decides a printable key; false rejects it.
+    bool acceptChar(char c);
+};
+
+// A scroll bar that takes the focus and the keys like any control. Data record: the value as
+// a signed 16-bit integer; setData stores it as it comes, without clamping it into the range
+// or redrawing, and it stays so until the user moves the bar.
+class TScrollInput : public TScrollBar {
+  public:
+    TScrollInput(const TRect& bounds, ushort aHelpCtx);
+
+    ushort dataSize() override;
+    void getData(void* rec) override;
+    void setData(void* rec) override;
+
+    const char* streamableName() const override { return "TScrollInput"; }
+    static TStreamable* build();
+
+  protected:
+    explicit TScrollInput(StreamableInit);
+};
