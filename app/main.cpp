@@ -1,4 +1,4 @@
-// The radpack program: the framework's application on the terminal.
+// The radpack program: RadApp on the terminal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,66 +6,56 @@
 #include <memory>
 #include <string>
 
-#include "tv/application.h"
-#include "tv/menu_bar.h"
+#include "app/rad_app.h"
 #include "tv/platform/terminal_backend.h"
 #include "tv/screen.h"
-#include "tv/status_line.h"
 
 namespace {
-// Until the application frame takes over: the system menu with Exit, and the status line.
-class RadpackApp : public TApplication {
-  public:
-    RadpackApp() : TProgInit(&initStatusLine, &initMenuBar, &initDeskTop) {}
-
-    static TMenuBar* initMenuBar(TRect r) {
-        r.b.y = r.a.y + 1;
-        return new TMenuBar(r, *new TSubMenu("~\xF0~", kbAltSpace) +
-                                   *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"));
-    }
-    static TStatusLine* initStatusLine(TRect r) {
-        r.a.y = r.b.y - 1;
-        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                      *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
-                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
-                                      *new TStatusItem("", kbF10, cmMenu));
-    }
-};
+// Distinct from the start-up checks' codes, so a script can tell the causes apart.
+constexpr int exitNoTerminal = 3;
 
 void usage(std::FILE* out) {
     std::fputs(
         "Usage: radpack [DATABASE]\n"
-        "Keeps the database of client radios and their radio packs.\n"
+        "Keeps the database of client radios and programs their radio packs.\n"
+        "\n"
+        "DATABASE is the client database file to open (*.HDB). A name with * or ? or one\n"
+        "ending in / opens the New Database dialog with it. Without DATABASE, the settings\n"
+        "and the database of the last run are restored from HAL870.DSK in the current\n"
+        "directory.\n"
         "\n"
         "  --help     show this help and exit\n"
-        "  --version  show the version and exit\n",
+        "  --version  show the version and exit\n"
+        "\n"
+        "Exit status: 0 normal end, 1 too little free disk space, 2 too little free memory,\n"
+        "3 no usable terminal.\n",
         out);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            usage(stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("radpack %s\n", RADPACK_VERSION);
-            return 0;
-        }
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("radpack %s\n", RADPACK_VERSION);
+        return 0;
     }
     std::string error;
     std::unique_ptr<TerminalBackend> terminal =
         TerminalBackend::create(STDIN_FILENO, STDOUT_FILENO, error);
     if (!terminal) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        return exitNoTerminal;
     }
     TScreen::setBackend(terminal.get());
+    int code;
     {
-        RadpackApp app;
-        app.run();
+        RadApp app(argc, argv);
+        if (app.exitCode() == 0) app.run();
+        code = app.exitCode();
     }
     TScreen::setBackend(nullptr);
-    return 0;
+    return code;
 }

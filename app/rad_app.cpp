@@ -1,0 +1,310 @@
+#include "app/rad_app.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/clock_view.h"
+#include "app/commands.h"
+#include "app/exec_dialog.h"
+#include "app/file_helpers.h"
+#include "app/free_memory.h"
+#include "app/heap_view.h"
+#include "app/info_line.h"
+#include "app/progress.h"
+#include "app/settings.h"
+#include "app/setup_dialogs.h"
+#include "stream/fpstream.h"
+#include "tv/button.h"
+#include "tv/desktop.h"
+#include "tv/dialog.h"
+#include "tv/file_dialog.h"
+#include "tv/menu_bar.h"
+#include "tv/msgbox.h"
+#include "tv/screen.h"
+#include "tv/static_text.h"
+#include "tv/status_line.h"
+
+Boolean RadApp::helpInUse = False;
+
+namespace {
+// The help window's entries of the application palettes, after the 63 standard ones: passive
+// frame, active frame, frame icons, scroll bar page, scroll bar controls, text, cross reference,
+// selected cross reference. A cyan window with yellow references.
+constexpr std::string_view cpHelpColor("\x37\x3F\x3A\x13\x13\x30\x3E\x1E", 8);
+constexpr std::string_view cpHelpBlackWhite("\x07\x0F\x07\x70\x70\x07\x0F\x70", 8);
+constexpr std::string_view cpHelpMonochrome("\x07\x0F\x07\x70\x70\x07\x0F\x70", 8);
+
+// The longest database name the name field holds.
+constexpr std::size_t maxDataBaseName = 79;
+}  // namespace
+
+RadApp::ResourceProbes RadApp::systemProbes() {
+    return {&disk_free, [] { return free_memory(); }};
+}
+
+RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
+    : TProgInit(&RadApp::initStatusLine, &RadApp::initMenuBar, &TProgram::initDeskTop),
+      savedScreenMode(TScreen::screenMode) {
+    dataBaseName[0] = '\0';
+
+    const unsigned long disk = probes.diskFree();
+    if (disk < minDiskFree) {
+        messageBox(mfError | mfOKButton,
+                   "\003Insufficent Disk Space Available\n\003Only %ld Bytes available\n"
+                   "\003Programme will abort",
+                   static_cast<long>(disk));
+        exitCode_ = exitNoDiskSpace;
+        return;
+    }
+    const unsigned long memory = probes.memoryFree();
+    if (memory < minMemoryFree) {
+        messageBox(mfError | mfOKButton,
+                   "\003Insufficent Memory Available\n\003Only %ld Bytes available\n"
+                   "\003Programme will abort",
+                   static_cast<long>(memory));
+        exitCode_ = exitNoMemory;
+        return;
+    }
+
+    if (argc > 1)
+        useArgument(argv[1]);
+    else if (!fileExists(desktopFileName))
+        post(cmFirstRun);
+    else
+        readDesktopFile();
+
+    insertGadgets();
+}
+
+void RadApp::useArgument(const char* arg) {
+    std::string name = arg;
+    // A directory, typed with either separator, asks for a database in it.
+    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) {
+        name.back() = '/';
+        name += defaultDataBaseMask;
+    }
+    // A name the field cannot hold is refused rather than cut, which would name another file.
+    if (name.size() > maxDataBaseName) {
+        messageBox(mfError | mfOKButton,
+                   "\003The database name is too long\n\003(at most %zu characters)",
+                   maxDataBaseName);
+        std::strcpy(dataBaseName, defaultDataBaseMask);
+        post(cmNewDataBase);
+        return;
+    }
+    std::strcpy(dataBaseName, name.c_str());
+    post(isWild(name) ? cmNewDataBase : cmOpenDataBase);
+}
+
+void RadApp::readDesktopFile() {
+    fpstream f(desktopFileName, std::ios::in);
+    if (!f.isOpen()) {
+        messageBox(mfError | mfOKButton, "\003Could not open desktop file\n\003File: %s",
+                   desktopFileName);
+        std::strcpy(dataBaseName, defaultDataBaseMask);
+        post(cmNewDataBase);
+        return;
+    }
+    // A field is taken only when it was read whole, so a short file keeps what came before.
+    auto word = [&f](ushort& setting) {
+        const ushort w = f.readWord();
+        if (f.good()) setting = w;
+    };
+    word(savedScreenMode);
+    word(radio_port);
+    word(printer);
+    word(lines_per_page);
+    char name[sizeof dataBaseName];
+    if (f.good() && f.readString(name, sizeof name) != nullptr && f.good())
+        std::strcpy(dataBaseName, name);
+    else
+        f.setstate(pstream::failbit);
+    if (f.fail()) {
+        messageBox(mfError | mfOKButton, "\003Error reading desktop file\n\003File: %s",
+                   desktopFileName);
+        std::strcpy(dataBaseName, defaultDataBaseMask);
+        post(cmNewDataBase);
+    } else {
+        setScreenMode(savedScreenMode);
+        post(cmOpenDataBase);
+    }
+    f.close();
+}
+
+void RadApp::insertGadgets() {
+    const TRect r = getExtent();
+    clockView = new TClockView(TRect(r.b.x - 9, r.a.y, r.b.x, r.a.y + 1));
+    insert(clockView);
+    heapView = new THeapView(TRect(r.b.x - 20, r.a.y, r.b.x - 10, r.a.y + 1));
+    insert(heapView);
+    insert(new MInfoLine(TRect(r.a.x, r.b.y - 1, r.b.x, r.b.y)));
+}
+
+void RadApp::post(ushort command) {
+    TEvent e = TEvent::command(command);
+    putEvent(e);
+}
+
+// ---------------------------------------------------------------- menus and status line
+
+TMenuBar* RadApp::initMenuBar(TRect r) {
+    r.b.y = r.a.y + 1;
+    return new TMenuBar(r, *new TSubMenu("~\xF0~", kbAltSpace, 25) +
+                               *new TMenuItem("~A~bout...", cmAbout, kbNoKey, 26) + newLine() +
+                               *new TMenuItem("E~x~it to DOS", cmExitApp, kbAltX, 27, "F9") +
+                               *new TSubMenu("~C~lient", kbAltC, 28) +
+                               *new TMenuItem("~N~ew", cmNewRecord, kbF2, 29, "F2") +
+                               *new TMenuItem("~E~dit", cmEditRecord, 0x0020, 30, "Space") +
+                               *new TMenuItem("~C~opy", cmCopyRecord, kbIns, 31, "INS") +
+                               *new TMenuItem("~D~elete", cmDeleteRecord, kbDel, 32, "DEL") +
+                               *new TSubMenu("R~a~dio Pack", kbAltA, 33) +
+                               *new TMenuItem("~C~ustomize", cmCustomize, kbF3, 34, "F3") +
+                               *new TMenuItem("~S~end", cmSend, kbAltS, 35, "Alt-S") +
+                               *new TMenuItem("~R~eceive", cmReceive, kbAltR, 36, "Alt-R") +
+                               *new TMenuItem("~P~rint", cmPrint, kbAltP, 37, "Alt-P") +
+                               *new TSubMenu("~O~ptions", kbAltO, 38) +
+                               *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, 39) +
+                               *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, 40));
+}
+
+TStatusLine* RadApp::initStatusLine(TRect r) {
+    r.a.y = r.b.y - 1;
+    auto help = [] { return new TStatusItem("~F1~ Help", kbF1, cmHelp); };
+    auto config = [] { return new TStatusItem("~F5~ Config", kbF5, cmConfig); };
+    auto channels = [] { return new TStatusItem("~F6~ Channels", kbF6, cmChannels); };
+    auto labels = [] { return new TStatusItem("~F7~ Labels", kbF7, cmLabels); };
+    auto bands = [] { return new TStatusItem("~F8~ TXBands", kbF8, cmTXBands); };
+    auto saveExit = [] { return new TStatusItem("~F9~ Save&Exit", kbF9, cmSaveExit); };
+    auto menu = [] { return new TStatusItem("", kbAltSpace, cmMenu); };
+    return new TStatusLine(
+        r, *new TStatusDef(0, 23) + *help() + *new TStatusItem("~ESC~ to exit", kbEsc, cmClose) +
+               *new TStatusItem("~F5~ Zoom", kbF5, cmZoom) + *new TStatusDef(24, 67) + *help() +
+               *new TStatusItem("~F2~ New Pack", kbF2, cmNewRecord) +
+               *new TStatusItem("~F3~ Customize", kbF3, cmCustomize) +
+               *new TStatusItem("~F9~ Exit", kbF9, cmExitApp) +
+               *new TStatusItem("~F10~ Menu", kbF10, cmMenu) + *new TStatusDef(68, 150) + *help() +
+               *channels() + *labels() + *bands() + *saveExit() + *menu() +
+               *new TStatusDef(151, 177) + *help() + *config() + *labels() + *bands() +
+               *saveExit() + *menu() + *new TStatusDef(178, 183) + *help() + *config() +
+               *channels() + *bands() + *saveExit() + *menu() + *new TStatusDef(184, 65535) +
+               *help() + *config() + *channels() + *labels() + *saveExit() + *menu());
+}
+
+// ---------------------------------------------------------------- events
+
+void RadApp::getEvent(TEvent& event) {
+    TApplication::getEvent(event);
+    // Only the left button clicks; the others are ignored everywhere.
+    if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) event.what = evNothing;
+}
+
+void RadApp::handleEvent(TEvent& event) {
+    TApplication::handleEvent(event);
+    if (event.what != evCommand) return;
+    switch (event.message.command) {
+        case cmCancel:
+            messageBox("\003Application cancel", mfInformation | mfOKButton);
+            post(cmQuit);
+            break;
+        case cmFirstRun:
+            aboutBox();
+            std::strcpy(dataBaseName, defaultDataBaseMask);
+            post(cmNewDataBase);
+            break;
+        case cmAbout:
+            aboutBox();
+            break;
+        case cmExitApp:
+            ExitApp();
+            break;
+        case cmSerialPort:
+            serialSetUp();
+            break;
+        case cmPrinterPort:
+            printerSetUp();
+            break;
+        case cmScreenMode:
+            toggleScreenMode();
+            break;
+        default:
+            messageBox(mfInformation | mfOKButton, "\003Unrecognized command %d",
+                       event.message.command);
+            return;
+    }
+    clearEvent(event);
+}
+
+void RadApp::idle() {
+    TApplication::idle();
+    if (clockView != nullptr) clockView->update();
+    if (heapView != nullptr) heapView->update();
+}
+
+void RadApp::outOfMemory() {
+    messageBox("\003Not enough memory available to complete operation.", mfError | mfOKButton);
+}
+
+const TPalette& RadApp::getPalette() const {
+    static const TPalette color(std::string(cpAppColor) + std::string(cpHelpColor));
+    static const TPalette blackWhite(std::string(cpAppBlackWhite) + std::string(cpHelpBlackWhite));
+    static const TPalette monochrome(std::string(cpAppMonochrome) + std::string(cpHelpMonochrome));
+    switch (appPalette) {
+        case apBlackWhite:
+            return blackWhite;
+        case apMonochrome:
+            return monochrome;
+        default:
+            return color;
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void RadApp::aboutBox() {
+    auto* d = new TDialog(TRect(0, 0, 42, 11), "About");
+    d->options |= ofCentered;
+    d->insert(new TStaticText(TRect(2, 2, 40, 7), "\003radpack\n\003Version " RADPACK_VERSION
+                                                  "\n\n\003Programs the radio packs of a family\n"
+                                                  "\003of HF SSB transceivers"));
+    d->insert(new TButton(TRect(16, 8, 26, 10), "~O~K", cmOK, bfDefault));
+    execDialog(d, nullptr);
+}
+
+void RadApp::serialSetUp() {
+    execDialog(makeSerialDialog(), &radio_port);
+}
+
+void RadApp::printerSetUp() {
+    PrinterSetUpData data{printer, static_cast<std::int16_t>(lines_per_page)};
+    execDialog(makePrinterDialog(), &data);
+    printer = data.destination;
+    lines_per_page = static_cast<ushort>(data.lines);
+}
+
+void RadApp::toggleScreenMode() {
+    // The 8x8-font bit picks the 43/50-line mode; setScreenMode also sets the shadow width.
+    savedScreenMode = TScreen::screenMode ^ smFont8x8;
+    setScreenMode(savedScreenMode);
+}
+
+void RadApp::ExitApp() {
+    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel) !=
+        cmYes)
+        return;
+    show_info("Saving Configuration...");
+    fpstream f(desktopFileName, std::ios::out);
+    if (f.isOpen()) {
+        f.writeWord(savedScreenMode);
+        f.writeWord(radio_port);
+        f.writeWord(printer);
+        f.writeWord(lines_per_page);
+        f.writeString(dataBaseName);
+        f.writeWord(0);
+        f.close();
+    }
+    if (f.fail())
+        messageBox(mfError | mfOKButton, "\003Error writing desktop\n\003File: %s",
+                   desktopFileName);
+    hide_info();
+    post(cmQuit);
+}

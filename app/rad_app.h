@@ -1,0 +1,82 @@
+// RadApp: the radpack application. It checks at start-up that enough disk space and memory are
+// free, restores the settings from the desktop file (or takes the database from the command
+// line), posts the command that selects the database, and runs the menu bar, the status line,
+// context help, the Options dialogs, the about box and the orderly exit that saves the desktop
+// file.
+#pragma once
+
+#include <functional>
+
+#include "tv/application.h"
+
+class TClockView;
+class THeapView;
+class TMenuBar;
+class TStatusLine;
+
+// The settings file, in the current directory.
+constexpr const char* desktopFileName = "HAL870.DSK";
+// The help file, looked for in the current directory first.
+constexpr const char* helpFileName = "RADHELP.HLP";
+// The wildcard of the New Database dialog.
+constexpr const char* defaultDataBaseMask = "*.HDB";
+
+// The start-up checks' limits (inclusive: exactly the limit passes) and the program's exit
+// codes when one fails.
+constexpr unsigned long minDiskFree = 50000;
+constexpr unsigned long minMemoryFree = 100000;
+constexpr int exitNoDiskSpace = 1;
+constexpr int exitNoMemory = 2;
+
+class RadApp : public TApplication {
+  public:
+    // Where the start-up checks take their figures from; tests give their own.
+    struct ResourceProbes {
+        std::function<unsigned long()> diskFree;
+        std::function<unsigned long()> memoryFree;
+    };
+    static ResourceProbes systemProbes();
+
+    // Start-up. A failed check has shown its message when this returns: exitCode() then says
+    // why, and the program ends without running.
+    RadApp(int argc, char** argv, const ResourceProbes& probes = systemProbes());
+
+    // 0, or the exit code of a failed start-up check.
+    int exitCode() const { return exitCode_; }
+
+    static TMenuBar* initMenuBar(TRect r);
+    static TStatusLine* initStatusLine(TRect r);
+
+    void getEvent(TEvent& event) override;
+    void handleEvent(TEvent& event) override;
+    const TPalette& getPalette() const override;
+    void idle() override;
+    void outOfMemory() override;
+
+    // Asks for confirmation, writes the desktop file and ends the program.
+    void ExitApp();
+
+    THeapView* heapView = nullptr;
+    TClockView* clockView = nullptr;
+    ushort savedScreenMode;
+    // The client database's file name, or a wildcard for the New Database dialog.
+    char dataBaseName[80];
+
+    // Set while the help window is open, so that F1 inside it opens no second one.
+    static Boolean helpInUse;
+
+  private:
+    // Takes the database name from the command-line argument and posts the command that
+    // opens it or asks for one.
+    void useArgument(const char* arg);
+    // Restores the settings and the database name, and posts the command that follows.
+    void readDesktopFile();
+    void insertGadgets();
+    void aboutBox();
+    void serialSetUp();
+    void printerSetUp();
+    void toggleScreenMode();
+    void post(ushort command);
+
+    int exitCode_ = 0;
+};
