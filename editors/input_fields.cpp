@@ -237,7 +237,7 @@ void TFreqInputLine::setData(void* rec) {
 }
 
 ulong32 TFreqInputLine::getValue() {
-    const std::string text = data;
+    const std::string& text = data;
     const std::size_t point = text.find('.');
     // Digits beyond what 32 bits of hertz can hold only make the value saturate.
     constexpr unsigned long long cap = std::numeric_limits<ulong32>::max();
@@ -336,6 +336,7 @@ void TFreqInputLine::handleEvent(TEvent& event) {
             }
         }
         if (!accepted) {
+            drawView();  // a repaired text shows even when the key is refused
             rejectKey(this, event);
             return;
         }

@@ -173,6 +173,10 @@ TEST_F(FieldTest, FrequencyTypingFollowsThePointRules) {
     place(field, "", 0, false);
     type("1234567");
     EXPECT_EQ(text(field), " 12345.67     ");
+    // ... also after a repair by a refused key.
+    place(field, "1234567", 7, false);
+    type("8");
+    EXPECT_EQ(text(field), " 12345.       ");
 }
 
 TEST_F(FieldTest, FrequencyValueOfTheText) {
