@@ -18,6 +18,7 @@
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/file_dialog.h"
+#include "tv/help_window.h"
 #include "tv/menu_bar.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
@@ -27,13 +28,6 @@
 Boolean RadApp::helpInUse = False;
 
 namespace {
-// The help window's entries of the application palettes, after the 63 standard ones: passive
-// frame, active frame, frame icons, scroll bar page, scroll bar controls, text, cross reference,
-// selected cross reference. A cyan window with yellow references.
-constexpr std::string_view cpHelpColor("\x37\x3F\x3A\x13\x13\x30\x3E\x1E", 8);
-constexpr std::string_view cpHelpBlackWhite("\x07\x0F\x07\x70\x70\x07\x0F\x70", 8);
-constexpr std::string_view cpHelpMonochrome("\x07\x0F\x07\x70\x70\x07\x0F\x70", 8);
-
 // The longest database name the name field holds.
 constexpr std::size_t maxDataBaseName = 79;
 }  // namespace
@@ -195,7 +189,37 @@ TStatusLine* RadApp::initStatusLine(TRect r) {
 void RadApp::getEvent(TEvent& event) {
     TApplication::getEvent(event);
     // Only the left button clicks; the others are ignored everywhere.
-    if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) event.what = evNothing;
+    if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) {
+        event.what = evNothing;
+        return;
+    }
+    // Help opens from wherever the user is, modal dialogs included, since every view fetches
+    // its events here; F1 inside the help window finds it in use and opens no second one.
+    if (event.what == evCommand && event.message.command == cmHelp && !helpInUse) {
+        helpInUse = True;
+        showHelp();
+        clearEvent(event);
+        helpInUse = False;
+    }
+}
+
+void RadApp::showHelp() {
+    // The context of the focused view of whatever runs modally: a dialog's control, an open
+    // menu's item.
+    TView* top = TopView();
+    const ushort context = top != nullptr ? top->getHelpCtx() : hcNoContext;
+    fpstream stream(findDataFile(helpFileName, ""), std::ios::in);
+    auto* helpFile = new THelpFile(stream);
+    stream.close();
+    if (!helpFile->isValid()) {
+        delete helpFile;
+        messageBox("\003Could not open help file", mfError | mfOKButton);
+        return;
+    }
+    TView* w = validView(new THelpWindow(helpFile, context));
+    if (w == nullptr) return;
+    execView(w);
+    destroy(w);
 }
 
 void RadApp::handleEvent(TEvent& event) {

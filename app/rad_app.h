@@ -72,6 +72,7 @@ class RadApp : public TApplication {
     // Restores the settings and the database name, and posts the command that follows.
     void readDesktopFile();
     void insertGadgets();
+    void showHelp();
     void aboutBox();
     void serialSetUp();
     void printerSetUp();
