@@ -64,14 +64,19 @@ Backend::WaitResult HeadlessBackend::waitForInput(int fd, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     pollfd p{fd, POLLIN, 0};
     while (true) {
+        // As on the terminal: a break already flagged (or flagged by SIGINT, which ends poll
+        // with EINTR) ends the wait, unless the line is ready at that moment.
         int wait = -1;
-        if (timeoutMs >= 0) {
+        if (TSystemError::ctrlBreakHit) {
+            wait = 0;
+        } else if (timeoutMs >= 0) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
         const int r = poll(&p, fd >= 0 ? 1 : 0, wait);
         if (r > 0) return WaitResult::ready;
+        if (TSystemError::ctrlBreakHit) return WaitResult::breakHit;
         if (r == 0 || errno != EINTR) return WaitResult::timeout;
     }
 }
