@@ -30,6 +30,17 @@ Boolean RadApp::helpInUse = False;
 namespace {
 // The longest database name the name field holds.
 constexpr std::size_t maxDataBaseName = 79;
+
+// The status line sees clicks before the application filters them; it takes only the left
+// button's, like every other view.
+class RadStatusLine : public TStatusLine {
+  public:
+    using TStatusLine::TStatusLine;
+    void handleEvent(TEvent& event) override {
+        if (event.what == evMouseDown && event.mouse.buttons != mbLeftButton) return;
+        TStatusLine::handleEvent(event);
+    }
+};
 }  // namespace
 
 RadApp::ResourceProbes RadApp::systemProbes() {
@@ -170,7 +181,7 @@ TStatusLine* RadApp::initStatusLine(TRect r) {
     auto bands = [] { return new TStatusItem("~F8~ TXBands", kbF8, cmTXBands); };
     auto saveExit = [] { return new TStatusItem("~F9~ Save&Exit", kbF9, cmSaveExit); };
     auto menu = [] { return new TStatusItem("", kbAltSpace, cmMenu); };
-    return new TStatusLine(
+    return new RadStatusLine(
         r, *new TStatusDef(0, 23) + *help() + *new TStatusItem("~ESC~ to exit", kbEsc, cmClose) +
                *new TStatusItem("~F5~ Zoom", kbF5, cmZoom) + *new TStatusDef(24, 67) + *help() +
                *new TStatusItem("~F2~ New Pack", kbF2, cmNewRecord) +

@@ -36,7 +36,7 @@ TDialog* makePrinterDialog() {
                  60);
     d->insert(destination);
     d->insert(new TLabel(TRect(8, 2, 21, 3), "~P~rinter Port", destination));
-    auto* lines = new TIntInputLine(TRect(21, 9, 26, 10), 2, 10, 99, 65);
+    auto* lines = new TIntInputLine(TRect(21, 9, 26, 10), 3, 10, 99, 65);
     d->insert(lines);
     d->insert(new TLabel(TRect(5, 9, 20, 10), "~L~ines per page", lines));
     d->insert(withHelp(new TButton(TRect(2, 11, 14, 13), "~O~k", cmOK, bfDefault), 66));

@@ -1,0 +1,284 @@
+// The menu bar and the status line as the program defines them, the mouse buttons that count,
+// and the commands the application handles itself.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/clock_view.h"
+#include "app/commands.h"
+#include "app/heap_view.h"
+#include "app_fixture.h"
+#include "tv/desktop.h"
+#include "tv/menu_bar.h"
+#include "tv/screen.h"
+#include "tv/status_line.h"
+#include "tv/window.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+using CommandsTest = AppTest;
+
+struct Item {
+    std::string text;
+    ushort key;
+    ushort command;
+    ushort helpCtx = 0;
+    std::string hint = {};
+};
+
+std::string trimmed(std::string s) {
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+TEvent nothing() {
+    return TEvent{};
+}
+}  // namespace
+
+TEST_F(CommandsTest, TheMenuBarHoldsTheSubmenusAndItemsInOrder) {
+    struct SubMenu {
+        Item title;
+        std::vector<Item> items;  // an empty text is a separator line
+    };
+    const std::vector<SubMenu> expected = {
+        {{"~\xF0~", kbAltSpace, 0, 25},
+         {{"~A~bout...", kbNoKey, cmAbout, 26},
+          {"", 0, 0},
+          {"E~x~it to DOS", kbAltX, cmExitApp, 27, "F9"}}},
+        {{"~C~lient", kbAltC, 0, 28},
+         {{"~N~ew", kbF2, cmNewRecord, 29, "F2"},
+          {"~E~dit", 0x0020, cmEditRecord, 30, "Space"},
+          {"~C~opy", kbIns, cmCopyRecord, 31, "INS"},
+          {"~D~elete", kbDel, cmDeleteRecord, 32, "DEL"}}},
+        {{"R~a~dio Pack", kbAltA, 0, 33},
+         {{"~C~ustomize", kbF3, cmCustomize, 34, "F3"},
+          {"~S~end", kbAltS, cmSend, 35, "Alt-S"},
+          {"~R~eceive", kbAltR, cmReceive, 36, "Alt-R"},
+          {"~P~rint", kbAltP, cmPrint, 37, "Alt-P"}}},
+        {{"~O~ptions", kbAltO, 0, 38},
+         {{"~S~erial Port", kbNoKey, cmSerialPort, 39},
+          {"~P~rinter Port", kbNoKey, cmPrinterPort, 40}}},
+    };
+    TMenuBar* bar = RadApp::initMenuBar(TRect(0, 0, 80, 25));
+    std::size_t s = 0;
+    for (TMenuItem* sub = bar->menu->items; sub != nullptr; sub = sub->next, ++s) {
+        ASSERT_LT(s, expected.size());
+        const SubMenu& e = expected[s];
+        SCOPED_TRACE(e.title.text);
+        EXPECT_EQ(sub->name, e.title.text);
+        EXPECT_EQ(sub->keyCode, e.title.key);
+        EXPECT_EQ(sub->helpCtx, e.title.helpCtx);
+        ASSERT_TRUE(sub->isSubMenu());
+        std::size_t i = 0;
+        for (TMenuItem* item = sub->subMenu->items; item != nullptr; item = item->next, ++i) {
+            ASSERT_LT(i, e.items.size());
+            const Item& ei = e.items[i];
+            SCOPED_TRACE(ei.text);
+            EXPECT_EQ(item->name, ei.text);
+            EXPECT_EQ(item->command, ei.command);
+            EXPECT_EQ(item->keyCode, ei.key);
+            EXPECT_EQ(item->helpCtx, ei.helpCtx);
+            EXPECT_EQ(item->param, ei.hint);
+        }
+        EXPECT_EQ(i, e.items.size());
+    }
+    EXPECT_EQ(s, expected.size());
+    delete bar;
+}
+
+TEST_F(CommandsTest, TheStatusLineHasOneDefinitionPerHelpContextRange) {
+    struct Def {
+        ushort min, max;
+        std::vector<Item> items;
+    };
+    const Item help{"~F1~ Help", kbF1, cmHelp};
+    const Item config{"~F5~ Config", kbF5, cmConfig};
+    const Item channels{"~F6~ Channels", kbF6, cmChannels};
+    const Item labels{"~F7~ Labels", kbF7, cmLabels};
+    const Item bands{"~F8~ TXBands", kbF8, cmTXBands};
+    const Item saveExit{"~F9~ Save&Exit", kbF9, cmSaveExit};
+    const Item menu{"", kbAltSpace, cmMenu};
+    const std::vector<Def> expected = {
+        {0, 23, {help, {"~ESC~ to exit", kbEsc, cmClose}, {"~F5~ Zoom", kbF5, cmZoom}}},
+        {24,
+         67,
+         {help,
+          {"~F2~ New Pack", kbF2, cmNewRecord},
+          {"~F3~ Customize", kbF3, cmCustomize},
+          {"~F9~ Exit", kbF9, cmExitApp},
+          {"~F10~ Menu", kbF10, cmMenu}}},
+        {68, 150, {help, channels, labels, bands, saveExit, menu}},
+        {151, 177, {help, config, labels, bands, saveExit, menu}},
+        {178, 183, {help, config, channels, bands, saveExit, menu}},
+        {184, 65535, {help, config, channels, labels, saveExit, menu}},
+    };
+    TStatusLine* line = RadApp::initStatusLine(TRect(0, 0, 80, 25));
+    EXPECT_EQ(line->getBounds(), TRect(0, 24, 80, 25));
+    std::size_t d = 0;
+    for (TStatusDef* def = line->defs; def != nullptr; def = def->next, ++d) {
+        ASSERT_LT(d, expected.size());
+        SCOPED_TRACE(expected[d].min);
+        EXPECT_EQ(def->min, expected[d].min);
+        EXPECT_EQ(def->max, expected[d].max);
+        std::size_t i = 0;
+        for (TStatusItem* item = def->items; item != nullptr; item = item->next, ++i) {
+            ASSERT_LT(i, expected[d].items.size());
+            const Item& e = expected[d].items[i];
+            EXPECT_EQ(item->text, e.text);
+            EXPECT_EQ(item->keyCode, e.key);
+            EXPECT_EQ(item->command, e.command);
+        }
+        EXPECT_EQ(i, expected[d].items.size());
+    }
+    EXPECT_EQ(d, expected.size());
+    delete line;
+}
+
+TEST_F(CommandsTest, TheStatusLineFollowsTheFocusedViewsHelpContext) {
+    const std::string desktop = " F1 Help  ESC to exit  F5 Zoom";
+    const std::string database = " F1 Help  F2 New Pack  F3 Customize  F9 Exit  F10 Menu";
+    const std::pair<ushort, std::string> cases[] = {
+        {0, desktop},
+        {23, desktop},
+        {24, database},
+        {67, database},
+        {68, " F1 Help  F6 Channels  F7 Labels  F8 TXBands  F9 Save&Exit"},
+        {150, " F1 Help  F6 Channels  F7 Labels  F8 TXBands  F9 Save&Exit"},
+        {151, " F1 Help  F5 Config  F7 Labels  F8 TXBands  F9 Save&Exit"},
+        {177, " F1 Help  F5 Config  F7 Labels  F8 TXBands  F9 Save&Exit"},
+        {178, " F1 Help  F5 Config  F6 Channels  F8 TXBands  F9 Save&Exit"},
+        {184, " F1 Help  F5 Config  F6 Channels  F7 Labels  F9 Save&Exit"},
+        {65535, " F1 Help  F5 Config  F6 Channels  F7 Labels  F9 Save&Exit"},
+    };
+    startOnDesktop();
+    EXPECT_EQ(trimmed(ui.row(24)), desktop);
+    auto* window = new TWindow(TRect(0, 0, 40, 10), "Context", wnNoNumber);
+    TProgram::deskTop->insert(window);
+    for (const auto& [context, shown] : cases) {
+        SCOPED_TRACE(context);
+        window->helpCtx = context;
+        ui.event(nothing());
+        EXPECT_EQ(trimmed(ui.row(24)), shown);
+    }
+    // The keys of the range in force: F9 is Exit for the database window's contexts.
+    window->helpCtx = 24;
+    ui.event(nothing());
+    ui.key(kbF9);
+    EXPECT_TRUE(shows("Exit programme and return to DOS ?"));
+    ui.key(kbEsc);
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, TheTopRowShowsTheMenusTheFreeMemoryAndTheClock) {
+    startOnDesktop();
+    const std::string top = ui.row(0);
+    EXPECT_THAT(top, StartsWith("  ≡  Client  Radio Pack  Options "));
+    // The clock over the rightmost 9 columns, the memory figure in the 10 columns before it.
+    const std::string clock = top.substr(top.size() - 9);
+    EXPECT_THAT(clock, ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] "));
+    EXPECT_EQ(app->clockView->getBounds(), TRect(71, 0, 80, 1));
+    EXPECT_EQ(app->heapView->getBounds(), TRect(60, 0, 70, 1));
+    std::string figure;
+    for (int x = 60; x < 69; ++x)
+        figure += static_cast<char>(ui.charAt(x, 0));
+    EXPECT_THAT(figure, ::testing::MatchesRegex(" *[0-9]+[KM]?"));
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, OnlyTheLeftButtonClicks) {
+    // The screen but the top row, whose clock and memory figure change on their own.
+    auto screen = [this] {
+        const std::string text = ui.screenText();
+        return text.substr(text.find('\n'));
+    };
+    startOnDesktop();
+    const std::string before = screen();
+    ui.rightClick(7, 0);  // on "Client"
+    EXPECT_EQ(screen(), before);
+    ui.rightClick(3, 24);  // on "F1 Help"
+    EXPECT_EQ(screen(), before);
+    for (uchar buttons : {mbMiddleButton, static_cast<uchar>(mbLeftButton | mbRightButton)}) {
+        TEvent e;
+        e.what = evMouseDown;
+        e.mouse.where = {7, 0};
+        e.mouse.buttons = buttons;
+        ui.event(e);
+        EXPECT_EQ(TView::TheTopView, nullptr) << int(buttons);
+        EXPECT_EQ(screen(), before);
+    }
+    ui.click(7, 0);
+    EXPECT_THAT(ui.row(2), HasSubstr("New"));
+    ui.key(kbEsc);
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, ACommandNobodyHandledIsReportedAndLeftAlone) {
+    startOnDesktop();
+    for (ushort command : {cmSend, cmCustomize, cmEditRecord}) {
+        ui.command(command);
+        EXPECT_TRUE(shows("Unrecognized command " + std::to_string(command)));
+        ui.key(kbEnter);
+    }
+    // The Client menu's hot keys reach the application the same way.
+    ui.key(kbF2);
+    EXPECT_TRUE(shows("Unrecognized command 101"));
+    ui.key(kbEnter);
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, ACancelReachingTheApplicationEndsTheProgram) {
+    startOnDesktop();
+    ui.command(cmCancel);
+    EXPECT_TRUE(shows("Application cancel"));
+    ui.key(kbEnter);
+    EXPECT_FALSE(ui.running());
+    EXPECT_FALSE(std::filesystem::exists(desktopFileName));
+}
+
+TEST_F(CommandsTest, TheAboutBoxOpensFromTheSystemMenu) {
+    startOnDesktop();
+    ui.key(kbAltSpace);
+    ui.text("a");
+    EXPECT_TRUE(shows("Version " RADPACK_VERSION));
+    ui.key(kbEnter);
+    EXPECT_FALSE(shows("Version " RADPACK_VERSION));
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, ScreenModeTogglesTheLargeModeWithItsShadowAndIsSaved) {
+    startOnDesktop();
+    ui.command(cmScreenMode);
+    EXPECT_EQ(app->savedScreenMode, smCO80 | smFont8x8);
+    EXPECT_EQ(TScreen::screenMode, smCO80 | smFont8x8);
+    EXPECT_EQ(TView::shadowSize.x, 1);
+    ui.command(cmScreenMode);
+    EXPECT_EQ(app->savedScreenMode, smCO80);
+    EXPECT_EQ(TView::shadowSize.x, 2);
+    ui.command(cmScreenMode);
+    exitWith(kbEnter);
+    EXPECT_THAT(fileBytes(desktopFileName),
+                ::testing::ElementsAreArray(
+                    hexBytes("0301 0000 0000 0000 0b 636c69656e74732e686462 0000")));
+}
+
+TEST_F(CommandsTest, ThePalettesAreTheStandardOnesFollowedByTheHelpWindows) {
+    startOnDesktop();
+    const std::pair<int, std::string> kinds[] = {
+        {apColor, std::string(cpAppColor) + "\x37\x3F\x3A\x13\x13\x30\x3E\x1E"},
+        {apBlackWhite, std::string(cpAppBlackWhite) + "\x07\x0F\x07\x70\x70\x07\x0F\x70"},
+        {apMonochrome, std::string(cpAppMonochrome) + "\x07\x0F\x07\x70\x70\x07\x0F\x70"},
+    };
+    const int saved = TProgram::appPalette;
+    for (const auto& [kind, entries] : kinds) {
+        TProgram::appPalette = kind;
+        const TPalette& p = app->getPalette();
+        ASSERT_EQ(p.length(), 71);
+        for (int i = 1; i <= 71; ++i)
+            EXPECT_EQ(p[i], static_cast<uchar>(entries[i - 1])) << kind << " entry " << i;
+    }
+    TProgram::appPalette = saved;
+    ui.command(cmQuit);
+}

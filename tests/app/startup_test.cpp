@@ -1,0 +1,170 @@
+// Start-up: the disk and memory checks with their exit codes, the database name from the
+// command line, the first run, and the settings restored from the desktop file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app_fixture.h"
+#include "tv/screen.h"
+
+using ::testing::StrEq;
+
+namespace {
+using StartupTest = AppTest;
+
+RadApp::ResourceProbes probes(unsigned long disk, unsigned long memory) {
+    return {[disk] { return disk; }, [memory] { return memory; }};
+}
+}  // namespace
+
+TEST_F(StartupTest, FreeDiskAndMemoryLimitsPassInclusiveAndEndTheProgramBelowThem) {
+    struct Case {
+        unsigned long disk, memory;
+        const char* first;  // the message's lines, or null when the program runs
+        const char* second;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {50000, 100000, nullptr, nullptr, 0},
+        {49999, 100000, "Insufficent Disk Space Available", "Only 49999 Bytes available", 1},
+        {50000, 99999, "Insufficent Memory Available", "Only 99999 Bytes available", 2},
+        {0, 0, "Insufficent Disk Space Available", "Only 0 Bytes available", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disk);
+        start({}, probes(c.disk, c.memory));
+        if (c.first == nullptr) {
+            EXPECT_TRUE(shows("Version " RADPACK_VERSION));  // the first run's about box
+            ui.key(kbEnter);
+            ui.key(kbEnter);
+            ui.command(cmQuit);
+        } else {
+            EXPECT_TRUE(shows(c.first));
+            EXPECT_TRUE(shows(c.second));
+            EXPECT_TRUE(shows("Programme will abort"));
+            ui.key(kbEnter);
+            EXPECT_FALSE(ui.running());
+        }
+        ui.finish();
+        EXPECT_EQ(app->exitCode(), c.exitCode);
+        app.reset();
+    }
+    EXPECT_FALSE(std::filesystem::exists(desktopFileName));
+}
+
+TEST_F(StartupTest, FirstRunShowsTheAboutBoxThenAsksForANewDatabase) {
+    start();
+    EXPECT_TRUE(shows("radpack"));
+    EXPECT_TRUE(shows("Version " RADPACK_VERSION));
+    EXPECT_TRUE(shows("Programs the radio packs of a family"));
+    ui.key(kbEnter);
+    // The New Database dialog belongs to the database's opening, which reports the command
+    // as unknown until it is there.
+    EXPECT_TRUE(shows("Unrecognized command 111"));
+    EXPECT_THAT(app->dataBaseName, StrEq("*.HDB"));
+    ui.key(kbEnter);
+    ui.command(cmQuit);
+}
+
+TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) {
+    const std::string longest(79, 'n');
+    struct Case {
+        std::string arg;
+        std::string name;
+        ushort command;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"clients.hdb", "clients.hdb", cmOpenDataBase, false},
+        {"/data/radios/", "/data/radios/*.HDB", cmNewDataBase, false},
+        {"radios\\", "radios/*.HDB", cmNewDataBase, false},
+        {"/", "/*.HDB", cmNewDataBase, false},
+        {"c*.hdb", "c*.hdb", cmNewDataBase, false},
+        {"client?.hdb", "client?.hdb", cmNewDataBase, false},
+        {longest, longest, cmOpenDataBase, false},
+        // Too long for the name field: refused, never cut into another name.
+        {longest + "x", "*.HDB", cmNewDataBase, true},
+        {std::string(74, 'd') + "/", "*.HDB", cmNewDataBase, true},
+        {std::string(73, 'd') + "/", std::string(73, 'd') + "/*.HDB", cmNewDataBase, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        start({c.arg});
+        if (c.refused) {
+            EXPECT_TRUE(shows("The database name is too long"));
+            EXPECT_TRUE(shows("(at most 79 characters)"));
+            ui.key(kbEnter);
+        }
+        EXPECT_TRUE(shows("Unrecognized command " + std::to_string(c.command)));
+        EXPECT_EQ(app->dataBaseName, c.name);
+        ui.key(kbEnter);
+        ui.command(cmQuit);
+        ui.finish();
+        app.reset();
+    }
+}
+
+TEST_F(StartupTest, WithAnArgumentTheDesktopFileIsNotReadAndTheExitWritesZeros) {
+    const auto saved = hexBytes("0301 0100 0200 4200 05 612e686462 0000");
+    writeFile(desktopFileName, saved);
+    start({"x.hdb"});
+    EXPECT_TRUE(shows("Unrecognized command 109"));
+    ui.key(kbEnter);
+    EXPECT_EQ(radio_port, 0);
+    EXPECT_EQ(printer, 0);
+    EXPECT_EQ(lines_per_page, 0);
+    exitWith(kbEnter);
+    EXPECT_FALSE(ui.running());
+    EXPECT_EQ(fileBytes(desktopFileName), hexBytes("0300 0000 0000 0000 05 782e686462 0000"));
+}
+
+TEST_F(StartupTest, TheDesktopFileRestoresTheSettingsAndOpensItsDatabase) {
+    writeFile(desktopFileName, hexBytes("0301 0100 0200 4200 0b 636c69656e74732e686462 0000"));
+    start();
+    EXPECT_TRUE(shows("Unrecognized command 109"));
+    EXPECT_THAT(app->dataBaseName, StrEq("clients.hdb"));
+    EXPECT_EQ(radio_port, 1);
+    EXPECT_EQ(printer, 2);
+    EXPECT_EQ(lines_per_page, 66);
+    EXPECT_EQ(app->savedScreenMode, 0x0103);
+    EXPECT_EQ(TScreen::screenMode, 0x0103);
+    EXPECT_EQ(TView::shadowSize.x, 1);
+    ui.key(kbEnter);
+    ui.command(cmQuit);
+}
+
+TEST_F(StartupTest, ADesktopFileThatCannotBeReadWholeKeepsTheSettingsReadBeforeTheFailure) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ushort port, destination, lines;
+    };
+    const Case cases[] = {
+        {"cut inside the name", "0300 0100 0300 3c00 0a 616263", 1, 3, 60},
+        {"cut before the name", "0300 0100 0300 3c00", 1, 3, 60},
+        {"cut inside the printer", "0300 0100 03", 1, 0, 0},
+        {"empty", "", 0, 0, 0},
+        // 80 characters do not fit the name field; the name is not cut to fit.
+        {"name too long", "0300 0100 0300 3c00 50" + std::string(160, '6'), 1, 3, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        radio_port = printer = lines_per_page = 0;
+        writeFile(desktopFileName, hexBytes(c.bytes));
+        start();
+        EXPECT_TRUE(shows("Error reading desktop file"));
+        EXPECT_TRUE(shows("File: HAL870.DSK"));
+        ui.key(kbEnter);
+        EXPECT_TRUE(shows("Unrecognized command 111"));
+        EXPECT_THAT(app->dataBaseName, StrEq("*.HDB"));
+        EXPECT_EQ(radio_port, c.port);
+        EXPECT_EQ(printer, c.destination);
+        EXPECT_EQ(lines_per_page, c.lines);
+        // The mode is only switched to after a whole read.
+        EXPECT_EQ(TScreen::screenMode, smCO80);
+        ui.key(kbEnter);
+        ui.command(cmQuit);
+        ui.finish();
+        app.reset();
+    }
+}
