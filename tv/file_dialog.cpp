@@ -465,6 +465,11 @@ Boolean TFileDialog::valid(ushort command) {
         changeTo(name, wildCard, true, true);
         return False;
     }
+    if (!fileName->data.empty() && fileName->data.back() == '/') {
+        // Meant as a directory: never taken for a file of that name.
+        messageBox(mfError | mfOKButton, "\x03No such directory\n\x03%s", name.c_str());
+        return False;
+    }
     if (fileName->truncated || static_cast<int>(name.size()) > maxNameLength) {
         messageBox(mfError | mfOKButton,
                    "\x03"
@@ -472,11 +477,12 @@ Boolean TFileDialog::valid(ushort command) {
                    maxNameLength, name.c_str());
         return False;
     }
-    if (!isDirectory(absolutePath(dirPart, "/"))) {
+    const std::string parent = absolutePath(dirPart, "/");
+    if (!isDirectory(parent)) {
         messageBox(mfError | mfOKButton,
                    "\x03"
                    "No such directory\n\x03%s",
-                   dirPart.c_str());
+                   parent.c_str());
         return False;
     }
     return True;

@@ -319,6 +319,10 @@ TEST_F(FileDialogTest, RefusesANameInADirectoryThatDoesNotExist) {
     ui.key(kbEnter);
     EXPECT_THAT(ui.screenText(), HasSubstr("No such directory"));
     ui.key(kbEnter);
+    ui.text("nowhere/");
+    ui.key(kbEnter);
+    EXPECT_THAT(ui.screenText(), HasSubstr("No such directory"));
+    ui.key(kbEnter);
     ui.text("nowhere/*.HDB");
     ui.key(kbEnter);
     EXPECT_THAT(ui.screenText(), HasSubstr("Cannot open directory"));

@@ -149,6 +149,29 @@ TEST(HelpFileTest, ContentThatPassesTheChecksumIsStillChecked) {
     EXPECT_THAT(f.error(), HasSubstr("cross reference"));
 }
 
+TEST(HelpFileTest, AnyChangedByteOfTheContentIsReadSafely) {
+    // Every byte of the content in turn set to 0xFF, the checksum made to fit: the reader
+    // either refuses the file or reads one that holds together.
+    const std::vector<std::uint8_t> good = hex(compact(smallFile));
+    for (std::size_t at = THelpFile::headerSize; at < good.size(); ++at) {
+        std::vector<std::uint8_t> bad = good;
+        bad[at] = 0xFF;
+        const std::uint32_t crc = helpCrc32(bad.data() + 24, bad.size() - 24);
+        for (int i = 0; i < 4; ++i)
+            bad[20 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+        const THelpFile f = read(bad);
+        if (!f.isValid()) continue;
+        THelpTopic t = f.getTopic(5);
+        t.setWidth(3);
+        for (int i = 0; i < t.getNumCrossRefs(); ++i) {
+            TPoint loc;
+            int length, target;
+            t.getCrossRef(i, loc, length, target);
+            EXPECT_LE(loc.x + length, static_cast<int>(t.getLine(loc.y).size())) << at;
+        }
+    }
+}
+
 TEST(HelpFileTest, MissingFileIsInvalid) {
     ifpstream s("/nonexistent/RADHELP.HLP");
     const THelpFile f(s);
