@@ -1,0 +1,37 @@
+// The file tests every subsystem uses: a normal file matching a name or a wildcard, and the
+// free space where the program works.
+#include "app/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+struct FileHelpersTest : ::testing::Test {
+    void SetUp() override {
+        char dirTemplate[] = "/tmp/radpack-files-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir = dirTemplate;
+        std::ofstream(dir + "/clients.hdb") << "x";
+        std::filesystem::create_directory(dir + "/packs.hdb");
+        std::filesystem::create_directory(dir + "/only");
+        std::filesystem::create_directory(dir + "/only/sub.e2m");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+}  // namespace
+
+TEST_F(FileHelpersTest, OnlyNormalFilesCount) {
+    const std::pair<std::string, int> cases[] = {
+        {"/clients.hdb", 1}, {"/packs.hdb", 0},  {"/missing.hdb", 0}, {"/*.hdb", 1},
+        {"/client?.hdb", 1}, {"/only/*.e2m", 0}, {"/only", 0},        {"/*.xyz", 0},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(fileExists((dir + name).c_str()), expected) << name;
+}
+
+TEST_F(FileHelpersTest, FreeSpaceOfTheCurrentDirectory) {
+    EXPECT_GT(disk_free(), 0UL);
+}
