@@ -146,7 +146,6 @@ TFileInputLine::TFileInputLine(const TRect& bounds, int aMaxLen) : TInputLine(bo
 }
 
 void TFileInputLine::handleEvent(TEvent& event) {
-    if (event.what == evKeyDown && (state & sfSelected)) truncated = false;
     TInputLine::handleEvent(event);
     if (event.what != evBroadcast || event.message.command != cmFileFocused ||
         (state & sfSelected) || event.message.infoPtr == nullptr)
@@ -157,8 +156,8 @@ void TFileInputLine::handleEvent(TEvent& event) {
         const auto* dialog = dynamic_cast<const TFileDialog*>(owner);
         text += "/" + (dialog != nullptr ? dialog->wildCard : std::string("*"));
     }
-    truncated = static_cast<int>(text.size()) > maxLen;
     data = text.substr(0, static_cast<std::size_t>(maxLen));
+    cutText = static_cast<int>(text.size()) > maxLen ? data : std::string();
     selectAll(False);
     drawView();
 }
@@ -377,7 +376,7 @@ void TFileDialog::start(std::string_view text) {
         // No such directory: the line keeps the text, and choosing it says what is wrong.
         fileName->data = std::string(text.substr(0, maxNameLength));
     }
-    fileName->truncated = false;
+    fileName->cutText.clear();
     fileName->selectAll(True);
 }
 
@@ -470,7 +469,8 @@ Boolean TFileDialog::valid(ushort command) {
         messageBox(mfError | mfOKButton, "\x03No such directory\n\x03%s", name.c_str());
         return False;
     }
-    if (fileName->truncated || static_cast<int>(name.size()) > maxNameLength) {
+    const bool cut = !fileName->cutText.empty() && fileName->data == fileName->cutText;
+    if (cut || static_cast<int>(name.size()) > maxNameLength) {
         messageBox(mfError | mfOKButton,
                    "\x03"
                    "File name too long\n\x03(at most %d characters with its directory)\n\x03%s",

@@ -73,9 +73,9 @@ class TFileInputLine : public TInputLine {
 
     void handleEvent(TEvent& event) override;
 
-    // Set while the line shows a listed name that was too long for it, until it is edited:
-    // such a name cannot be chosen.
-    bool truncated = false;
+    // What the line showed of a listed name too long for it (else empty): while the line
+    // still holds just that, the name cannot be chosen.
+    std::string cutText;
 };
 
 // The list of entries in two columns, scrolled sideways by its bar. Typing the first letters

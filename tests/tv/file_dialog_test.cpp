@@ -313,6 +313,18 @@ TEST_F(FileDialogTest, RefusesAPathLongerThanTheNameFieldAndKeepsTheBuffer) {
     EXPECT_STREQ(name, (deep + "/*.HDB").c_str());
 }
 
+TEST_F(FileDialogTest, RefusesAListedNameTooLongForTheLine) {
+    const std::string longName = std::string(90, 'n') + ".HDB";
+    touch(longName, 1);
+    run(dir + "/*.HDB");
+    focusEntry(longName);
+    EXPECT_EQ(dialog->fileName->data, longName.substr(0, fileNameBufferSize - 1));
+    ui.key(kbEnter);
+    EXPECT_THAT(ui.screenText(), HasSubstr("File name too long"));
+    ui.key(kbEnter);
+    EXPECT_FALSE(ended);
+}
+
 TEST_F(FileDialogTest, RefusesANameInADirectoryThatDoesNotExist) {
     run(dir + "/*.HDB");
     ui.text("nowhere/x.HDB");
