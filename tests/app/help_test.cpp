@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "app/commands.h"
 #include "app_fixture.h"
+#include "tools/helpc/help_compiler.h"
 #include "tv/help_file.h"
 #include "tv/help_window.h"
 
@@ -91,4 +95,28 @@ TEST_F(HelpTest, AHelpFileThatCannotBeReadIsReported) {
         ui.finish();
         app.reset();
     }
+}
+
+TEST(HelpSourceTest, EveryContextOfTheApplicationsViewsHasATopic) {
+    const char* sourceDir = std::getenv("RADPACK_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    std::ifstream in(std::string(sourceDir) + "/help/radhelp.txt");
+    std::stringstream source;
+    source << in.rdbuf();
+    const HelpCompileResult result = compileHelp(source.str(), "radhelp.txt");
+    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+    const THelpFile help(result.contents);
+    // The bare desktop, the database window, the menu entries, the New Database dialog, the
+    // record dialog (default packs item by item) and the set-up dialogs (radio buttons item by
+    // item).
+    std::vector<ushort> contexts{0};
+    for (ushort c = 24; c <= 41; ++c)
+        contexts.push_back(c);
+    for (ushort c = 43; c <= 54; ++c)
+        contexts.push_back(c);
+    for (ushort c = 57; c <= 66; ++c)
+        contexts.push_back(c);
+    const std::string none = help.invalidTopic().paragraphs.front().text;
+    for (ushort c : contexts)
+        EXPECT_NE(help.getTopic(c).paragraphs.front().text, none) << c;
 }
