@@ -33,7 +33,8 @@ const char* const source =
     ".topic DatabaseWindow = 24\n"
     "The database window lists the\n"
     "client radios; {Send:Transfer} sends a pack.\n"
-    " F2   New record \xE2\x94\x82 Del\n"  // a box-drawing character, as code page 437 has it
+    " F2   New record \xE2\x94\x82 Del \xE2\x86\x91\n"  // a box-drawing character, as code page 437
+                                                        // has it
     "Braces: {{ and }}.\n"
     "\n"
     "\n"
@@ -66,7 +67,7 @@ TEST(HelpCompilerTest, TopicsContextsAndReferencesFromTheSource) {
     // lines at the end of a topic go.
     EXPECT_THAT(lines(c.topics[1], 80),
                 ElementsAre("The database window lists the client radios; Send sends a pack.",
-                            " F2   New record \xB3 Del", "Braces: { and }."));
+                            " F2   New record \xB3 Del \x18", "Braces: { and }."));
     ASSERT_EQ(c.topics[1].crossRefs.size(), 1u);
     const THelpCrossRef& send = c.topics[1].crossRefs[0];
     EXPECT_EQ(c.topics[1].paragraphs[send.paragraph].text.substr(send.offset, send.length), "Send");
@@ -138,7 +139,7 @@ TEST(HelpCompilerTest, CompiledFileRoundTripsThroughTheHelpWindow) {
     ui.start([&] { result = app.deskTop->execView(window); });
     THelpViewer* v = window->viewer;
     EXPECT_THAT(viewerText(ui, v), HasSubstr("The database window lists the client radios;"));
-    EXPECT_THAT(viewerText(ui, v), HasSubstr("New record \xE2\x94\x82 Del"));
+    EXPECT_THAT(viewerText(ui, v), HasSubstr("New record \xE2\x94\x82 Del \xE2\x86\x91"));
     EXPECT_EQ(v->selected, 0);
     ui.key(kbTab);  // one reference: Tab stays on it
     EXPECT_EQ(v->selected, 0);

@@ -98,7 +98,7 @@ std::optional<std::string> Compiler::toCp437(std::string_view s, int line) {
             c = c << 6 | (cont & 0x3F);
         }
         const int cp = unicodeToCp437(c);
-        if (cp < 0x20) {
+        if (cp <= 0) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             error(line,
