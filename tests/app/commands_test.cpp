@@ -8,6 +8,7 @@
 #include "app/clock_view.h"
 #include "app/commands.h"
 #include "app/heap_view.h"
+#include "app/progress.h"
 #include "app_fixture.h"
 #include "tv/desktop.h"
 #include "tv/menu_bar.h"
@@ -185,6 +186,20 @@ TEST_F(CommandsTest, TheTopRowShowsTheMenusTheFreeMemoryAndTheClock) {
     for (int x = 60; x < 69; ++x)
         figure += static_cast<char>(ui.charAt(x, 0));
     EXPECT_THAT(figure, ::testing::MatchesRegex(" *[0-9]+[KM]?"));
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, TheTopAndBottomRowViewsFollowTheTerminalsSize) {
+    startOnDesktop();
+    ui.resize(100, 30);
+    EXPECT_EQ(app->clockView->getBounds(), TRect(91, 0, 100, 1));
+    EXPECT_EQ(app->heapView->getBounds(), TRect(80, 0, 90, 1));
+    show_info("Reading Records...");
+    ui.event(nothing());
+    EXPECT_EQ(trimmed(ui.row(29)), " Reading Records...");
+    hide_info();
+    ui.event(nothing());
+    EXPECT_EQ(trimmed(ui.row(29)), " F1 Help  ESC to exit  F5 Zoom");
     ui.command(cmQuit);
 }
 
