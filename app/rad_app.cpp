@@ -15,7 +15,6 @@
 #include "app/setup_dialogs.h"
 #include "stream/fpstream.h"
 #include "tv/button.h"
-#include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/file_dialog.h"
 #include "tv/help_window.h"
@@ -181,18 +180,24 @@ TStatusLine* RadApp::initStatusLine(TRect r) {
     auto bands = [] { return new TStatusItem("~F8~ TXBands", kbF8, cmTXBands); };
     auto saveExit = [] { return new TStatusItem("~F9~ Save&Exit", kbF9, cmSaveExit); };
     auto menu = [] { return new TStatusItem("", kbAltSpace, cmMenu); };
-    return new RadStatusLine(
-        r, *new TStatusDef(0, 23) + *help() + *new TStatusItem("~ESC~ to exit", kbEsc, cmClose) +
-               *new TStatusItem("~F5~ Zoom", kbF5, cmZoom) + *new TStatusDef(24, 67) + *help() +
-               *new TStatusItem("~F2~ New Pack", kbF2, cmNewRecord) +
-               *new TStatusItem("~F3~ Customize", kbF3, cmCustomize) +
-               *new TStatusItem("~F9~ Exit", kbF9, cmExitApp) +
-               *new TStatusItem("~F10~ Menu", kbF10, cmMenu) + *new TStatusDef(68, 150) + *help() +
-               *channels() + *labels() + *bands() + *saveExit() + *menu() +
-               *new TStatusDef(151, 177) + *help() + *config() + *labels() + *bands() +
-               *saveExit() + *menu() + *new TStatusDef(178, 183) + *help() + *config() +
-               *channels() + *bands() + *saveExit() + *menu() + *new TStatusDef(184, 65535) +
-               *help() + *config() + *channels() + *labels() + *saveExit() + *menu());
+    TStatusDef& defs = *new TStatusDef(0, 23) + *help() +
+                       *new TStatusItem("~ESC~ to exit", kbEsc, cmClose) +
+                       *new TStatusItem("~F5~ Zoom", kbF5, cmZoom);
+    defs + *new TStatusDef(24, 67) + *help() +
+        *new TStatusItem("~F2~ New Pack", kbF2, cmNewRecord) +
+        *new TStatusItem("~F3~ Customize", kbF3, cmCustomize) +
+        *new TStatusItem("~F9~ Exit", kbF9, cmExitApp) +
+        *new TStatusItem("~F10~ Menu", kbF10, cmMenu);
+    // Each pack editor's range offers the keys of the other editors, never its own.
+    defs + *new TStatusDef(68, 150) + *help() + *channels() + *labels() + *bands() + *saveExit() +
+        *menu();
+    defs + *new TStatusDef(151, 177) + *help() + *config() + *labels() + *bands() + *saveExit() +
+        *menu();
+    defs + *new TStatusDef(178, 183) + *help() + *config() + *channels() + *bands() + *saveExit() +
+        *menu();
+    defs + *new TStatusDef(184, 65535) + *help() + *config() + *channels() + *labels() +
+        *saveExit() + *menu();
+    return new RadStatusLine(r, defs);
 }
 
 // ---------------------------------------------------------------- events
