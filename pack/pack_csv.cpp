@@ -48,6 +48,8 @@ std::string nameOf(const std::vector<std::string>& names, long long v) {
     return v >= 0 && v < static_cast<long long>(names.size()) ? names[v] : std::to_string(v);
 }
 
+}  // namespace
+
 std::string csvField(const std::string& text) {
     const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
@@ -59,8 +61,6 @@ std::string csvField(const std::string& text) {
     }
     return out + "\"";
 }
-
-}  // namespace
 
 std::string pack_to_csv(const version_A& pack) {
     std::string out;

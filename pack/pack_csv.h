@@ -18,5 +18,8 @@
 
 std::string pack_to_csv(const version_A& pack);
 
+// One CSV field, quoted when it holds a comma, a quote, a line break or a blank at either end.
+std::string csvField(const std::string& text);
+
 // The pack the text describes, or null with every problem appended, each naming its line.
 version_A* pack_from_csv(const std::string& text, std::vector<std::string>& problems);

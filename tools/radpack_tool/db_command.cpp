@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/database_file.h"
+#include "pack/pack_csv.h"
 #include "tools/radpack_tool/tool_command.h"
 #include "tv/platform/cp437.h"
 
@@ -23,8 +24,7 @@ const char* const usageText =
     "               print the client records as JSON (the default) or CSV\n";
 
 int usageError(const std::string& text) {
-    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usageText;
-    return 2;
+    return toolUsageError(text, usageText);
 }
 
 std::string utcText(std::int32_t seconds) {
@@ -64,16 +64,6 @@ void writeJson(const DataBase& db, std::ostream& out) {
     out << records.dump(2) << '\n';
 }
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 void writeCsv(const DataBase& db, std::ostream& out) {
     out << "client,serial_no,selcall_id,pack_version,version,created,modified,created_utc,"
            "modified_utc\r\n";
@@ -87,21 +77,9 @@ void writeCsv(const DataBase& db, std::ostream& out) {
 }
 
 int dbExport(const std::vector<std::string>& args) {
-    std::string file;
-    bool csv = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            csv = false;
-        else if (arg == "--csv")
-            csv = true;
-        else if (arg.starts_with("--"))
-            return usageError("unknown option '" + arg + "'");
-        else if (!file.empty())
-            return usageError("one database file at a time");
-        else
-            file = arg;
-    }
-    if (file.empty()) return usageError("no database file given");
+    ExportRequest request;
+    if (int code = parseExportRequest(args, "database", usageText, request)) return code;
+    const std::string& file = request.file;
 
     DataBaseReadResult read = read_database_file(file);
     if (read.status == DataBaseRead::missing) return toolFailure("no database file " + file);
@@ -109,7 +87,7 @@ int dbExport(const std::vector<std::string>& args) {
         report_database_read_error(read.status, file);
         return 1;
     }
-    if (csv)
+    if (request.csv)
         writeCsv(*read.dataBase, std::cout);
     else
         writeJson(*read.dataBase, std::cout);

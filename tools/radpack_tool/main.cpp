@@ -24,7 +24,8 @@ std::map<std::string, Entry>& commands() {
 
 void usage(std::ostream& out) {
     out << "usage: radpack-tool COMMAND ...\n\ncommands:\n";
-    for (const auto& [group, entry] : commands()) out << entry.usage;
+    for (const auto& [group, entry] : commands())
+        out << entry.usage;
     out << "\n  --help       this text\n  --version    the version\n";
 }
 }  // namespace
@@ -36,6 +37,30 @@ ToolCommand::ToolCommand(const char* group, const char* usageText, ToolCommandFu
 int toolFailure(const std::string& text) {
     std::cerr << "radpack-tool: " << text << '\n';
     return 1;
+}
+
+int toolUsageError(const std::string& text, const char* usageText) {
+    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usageText;
+    return 2;
+}
+
+int parseExportRequest(const std::vector<std::string>& args, const char* what,
+                       const char* usageText, ExportRequest& request) {
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            request.csv = false;
+        else if (arg == "--csv")
+            request.csv = true;
+        else if (arg.starts_with("--"))
+            return toolUsageError("unknown option '" + arg + "'", usageText);
+        else if (!request.file.empty())
+            return toolUsageError(std::string("one ") + what + " file at a time", usageText);
+        else
+            request.file = arg;
+    }
+    if (request.file.empty())
+        return toolUsageError(std::string("no ") + what + " file given", usageText);
+    return 0;
 }
 
 int main(int argc, char** argv) {

@@ -29,32 +29,19 @@ const char* const usageText =
 constexpr std::uintmax_t kMaxSourceBytes = 4 * 1024 * 1024;
 
 int usageError(const std::string& text) {
-    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usageText;
-    return 2;
+    return toolUsageError(text, usageText);
 }
 
 int packExport(const std::vector<std::string>& args) {
-    std::string file;
-    bool csv = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            csv = false;
-        else if (arg == "--csv")
-            csv = true;
-        else if (arg.starts_with("--"))
-            return usageError("unknown option '" + arg + "'");
-        else if (!file.empty())
-            return usageError("one pack file at a time");
-        else
-            file = arg;
-    }
-    if (file.empty()) return usageError("no pack file given");
+    ExportRequest request;
+    if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
+    const std::string& file = request.file;
 
     std::unique_ptr<e2rom> loaded(load_e2rom_file(file.c_str()));
     if (!loaded) return 1;  // reported by the loader
     auto* pack = dynamic_cast<version_A*>(loaded.get());
     if (pack == nullptr) return toolFailure(file + ": not a version 1 pack");
-    std::cout << (csv ? pack_to_csv(*pack) : pack_to_json(*pack));
+    std::cout << (request.csv ? pack_to_csv(*pack) : pack_to_json(*pack));
     std::cout.flush();
     if (!std::cout) return toolFailure("cannot write the pack");
     return 0;

@@ -15,3 +15,16 @@ struct ToolCommand {
 
 // Prints "radpack-tool: <text>" on standard error and returns 1, the exit code of a failure.
 int toolFailure(const std::string& text);
+// Prints "radpack-tool: <text>" and the command's usage lines on standard error and returns 2,
+// the exit code of a usage error.
+int toolUsageError(const std::string& text, const char* usage);
+
+// What an export command was asked for: one file, as JSON (the default) or CSV.
+struct ExportRequest {
+    std::string file;
+    bool csv = false;
+};
+// Reads `FILE [--json|--csv]`; `what` names the kind of file in messages ("database", "pack").
+// Returns 0, or the exit code of a usage error (reported).
+int parseExportRequest(const std::vector<std::string>& args, const char* what, const char* usage,
+                       ExportRequest& request);

@@ -53,11 +53,6 @@ const char* const receiveUsage =
 constexpr const char* firstImageName = "first.img";
 constexpr const char* secondImageName = "second.img";
 
-int usageError(const std::string& text, const char* usage) {
-    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usage;
-    return 2;
-}
-
 struct TransferOptions {
     std::string pack;
     std::string device;
@@ -222,7 +217,7 @@ std::unique_ptr<version_A> loadPack(const std::string& name) {
 int sendCommand(const std::vector<std::string>& args) {
     TransferOptions o;
     if (const std::string why = parse(args, true, o); !why.empty())
-        return usageError(why, sendUsage);
+        return toolUsageError(why, sendUsage);
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
     short firstCount = 0, secondCount = 0;
@@ -251,7 +246,7 @@ int sendCommand(const std::vector<std::string>& args) {
 int receiveCommand(const std::vector<std::string>& args) {
     TransferOptions o;
     if (const std::string why = parse(args, false, o); !why.empty())
-        return usageError(why, receiveUsage);
+        return toolUsageError(why, receiveUsage);
 
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
