@@ -100,109 +100,68 @@ Boolean TKeyInputLine::valid(ushort command) {
     return TInputLine::valid(command);
 }
 
-// ---------------------------------------------------------------- TIntInputLine
+// ---------------------------------------------------------------- TNumberInputLine
 
-TIntInputLine::TIntInputLine(const TRect& bounds, int aMaxLen, std::int16_t aMinVal,
-                             std::int16_t aMaxVal, ushort aHelpCtx)
+template <class T>
+TNumberInputLine<T>::TNumberInputLine(const TRect& bounds, int aMaxLen, T aMinVal, T aMaxVal,
+                                      ushort aHelpCtx)
     : TInputLine(bounds, aMaxLen), minVal(aMinVal), maxVal(aMaxVal) {
     helpCtx = aHelpCtx;
 }
 
-TIntInputLine::TIntInputLine(StreamableInit) : TInputLine(StreamableInit{}), minVal(0), maxVal(0) {}
+template <class T>
+TNumberInputLine<T>::TNumberInputLine(StreamableInit)
+    : TInputLine(StreamableInit{}), minVal(0), maxVal(0) {}
+
+template <class T>
+void TNumberInputLine<T>::getData(void* rec) {
+    const auto v = clampTo<T>(leadingValue(data));
+    std::memcpy(rec, &v, sizeof v);
+}
+
+template <class T>
+void TNumberInputLine<T>::setData(void* rec) {
+    T v;
+    std::memcpy(&v, rec, sizeof v);
+    showText(this, std::to_string(v).c_str());
+}
+
+template <class T>
+void TNumberInputLine<T>::handleEvent(TEvent& event) {
+    if (isRefusedNumberKey(event)) {
+        rejectKey(this, event);
+        return;
+    }
+    TInputLine::handleEvent(event);
+}
+
+template <class T>
+Boolean TNumberInputLine<T>::valid(ushort command) {
+    if (skipsChecks(command)) return True;
+    return checkRange(this, minVal, maxVal) && TInputLine::valid(command);
+}
+
+template <class T>
+void TNumberInputLine<T>::write(opstream& os) {
+    TInputLine::write(os);
+    os << minVal << maxVal;
+}
+
+template <class T>
+void TNumberInputLine<T>::read(ipstream& is) {
+    TInputLine::read(is);
+    is >> minVal >> maxVal;
+}
+
+template class TNumberInputLine<std::int16_t>;
+template class TNumberInputLine<std::int32_t>;
 
 TStreamable* TIntInputLine::build() {
     return new TIntInputLine(StreamableInit{});
 }
 
-ushort TIntInputLine::dataSize() {
-    return sizeof(std::int16_t);
-}
-
-void TIntInputLine::getData(void* rec) {
-    const auto v = clampTo<std::int16_t>(leadingValue(data));
-    std::memcpy(rec, &v, sizeof v);
-}
-
-void TIntInputLine::setData(void* rec) {
-    std::int16_t v;
-    std::memcpy(&v, rec, sizeof v);
-    showText(this, std::to_string(v).c_str());
-}
-
-void TIntInputLine::handleEvent(TEvent& event) {
-    if (isRefusedNumberKey(event)) {
-        rejectKey(this, event);
-        return;
-    }
-    TInputLine::handleEvent(event);
-}
-
-Boolean TIntInputLine::valid(ushort command) {
-    if (skipsChecks(command)) return True;
-    return checkRange(this, minVal, maxVal) && TInputLine::valid(command);
-}
-
-void TIntInputLine::write(opstream& os) {
-    TInputLine::write(os);
-    os << minVal << maxVal;
-}
-
-void TIntInputLine::read(ipstream& is) {
-    TInputLine::read(is);
-    is >> minVal >> maxVal;
-}
-
-// ---------------------------------------------------------------- TLongInputLine
-
-TLongInputLine::TLongInputLine(const TRect& bounds, int aMaxLen, std::int32_t aMinVal,
-                               std::int32_t aMaxVal, ushort aHelpCtx)
-    : TInputLine(bounds, aMaxLen), minVal(aMinVal), maxVal(aMaxVal) {
-    helpCtx = aHelpCtx;
-}
-
-TLongInputLine::TLongInputLine(StreamableInit)
-    : TInputLine(StreamableInit{}), minVal(0), maxVal(0) {}
-
 TStreamable* TLongInputLine::build() {
     return new TLongInputLine(StreamableInit{});
-}
-
-ushort TLongInputLine::dataSize() {
-    return sizeof(std::int32_t);
-}
-
-void TLongInputLine::getData(void* rec) {
-    const auto v = clampTo<std::int32_t>(leadingValue(data));
-    std::memcpy(rec, &v, sizeof v);
-}
-
-void TLongInputLine::setData(void* rec) {
-    std::int32_t v;
-    std::memcpy(&v, rec, sizeof v);
-    showText(this, std::to_string(v).c_str());
-}
-
-void TLongInputLine::handleEvent(TEvent& event) {
-    if (isRefusedNumberKey(event)) {
-        rejectKey(this, event);
-        return;
-    }
-    TInputLine::handleEvent(event);
-}
-
-Boolean TLongInputLine::valid(ushort command) {
-    if (skipsChecks(command)) return True;
-    return checkRange(this, minVal, maxVal) && TInputLine::valid(command);
-}
-
-void TLongInputLine::write(opstream& os) {
-    TInputLine::write(os);
-    os << minVal << maxVal;
-}
-
-void TLongInputLine::read(ipstream& is) {
-    TInputLine::read(is);
-    is >> minVal >> maxVal;
 }
 
 // ---------------------------------------------------------------- TFreqInputLine

@@ -31,14 +31,12 @@ class TKeyInputLine : public TInputLine {
     explicit TKeyInputLine(StreamableInit);
 };
 
-// A decimal number from minVal to maxVal; only digits can be typed. Data record: a signed
-// 16-bit integer.
-class TIntInputLine : public TInputLine {
+// A decimal number from minVal to maxVal; only digits can be typed. The data record is the
+// value as a T. TIntInputLine and TLongInputLine are its two widths.
+template <class T>
+class TNumberInputLine : public TInputLine {
   public:
-    TIntInputLine(const TRect& bounds, int aMaxLen, std::int16_t aMinVal, std::int16_t aMaxVal,
-                  ushort aHelpCtx);
-
-    ushort dataSize() override;
+    ushort dataSize() override { return sizeof(T); }
     // The value of the text's leading digits (0 without any).
     void getData(void* rec) override;
     // The value in decimal, all selected.
@@ -46,40 +44,42 @@ class TIntInputLine : public TInputLine {
     void handleEvent(TEvent& event) override;
     Boolean valid(ushort command) override;
 
-    const char* streamableName() const override { return "TIntInputLine"; }
-    static TStreamable* build();
-
-    std::int16_t minVal;
-    std::int16_t maxVal;
+    T minVal;
+    T maxVal;
 
   protected:
-    explicit TIntInputLine(StreamableInit);
+    TNumberInputLine(const TRect& bounds, int aMaxLen, T aMinVal, T aMaxVal, ushort aHelpCtx);
+    explicit TNumberInputLine(StreamableInit);
     void write(opstream& os) override;
     void read(ipstream& is) override;
 };
 
-// TIntInputLine with signed 32-bit values and limits. Data record: a signed 32-bit integer.
-class TLongInputLine : public TInputLine {
+// Data record: a signed 16-bit integer.
+class TIntInputLine : public TNumberInputLine<std::int16_t> {
+  public:
+    TIntInputLine(const TRect& bounds, int aMaxLen, std::int16_t aMinVal, std::int16_t aMaxVal,
+                  ushort aHelpCtx)
+        : TNumberInputLine(bounds, aMaxLen, aMinVal, aMaxVal, aHelpCtx) {}
+
+    const char* streamableName() const override { return "TIntInputLine"; }
+    static TStreamable* build();
+
+  protected:
+    explicit TIntInputLine(StreamableInit) : TNumberInputLine(StreamableInit{}) {}
+};
+
+// Data record: a signed 32-bit integer.
+class TLongInputLine : public TNumberInputLine<std::int32_t> {
   public:
     TLongInputLine(const TRect& bounds, int aMaxLen, std::int32_t aMinVal, std::int32_t aMaxVal,
-                   ushort aHelpCtx);
-
-    ushort dataSize() override;
-    void getData(void* rec) override;
-    void setData(void* rec) override;
-    void handleEvent(TEvent& event) override;
-    Boolean valid(ushort command) override;
+                   ushort aHelpCtx)
+        : TNumberInputLine(bounds, aMaxLen, aMinVal, aMaxVal, aHelpCtx) {}
 
     const char* streamableName() const override { return "TLongInputLine"; }
     static TStreamable* build();
 
-    std::int32_t minVal;
-    std::int32_t maxVal;
-
   protected:
-    explicit TLongInputLine(StreamableInit);
-    void write(opstream& os) override;
-    void read(ipstream& is) override;
+    explicit TLongInputLine(StreamableInit) : TNumberInputLine(StreamableInit{}) {}
 };
 
 // A frequency typed in kHz with at most two decimals (a 10 Hz resolution), from minVal to
