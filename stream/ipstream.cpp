@@ -23,6 +23,7 @@ std::uint32_t ipstream::readLong() {
 }
 
 void ipstream::readBytes(void* data, std::size_t n) {
+    if (n == 0) return;  // also for a null block: an empty vector's data()
     auto* p = static_cast<std::uint8_t*>(data);
     if (n <= aheadLen_ - aheadPos_ && good()) {
         std::memcpy(p, ahead_ + aheadPos_, n);
