@@ -7,7 +7,11 @@
 #   ./build.sh fuzz [SECONDS]  build the fuzz targets with clang and run each for SECONDS (default 60)
 #   ./build.sh bench           build and run the benchmarks
 set -euo pipefail
+# radpack keeps its files (HAL870.DSK, databases, packs) in the directory it runs in: the
+# caller's, not the source tree.
+caller_dir=$PWD
 cd "$(dirname "$0")"
+source_dir=$PWD
 
 packages=(cmake make g++ pkg-config libncurses-dev googletest libgtest-dev libgmock-dev
           nlohmann-json3-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term)
@@ -39,7 +43,8 @@ install_missing
 case "$cmd" in
     run)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        exec build/app/radpack "$@"
+        cd "$caller_dir"
+        exec "$source_dir/build/app/radpack" "$@"
         ;;
     test)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
