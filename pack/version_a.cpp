@@ -92,7 +92,10 @@ void version_A::write(opstream& os) {
 void version_A::read(ipstream& is) {
     freeParts();
     e2rom::read(is);
-    is >> labels >> channels >> txbands;
+    // The pack owns its lists, so none may be an object read earlier (a back-reference).
+    labels = readPointer<VALabel_List>(is, true);
+    channels = readPointer<VAChan_List>(is, true);
+    txbands = readPointer<VATXBands_List>(is, true);
     locks = new _valocks_record;
     is.readBytes(locks, sizeof *locks);
     statics = new _vastatics_record;

@@ -96,16 +96,25 @@ inline ipstream& operator>>(ipstream& is, bool& v) {
 }
 
 // Reads a pointer to an object of class T. An object of another class is a failed read; an
-// object built here for it is destroyed.
+// object built here for it is destroyed. With `owned`, the caller takes the object over, so a
+// back-reference (an object that something read earlier already holds) is a failed read too:
+// one object with two owners would be destroyed twice.
 template <class T>
-ipstream& operator>>(ipstream& is, T*& obj) {
+T* readPointer(ipstream& is, bool owned) {
     bool built = false;
     TStreamable* p = is.readObjectPointer(&built);
-    obj = dynamic_cast<T*>(p);
-    if (p != nullptr && obj == nullptr) {
+    T* obj = dynamic_cast<T*>(p);
+    if (p != nullptr && (obj == nullptr || (owned && !built))) {
         is.setstate(pstream::failbit);
         if (built) is.discard(p);
+        return nullptr;
     }
+    return obj;
+}
+
+template <class T>
+ipstream& operator>>(ipstream& is, T*& obj) {
+    obj = readPointer<T>(is, false);
     return is;
 }
 

@@ -202,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                 packFile(labelFrame({" No Label", "ABCDEFGHIJKLM"}), kNoChannels, kOneBand),
                 "Reading Radio Pack"},
         Refusal{"TopObjectNotAPack", cat({hex("78 56"), kNoChannels, hex("78 56")}),
+                "Reading Radio Pack"},
+        // A pack in the place of the channel list, referring back to the outer pack's labels:
+        // discarding it must not take the outer pack's list with it.
+        Refusal{"InnerPackSharingTheLabelList",
+                packFile(labelFrame({" No Label"}),
+                         cat({hex("02 5B"), str("version_1"), hex("31 00 01 01 00"), kNoChannels,
+                              kOneBand, kLocks, kStatics, hex("5D")}),
+                         kOneBand),
                 "Reading Radio Pack"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
