@@ -6,16 +6,26 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "tv/msgbox.h"
 
 int fileExists(const char* path) {
+    // Only * and ? are wildcards: a '[' is matched as itself ("[[]"), so that a directory
+    // such as "shop [2024]" is not taken for a set of characters and its files found missing.
+    std::string pattern;
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (*c == '[')
+            pattern += "[[]";
+        else
+            pattern += *c;
+    }
     glob_t matches;
     // GLOB_NOCHECK is not set: a name without a match gives no result; a literal name that
     // exists matches itself.
-    if (glob(path, GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &matches) != 0) return 0;
+    if (glob(pattern.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &matches) != 0) return 0;
     int found = 0;
     for (size_t i = 0; i < matches.gl_pathc && !found; ++i) {
         struct stat st;
