@@ -83,27 +83,18 @@ bool SafeFileWriter::write(const void* data, std::size_t n) {
     if (!ok_ || done_) return false;
     const char* p = static_cast<const char*>(data);
     if (buffer_.size() + n > kBufferSize && !flushBuffer()) return false;
-    if (n >= kBufferSize) {
-        while (n > 0) {
-            const ssize_t w = ::write(fd_, p, n);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                fail(errno);
-                return false;
-            }
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        }
-        return true;
-    }
+    if (n >= kBufferSize) return writeOut(p, n);
     buffer_.insert(buffer_.end(), p, p + n);
     return true;
 }
 
 bool SafeFileWriter::flushBuffer() {
-    if (!ok_) return false;
-    const char* p = buffer_.data();
-    std::size_t n = buffer_.size();
+    if (!ok_ || !writeOut(buffer_.data(), buffer_.size())) return false;
+    buffer_.clear();
+    return true;
+}
+
+bool SafeFileWriter::writeOut(const char* p, std::size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd_, p, n);
         if (w < 0) {
@@ -114,7 +105,6 @@ bool SafeFileWriter::flushBuffer() {
         p += w;
         n -= static_cast<std::size_t>(w);
     }
-    buffer_.clear();
     return true;
 }
 

@@ -32,6 +32,8 @@ class SafeFileWriter {
 
   private:
     void fail(int err);
+    // Hands all n bytes to the kernel, however many calls that takes.
+    bool writeOut(const char* p, std::size_t n);
 
     std::string target_;
     std::string temp_;
