@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/clock_view.h"
 #include "app/commands.h"
@@ -20,6 +21,7 @@
 #include "tv/help_window.h"
 #include "tv/menu_bar.h"
 #include "tv/msgbox.h"
+#include "tv/platform/device_config.h"
 #include "tv/screen.h"
 #include "tv/static_text.h"
 #include "tv/status_line.h"
@@ -29,6 +31,8 @@ Boolean RadApp::helpInUse = False;
 namespace {
 // The longest database name the name field holds.
 constexpr std::size_t maxDataBaseName = 79;
+// The ignored configuration lines named in the start-up message; a garbled file names no more.
+constexpr std::size_t maxConfigProblemsShown = 5;
 
 // The status line sees clicks before the application filters them; it takes only the left
 // button's, like every other view.
@@ -41,6 +45,17 @@ class RadStatusLine : public TStatusLine {
     }
 };
 }  // namespace
+
+void reportConfigProblems(const DeviceConfig& config) {
+    const std::vector<std::string>& problems = config.problems();
+    if (problems.empty()) return;
+    std::string text = "\003Device configuration: lines ignored";
+    for (std::size_t i = 0; i < problems.size() && i < maxConfigProblemsShown; ++i)
+        text += "\n\003" + problems[i];
+    if (problems.size() > maxConfigProblemsShown)
+        text += "\n\003(and " + std::to_string(problems.size() - maxConfigProblemsShown) + " more)";
+    messageBox(text, mfWarning | mfOKButton);
+}
 
 RadApp::ResourceProbes RadApp::systemProbes() {
     return {&disk_free, [] { return free_memory(); }};
@@ -69,6 +84,9 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
         exitCode_ = exitNoMemory;
         return;
     }
+    // The ports and printers are mapped before anything uses them, so a mistake in the file is
+    // heard of at once rather than as a port that silently does not answer.
+    reportConfigProblems(DeviceConfig::current());
 
     if (argc > 1)
         useArgument(argv[1]);

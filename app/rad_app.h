@@ -9,6 +9,7 @@
 
 #include "tv/application.h"
 
+class DeviceConfig;
 class TClockView;
 class THeapView;
 class TMenuBar;
@@ -27,6 +28,10 @@ constexpr unsigned long minDiskFree = 50000;
 constexpr unsigned long minMemoryFree = 100000;
 constexpr int exitNoDiskSpace = 1;
 constexpr int exitNoMemory = 2;
+
+// Tells the user in one message box which lines of the device configuration file (radpack.conf)
+// were ignored, the first few of them; nothing when there were none. Start-up calls it once.
+void reportConfigProblems(const DeviceConfig& config);
 
 class RadApp : public TApplication {
   public:

@@ -5,6 +5,8 @@
 
 #include "app/commands.h"
 #include "app_fixture.h"
+#include "tv/msgbox.h"
+#include "tv/platform/device_config.h"
 #include "tv/screen.h"
 
 using ::testing::StrEq;
@@ -167,4 +169,38 @@ TEST_F(StartupTest, ADesktopFileThatCannotBeReadWholeKeepsTheSettingsReadBeforeT
         ui.finish();
         app.reset();
     }
+}
+
+TEST(ConfigProblemsTest, IgnoredConfigurationLinesAreNamedInOneBox) {
+    char dirTemplate[] = "/tmp/radpack-conf-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string path = std::string(dirTemplate) + "/radpack.conf";
+    std::vector<std::string> shown;
+    std::vector<ushort> options;
+    const MessageBoxHandler saved = setMessageBoxHandler([&](const std::string& msg, ushort o) {
+        shown.push_back(msg);
+        options.push_back(o);
+        return cmOK;
+    });
+    const auto noEnvironment = [](const char*) -> const char* { return nullptr; };
+
+    std::ofstream(path) << "COM1=/dev/ttyUSB0\n# a comment\nLPT1=lp -d office -o raw\n";
+    reportConfigProblems(DeviceConfig(path, noEnvironment));
+    EXPECT_TRUE(shown.empty());
+
+    std::ofstream(path) << "COM1=/dev/ttyUSB0\nCOM3=/dev/ttyS2\n"
+                        << "nonsense\nnonsense\nnonsense\nnonsense\nnonsense\nnonsense\n";
+    reportConfigProblems(DeviceConfig(path, noEnvironment));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(options[0], mfWarning | mfOKButton);
+    std::string expected = "\003Device configuration: lines ignored\n\003" + path +
+                           ":2: ignored, unknown name \"COM3\" (known: COM1, COM2, LPT1 to LPT4)";
+    for (int line = 3; line <= 6; ++line)
+        expected +=
+            "\n\003" + path + ":" + std::to_string(line) + ": ignored, not NAME=VALUE: nonsense";
+    expected += "\n\003(and 2 more)";
+    EXPECT_EQ(shown[0], expected);
+
+    setMessageBoxHandler(saved);
+    std::filesystem::remove_all(dirTemplate);
 }
