@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tv/screen.h"
+
 MInfoLine::MInfoLine(const TRect& bounds) : TView(bounds) {
     infoText[0] = '\0';
     state &= ~sfVisible;
@@ -28,4 +30,6 @@ void MInfoLine::set_text(const char* text) {
         drawView();
     else
         show();
+    // The operation that shows the text runs before the event loop draws its next screen.
+    TScreen::flush();
 }

@@ -15,7 +15,8 @@ class MInfoLine : public TView, public ProgressDisplay {
     ~MInfoLine() override;
 
     void draw() override;
-    // Copies at most 80 characters into infoText; redraws a visible line, shows a hidden one.
+    // Copies at most 80 characters into infoText; redraws a visible line, shows a hidden one,
+    // and puts the screen on the terminal at once.
     void set_text(const char* text) override;
     void hide() override { TView::hide(); }
 };

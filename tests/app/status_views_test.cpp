@@ -103,6 +103,20 @@ TEST_F(StatusViewsTest, TheProgressLineCoversTheStatusLineBetweenShowAndHide) {
     ui.finish();
 }
 
+// A lengthy operation runs without coming back to the event loop, so the text must be on the
+// terminal as soon as it is set, not at the loop's next pass.
+TEST_F(StatusViewsTest, TheProgressTextReachesTheScreenWhileTheOperationRuns) {
+    app.insert(new MInfoLine(TRect(0, 24, 80, 25)));
+    ui.start([&] { app.run(); });
+    show_info("Reading Records...");
+    EXPECT_EQ(trimmedRow(24), " Reading Records...");
+    show_info("Saving Configuration...");
+    EXPECT_EQ(trimmedRow(24), " Saving Configuration...");
+    hide_info();
+    ui.key(kbAltX);
+    ui.finish();
+}
+
 TEST_F(StatusViewsTest, WithoutTheLineTheProgressTextIsKeptButNotShown) {
     { MInfoLine line(TRect(0, 0, 80, 1)); }
     show_info("Reading Records...");
