@@ -1,5 +1,7 @@
 #include "tv/radio_buttons.h"
 
+#include <cstring>
+
 void TRadioButtons::draw() {
     // The dot is code page 437's bullet.
     drawMultiBox(" ( ) ", " \x07");
@@ -18,7 +20,8 @@ void TRadioButtons::press(int item) {
 }
 
 void TRadioButtons::setData(void* rec) {
-    TCluster::setData(rec);
+    std::memcpy(&value, rec, sizeof value);
     // A value without an item is kept as it is; the cursor then starts on the first item.
     sel = value < strings.size() ? value : 0;
+    drawView();
 }

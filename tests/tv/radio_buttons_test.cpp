@@ -78,6 +78,9 @@ TEST_F(RadioButtonsTest, SetDataPutsTheCursorOnTheItemThatIsOn) {
     port->setData(&v);
     EXPECT_EQ(port->sel, 1);
     EXPECT_EQ(port->dataSize(), 2);
+    // Also on the screen of a dialog that is showing.
+    ui.event(TEvent{});
+    EXPECT_EQ(cursorIn(port), (TPoint{2, 1}));
     ui.key(kbEnter);
     EXPECT_EQ(result, cmOK);
     ushort out = 0;
