@@ -184,7 +184,9 @@ bool TFileList::readDirectory(const std::string& directory, const std::string& w
     };
     while (const dirent* e = readdir(dir)) {
         const char* name = e->d_name;
-        if (name[0] == '.') continue;  // ".", "..", hidden entries: ".." comes below
+        // ".." comes below; hidden entries only for a pattern that asks for them.
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (name[0] == '.' && !wildcardMatch(wildCard, name)) continue;
         struct stat st;
         // A link counts as what it points to; a dangling one as the link itself.
         if (fstatat(dirFd, name, &st, 0) != 0 &&

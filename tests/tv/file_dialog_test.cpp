@@ -173,6 +173,11 @@ TEST_F(FileDialogTest, TypedDirectoriesAndWildcardsMoveTheListInsteadOfEnding) {
     EXPECT_EQ(dialog->wildCard, "*.TXT");
     EXPECT_THAT(listed(), ElementsAre("notes.txt", "archive", "Sub2", ".."));
 
+    // Hidden entries for a pattern that asks for them.
+    typeName(".*");
+    ui.key(kbEnter);
+    EXPECT_THAT(listed(), ElementsAre(".hidden.HDB", "archive", "Sub2", ".."));
+
     // Choosing ".." in the list goes up.
     focusEntry("..");
     ui.key(kbEnter);
