@@ -20,19 +20,8 @@ struct Waiter : TView {
     void handleEvent(TEvent& e) override {
         if (e.what == evCommand && e.message.command == cmOpen) {
             clearEvent(e);
-            for (int i = 0; i < 3; ++i) {
-                switch (TScreen::backend()->waitForInput(fd, 50)) {
-                    case Backend::WaitResult::ready:
-                        results.push_back("ready");
-                        break;
-                    case Backend::WaitResult::breakHit:
-                        results.push_back("break");
-                        break;
-                    case Backend::WaitResult::timeout:
-                        results.push_back("timeout");
-                        break;
-                }
-            }
+            for (int i = 0; i < 3; ++i)
+                results.push_back(waitResultName(TScreen::backend()->waitForInput(fd, 50)));
         }
     }
     int fd;

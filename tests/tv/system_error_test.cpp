@@ -37,17 +37,7 @@ class LineWaiter : public TView {
         clearEvent(event);
         waitingThread = pthread_self();
         waiting = true;
-        switch (TScreen::backend()->waitForInput(fd, longWaitMs)) {
-            case Backend::WaitResult::ready:
-                results.push_back("ready");
-                break;
-            case Backend::WaitResult::breakHit:
-                results.push_back("break");
-                break;
-            case Backend::WaitResult::timeout:
-                results.push_back("timeout");
-                break;
-        }
+        results.push_back(waitResultName(TScreen::backend()->waitForInput(fd, longWaitMs)));
         waiting = false;
     }
     int fd;

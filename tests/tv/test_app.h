@@ -1,5 +1,6 @@
 // Shared pieces of the framework's tests: an application with a small menu bar and a status
-// line with two help-context ranges, and a probe control with a data record of any size.
+// line with two help-context ranges, a probe control with a data record of any size, and the
+// names the wait tests note a wait's outcome by.
 #pragma once
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "tv/application.h"
 #include "tv/menu_bar.h"
+#include "tv/platform/backend.h"
 #include "tv/status_line.h"
 
 // Commands of the test application.
@@ -80,4 +82,16 @@ inline std::string repeat(const std::string& s, int n) {
     for (int i = 0; i < n; ++i)
         out += s;
     return out;
+}
+
+inline const char* waitResultName(Backend::WaitResult r) {
+    switch (r) {
+        case Backend::WaitResult::ready:
+            return "ready";
+        case Backend::WaitResult::breakHit:
+            return "break";
+        case Backend::WaitResult::timeout:
+            return "timeout";
+    }
+    return "?";
 }
