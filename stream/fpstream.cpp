@@ -1,6 +1,7 @@
 #include "stream/fpstream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,13 @@ void ifpstream::open(const std::string& name) {
     close();
     clear();
     fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // A directory opens for reading here, but holds no file to read.
+    struct stat st;
+    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        errno = EISDIR;
+    }
     if (fd_ < 0) {
         openErrno_ = errno;
         setstate(badbit);

@@ -12,7 +12,7 @@
 #include "stream/opstream.h"
 #include "stream/safe_file.h"
 
-// Reads a named file. badbit when it cannot be opened.
+// Reads a named file. badbit when it cannot be opened (also when it is a directory).
 class ifpstream : public ipstream {
   public:
     ifpstream() = default;

@@ -232,11 +232,14 @@ TEST_F(PackFiles, EveryCutShortFileIsRefused) {
     EXPECT_EQ(script.shown.size(), kNewPackFile.size());
 }
 
-TEST_F(PackFiles, MissingFileCannotBeOpened) {
+TEST_F(PackFiles, MissingFileOrDirectoryCannotBeOpened) {
+    fs::create_directory(path("DIR.E2M"));
     MessageScript script;
     EXPECT_EQ(load_e2rom_file(path("NONE.E2M").c_str()), nullptr);
+    EXPECT_EQ(load_e2rom_file(path("DIR.E2M").c_str()), nullptr);
     EXPECT_EQ(script.texts(),
-              std::vector<std::string>{"Unable to open Radio Pack\n" + path("NONE.E2M")});
+              (std::vector<std::string>{"Unable to open Radio Pack\n" + path("NONE.E2M"),
+                                        "Unable to open Radio Pack\n" + path("DIR.E2M")}));
 }
 
 TEST_F(PackFiles, FileThatCannotBeCreatedIsReported) {

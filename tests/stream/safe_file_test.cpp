@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,9 @@ TEST_F(SafeFile, ADirectoryOrAMissingFolderCannotBeOpened) {
     EXPECT_TRUE(missing.fail());
     ifpstream absent(path("absent"));
     EXPECT_TRUE(absent.fail());
+    ifpstream readDir(dir.string());
+    EXPECT_FALSE(readDir.isOpen());
+    EXPECT_EQ(readDir.openError(), EISDIR);
 }
 
 TEST_F(SafeFile, WritingThroughALinkReplacesTheLinkedFile) {
