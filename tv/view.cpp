@@ -199,10 +199,16 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
     if (growMode & gfGrowHiX) grow(bounds.b.x, owner->size.x, delta.x);
     if (growMode & gfGrowLoY) grow(bounds.a.y, owner->size.y, delta.y);
     if (growMode & gfGrowHiY) grow(bounds.b.y, owner->size.y, delta.y);
+    // Only a size the grow mode changed is held to the limits: a view that does not grow keeps
+    // its size while the terminal is smaller than it, and is whole again when it grows back.
     TPoint min, max;
     sizeLimits(min, max);
-    bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, std::max(min.x, max.x));
-    bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, std::max(min.y, max.y));
+    if (bounds.b.x - bounds.a.x != size.x)
+        bounds.b.x =
+            bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, std::max(min.x, max.x));
+    if (bounds.b.y - bounds.a.y != size.y)
+        bounds.b.y =
+            bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, std::max(min.y, max.y));
 }
 
 void TView::changeBounds(const TRect& bounds) {

@@ -7,6 +7,7 @@
 #include "test_app.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
+#include "tv/frame.h"
 #include "tv/screen.h"
 #include "tv/window.h"
 
@@ -156,6 +157,9 @@ TEST_F(ProgramTest, ScreenModeIsBookkeepingThatSetsTheShadowWidth) {
 
 TEST_F(ProgramTest, ATinyTerminalAndBackAgain) {
     TProgram::deskTop->insert(new TWindow(TRect(10, 5, 50, 15), "W", 1));
+    // A dialog does not grow: it keeps its place and its size, shown clipped meanwhile.
+    auto* dialog = new TDialog(TRect(20, 4, 60, 18), "D");
+    TProgram::deskTop->insert(dialog);
     start();
     ui.resize(1, 1);
     EXPECT_EQ(TProgram::deskTop->size, (TPoint{20, 1}));  // laid out for 20 x 3 at least
@@ -163,6 +167,8 @@ TEST_F(ProgramTest, ATinyTerminalAndBackAgain) {
     ui.resize(80, 25);
     EXPECT_EQ(ui.row(24).substr(0, 21), " F1 Help  Alt-X Exit ");
     EXPECT_EQ(TProgram::deskTop->size, (TPoint{80, 23}));
+    EXPECT_EQ(dialog->getBounds(), TRect(20, 4, 60, 18));
+    EXPECT_EQ(dialog->frame->size, (TPoint{40, 14}));
     ui.key(kbAltX);
     ui.finish();
 }
