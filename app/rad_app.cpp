@@ -30,7 +30,7 @@ Boolean RadApp::helpInUse = False;
 
 namespace {
 // The longest database name the name field holds.
-constexpr std::size_t maxDataBaseName = 79;
+constexpr std::size_t maxDataBaseName = sizeof RadApp::dataBaseName - 1;
 // The ignored configuration lines named in the start-up message; a garbled file names no more.
 constexpr std::size_t maxConfigProblemsShown = 5;
 

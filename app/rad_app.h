@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tv/application.h"
+#include "tv/file_dialog.h"
 
 class DeviceConfig;
 class TClockView;
@@ -65,7 +66,8 @@ class RadApp : public TApplication {
     TClockView* clockView = nullptr;
     ushort savedScreenMode;
     // The client database's file name, or a wildcard for the New Database dialog.
-    char dataBaseName[80];
+    // At most 254 characters, the longest name the desktop file's string can hold.
+    char dataBaseName[fileNameBufferSize];
 
     // Set while the help window is open, so that F1 inside it opens no second one.
     static Boolean helpInUse;

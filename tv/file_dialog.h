@@ -1,8 +1,8 @@
 // TFileDialog: asks for a file name. The user types a name into the input line (with its label
 // and history list) or picks one from the list of matching files and directories below it;
 // an information pane shows the focused entry. Typing a directory or a new wildcard and
-// pressing Enter changes the list instead of ending the dialog. The dialog's data record is an
-// 80-byte buffer holding the chosen file's full path name (absolute and normalised), so that
+// pressing Enter changes the list instead of ending the dialog. The dialog's data record is a
+// 255-byte buffer holding the chosen file's full path name (absolute and normalised), so that
 // running it on a name buffer replaces the name; a name that does not exist yet is accepted.
 //
 // Names are Linux paths ("/" separates directories); wildcards (* and ?) match names
@@ -35,8 +35,9 @@ constexpr ushort fdReplaceButton = 0x0004;
 constexpr ushort fdClearButton = 0x0008;
 constexpr ushort fdHelpButton = 0x0010;
 
-// The size of the dialog's data record: a name of at most 79 characters and its zero.
-constexpr int fileNameBufferSize = 80;
+// The size of the dialog's data record: a name of at most 254 characters (the longest a
+// length-byte string in the desktop file holds) and its zero.
+constexpr int fileNameBufferSize = 255;
 
 // True when the name holds a wildcard character (* or ?).
 bool isWild(std::string_view name);

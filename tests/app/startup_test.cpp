@@ -69,7 +69,7 @@ TEST_F(StartupTest, FirstRunShowsTheAboutBoxThenAsksForANewDatabase) {
 }
 
 TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) {
-    const std::string longest(79, 'n');
+    const std::string longest(254, 'n');
     struct Case {
         std::string arg;
         std::string name;
@@ -86,15 +86,15 @@ TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) 
         {longest, longest, cmOpenDataBase, false},
         // Too long for the name field: refused, never cut into another name.
         {longest + "x", "*.HDB", cmNewDataBase, true},
-        {std::string(74, 'd') + "/", "*.HDB", cmNewDataBase, true},
-        {std::string(73, 'd') + "/", std::string(73, 'd') + "/*.HDB", cmNewDataBase, false},
+        {std::string(249, 'd') + "/", "*.HDB", cmNewDataBase, true},
+        {std::string(248, 'd') + "/", std::string(248, 'd') + "/*.HDB", cmNewDataBase, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
         start({c.arg});
         if (c.refused) {
             EXPECT_TRUE(shows("The database name is too long"));
-            EXPECT_TRUE(shows("(at most 79 characters)"));
+            EXPECT_TRUE(shows("(at most 254 characters)"));
             ui.key(kbEnter);
         }
         EXPECT_TRUE(shows("Unrecognized command " + std::to_string(c.command)));
@@ -146,8 +146,7 @@ TEST_F(StartupTest, ADesktopFileThatCannotBeReadWholeKeepsTheSettingsReadBeforeT
         {"cut before the name", "0300 0100 0300 3c00", 1, 3, 60},
         {"cut inside the printer", "0300 0100 03", 1, 0, 0},
         {"empty", "", 0, 0, 0},
-        // 80 characters do not fit the name field; the name is not cut to fit.
-        {"name too long", "0300 0100 0300 3c00 50" + std::string(160, '6'), 1, 3, 60},
+        {"absent name", "0300 0100 0300 3c00 ff", 1, 3, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -302,9 +302,9 @@ TEST_F(FileDialogTest, HelpButtonAsksForHelpAndTheDialogStays) {
 }
 
 TEST_F(FileDialogTest, RefusesAPathLongerThanTheNameFieldAndKeepsTheBuffer) {
-    // A directory whose path alone nearly fills the 79 characters.
+    // A directory whose path alone nearly fills the 254 characters.
     std::string deep = dir + "/";
-    deep += std::string(static_cast<std::size_t>(70 - static_cast<int>(deep.size())), 'd');
+    deep += std::string(static_cast<std::size_t>(245 - static_cast<int>(deep.size())), 'd');
     fs::create_directory(deep);
     run(deep + "/*.HDB");
     ui.text("longer.HDB");
@@ -319,7 +319,7 @@ TEST_F(FileDialogTest, RefusesAPathLongerThanTheNameFieldAndKeepsTheBuffer) {
 }
 
 TEST_F(FileDialogTest, RefusesAListedNameTooLongForTheLine) {
-    const std::string longName = std::string(90, 'n') + ".HDB";
+    const std::string longName = std::string(246, 'n') + ".HDB";
     touch(longName, 1);
     run(dir + "/*.HDB");
     focusEntry(longName);
