@@ -62,10 +62,14 @@ const Bytes kNoChannels =
 const Bytes kOneBand = cat({hex("02 5B"), str("VATXBands_List"),
                             hex("01 00 0C 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")});
 
-// A pack file around the given list frames, with the default blocks.
+// A pack's frame around the given list frames, with the default blocks; a pack file is that
+// frame between its two marks.
+Bytes packFrame(const Bytes& labels, const Bytes& channels, const Bytes& bands) {
+    return cat({hex("02 5B"), str("version_1"), hex("31 00"), labels, channels, bands, kLocks,
+                kStatics, hex("5D")});
+}
 Bytes packFile(const Bytes& labels, const Bytes& channels, const Bytes& bands) {
-    return cat({hex("78 56 02 5B"), str("version_1"), hex("31 00"), labels, channels, bands, kLocks,
-                kStatics, hex("5D 78 56")});
+    return cat({hex("78 56"), packFrame(labels, channels, bands), hex("78 56")});
 }
 const Bytes kNewPackFile = packFile(labelFrame({" No Label"}), kNoChannels, kOneBand);
 
@@ -207,9 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         // discarding it must not take the outer pack's list with it.
         Refusal{"InnerPackSharingTheLabelList",
                 packFile(labelFrame({" No Label"}),
-                         cat({hex("02 5B"), str("version_1"), hex("31 00 01 01 00"), kNoChannels,
-                              kOneBand, kLocks, kStatics, hex("5D")}),
-                         kOneBand),
+                         packFrame(hex("01 01 00"), kNoChannels, kOneBand), kOneBand),
                 "Reading Radio Pack"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
