@@ -63,7 +63,7 @@ std::size_t ifpstream::get(void* data, std::size_t n) {
 }
 
 ofpstream::~ofpstream() {
-    close();
+    abandon();
 }
 
 void ofpstream::open(const std::string& name) {
@@ -97,7 +97,8 @@ void ofpstream::abandon() {
 }
 
 fpstream::~fpstream() {
-    close();
+    out_.abandon();
+    in_.close();
 }
 
 void fpstream::open(const std::string& name, std::ios::openmode mode) {

@@ -39,7 +39,9 @@ class ofpstream : public opstream {
   public:
     ofpstream() = default;
     explicit ofpstream(const std::string& name) { open(name); }
-    ~ofpstream() override;  // closes (commits) if still open
+    // A stream destroyed without close() was cut short (an early return, an exception): what it
+    // wrote is dropped and the old file stays.
+    ~ofpstream() override;
     void open(const std::string& name);
     // Commits the file; the stream fails when that did not work. Idempotent.
     void close();

@@ -66,12 +66,8 @@ SafeFileWriter::SafeFileWriter(const std::string& path) : target_(path) {
 }
 
 SafeFileWriter::~SafeFileWriter() {
-    if (!done_) {
-        if (ok_)
-            commit();
-        else
-            abandon();
-    }
+    // Never committed: the writing was cut short, so the old file stays.
+    abandon();
 }
 
 void SafeFileWriter::fail(int err) {

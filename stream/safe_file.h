@@ -12,7 +12,7 @@ class SafeFileWriter {
     // Prepares to replace `path` (created if missing). ok() is false when it cannot be written:
     // the directory is not writable, the path is a directory, or the existing file is read-only.
     explicit SafeFileWriter(const std::string& path);
-    ~SafeFileWriter();  // commits if still good and not yet committed
+    ~SafeFileWriter();  // abandons what was not committed
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 

@@ -71,6 +71,21 @@ TEST_F(SafeFile, AFailedStreamLeavesTheOldFile) {
     EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(SafeFile, AStreamDestroyedWithoutCloseLeavesTheOldFile) {
+    const std::string p = path("clients.hdb");
+    put(p, "old");
+    {
+        ofpstream os(p);
+        os.writeWord(0x1234);  // cut short: no close()
+    }
+    {
+        fpstream out(p, std::ios::out);
+        out.writeWord(0x1234);
+    }
+    EXPECT_EQ(contents(p), "old");
+    EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(SafeFile, AFullDiskLeavesTheOldFile) {
     const std::string p = path("big.hdb");
     put(p, "old");
