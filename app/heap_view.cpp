@@ -25,7 +25,13 @@ std::string THeapView::formatTotal(long total) {
 }
 
 long THeapView::heapSize() {
-    const long total = static_cast<long>(free_memory() + mallinfo2().fordblks);
+    const auto now = std::chrono::steady_clock::now();
+    if (sampled_ == std::chrono::steady_clock::time_point{} ||
+        now - sampled_ >= std::chrono::seconds(1)) {
+        systemFree_ = free_memory();
+        sampled_ = now;
+    }
+    const long total = static_cast<long>(systemFree_ + mallinfo2().fordblks);
     const std::string text = formatTotal(total);
     std::strncpy(heapStr, text.c_str(), sizeof heapStr - 1);
     heapStr[sizeof heapStr - 1] = '\0';
