@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "support/hex_bytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,17 +18,6 @@
 #include "app/rad_app.h"
 #include "app/settings.h"
 #include "support/ui_harness.h"
-
-// Bytes from a hex string ("0300 0100"; blanks are ignored).
-inline std::vector<std::uint8_t> hexBytes(const std::string& hex) {
-    std::vector<std::uint8_t> out;
-    std::string digits;
-    for (char c : hex)
-        if (c != ' ') digits += c;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 inline std::vector<std::uint8_t> fileBytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

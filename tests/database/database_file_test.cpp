@@ -70,7 +70,7 @@ Bytes encoded(DataBase& db) {
 TEST_F(DataBaseFile, AnEmptyDatabaseIsItsBracketsAndAnEmptyCollection) {
     DataBase db(10, 10);
     // count 0, capacity 10, growth step 10, no duplicates, end of object, bracket.
-    EXPECT_EQ(encoded(db), hex(header + "0000 0A00 0A00 0000 5D 3412"));
+    EXPECT_EQ(encoded(db), hexBytes(header + "0000 0A00 0A00 0000 5D 3412"));
     DataBaseReadResult back = readBytes(encoded(db));
     ASSERT_EQ(back.status, DataBaseRead::ok);
     EXPECT_EQ(back.dataBase->getCount(), 0);
@@ -80,9 +80,10 @@ TEST_F(DataBaseFile, ReadingKeepsTheStoredOrderAndEveryField) {
     auto db = twoRecords();
     db->setSortKey(dbsSerial);
     ASSERT_TRUE(write_database_file(path("clients.HDB"), *db));
-    EXPECT_EQ(contents(path("clients.HDB")),
-              hex(header + "0200 0A00 0A00" + "035A6564 07000000 0100 3100 50 E8030000 D0070000" +
-                  "02416C 03000000 0200 3100 50 B80B0000 A00F0000" + "0000 5D 3412"));
+    EXPECT_EQ(
+        contents(path("clients.HDB")),
+        hexBytes(header + "0200 0A00 0A00" + "035A6564 07000000 0100 3100 50 E8030000 D0070000" +
+                 "02416C 03000000 0200 3100 50 B80B0000 A00F0000" + "0000 5D 3412"));
 
     DataBaseReadResult back = read_database_file(path("clients.HDB"));
     ASSERT_EQ(back.status, DataBaseRead::ok);
@@ -112,10 +113,10 @@ TEST_F(DataBaseFile, ContentOtherThanOneBracketedDatabaseIsRejected) {
     };
     const std::vector<Case> cases = {
         {"bad closing word", badClosing, DataBaseRead::readError},
-        {"no database object", hex("3412 00 3412"), DataBaseRead::readError},
-        {"another class", hex("3412 02 5B 04 4E6F7065 5D 3412"), DataBaseRead::readError},
-        {"wrong first word", hex("3512 00 3412"), DataBaseRead::invalidFormat},
-        {"the test text of a new file", hex("0D 54657374204461746162617365"),
+        {"no database object", hexBytes("3412 00 3412"), DataBaseRead::readError},
+        {"another class", hexBytes("3412 02 5B 04 4E6F7065 5D 3412"), DataBaseRead::readError},
+        {"wrong first word", hexBytes("3512 00 3412"), DataBaseRead::invalidFormat},
+        {"the test text of a new file", hexBytes("0D 54657374204461746162617365"),
          DataBaseRead::invalidFormat},
     };
     for (const auto& c : cases) {
@@ -196,7 +197,7 @@ TEST_F(DataBaseFile, AFileThatCannotBeCreatedIsReportedOnSave) {
 TEST_F(DataBaseFile, ANewDatabaseFileHoldsTheTestTextAndIsNoDatabaseYet) {
     const std::string file = path("new.HDB");
     EXPECT_EQ(create_database_file(file), DataBaseCreate::ok);
-    EXPECT_EQ(contents(file), hex("0D 54657374204461746162617365"));
+    EXPECT_EQ(contents(file), hexBytes("0D 54657374204461746162617365"));
     DataBaseReadResult r = read_database_file(file);
     EXPECT_EQ(r.status, DataBaseRead::invalidFormat);
 
@@ -235,7 +236,7 @@ TEST_F(DataBaseFile, AMissingFileIsToldApartFromABadOne) {
     EXPECT_EQ(read_database_file(path("none.HDB")).status, DataBaseRead::missing);
     fs::create_directory(path("folder.HDB"));
     EXPECT_EQ(read_database_file(path("folder.HDB")).status, DataBaseRead::missing);
-    put(path("short.HDB"), hex("34"));
+    put(path("short.HDB"), hexBytes("34"));
     EXPECT_EQ(read_database_file(path("short.HDB")).status, DataBaseRead::invalidFormat);
 }
 

@@ -28,7 +28,7 @@ TEST(DataBaseItems, TwoCharacterNameIsItsLengthThenSixteenBytes) {
     std::unique_ptr<_dbase_record> rec(newRecord("Al", 123456, 42, 763000000, -1));
     omemstream os;
     db.writeItem(rec.get(), os);
-    EXPECT_EQ(os.bytes(), hex("02 416C 40E20100 2A00 3100 50 C0747A2D FFFFFFFF"));
+    EXPECT_EQ(os.bytes(), hexBytes("02 416C 40E20100 2A00 3100 50 C0747A2D FFFFFFFF"));
 
     imemstream is(os.bytes());
     std::unique_ptr<_dbase_record> back(static_cast<_dbase_record*>(db.readItem(is)));

@@ -7,26 +7,13 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include "support/hex_bytes.h"
 
 #include "database/dbase_record.h"
 #include "tv/commands.h"
 #include "tv/msgbox.h"
 
 using Bytes = std::vector<std::uint8_t>;
-
-// "34 12 02" -> {0x34, 0x12, 0x02}; blanks are ignored.
-inline Bytes hex(const std::string& text) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
 
 inline _dbase_record* newRecord(const char* client, std::uint32_t serial, std::uint16_t selcall,
                                 std::int32_t created = 0, std::int32_t modified = 0) {

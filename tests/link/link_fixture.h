@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include "support/hex_bytes.h"
 
 #include <cstdlib>
 #include <future>
@@ -14,15 +15,6 @@
 
 #include "link/clone_session.h"
 #include "tools/radiosim/radio_sim.h"
-
-// "68 02 31" -> {0x68, 0x02, 0x31}
-inline std::vector<std::uint8_t> hexBytes(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::uint8_t> out;
-    for (std::string word; in >> word;)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(word, nullptr, 16)));
-    return out;
-}
 
 inline int openDescriptors() {
     int n = 0;

@@ -74,14 +74,16 @@ TEST(ChannelList, StoredAsRawRecordsThenTheDuplicatesWord) {
     list.insert(new _vachan_record{12, 2182000, 0, 1, 1, 1, opt_scan, 1});
     omemstream os;
     os << static_cast<TStreamable*>(&list);
-    EXPECT_EQ(os.bytes(), cat({hex("02 5B"), str("VAChan_List"), hex("01 00 0A 00 0A 00"),
-                               hex("0C 00 70 4B 21 00 00 00 00 00 01 00 01 00 01 00 04 00 01 00"),
-                               hex("00 00 5D")}));
+    EXPECT_EQ(os.bytes(),
+              cat({hexBytes("02 5B"), str("VAChan_List"), hexBytes("01 00 0A 00 0A 00"),
+                   hexBytes("0C 00 70 4B 21 00 00 00 00 00 01 00 01 00 01 00 04 00 01 00"),
+                   hexBytes("00 00 5D")}));
 }
 
 TEST(ChannelList, ReadListNeverTakesDuplicates) {
     // A file whose flag word allows duplicates.
-    const Bytes file = cat({hex("02 5B"), str("VAChan_List"), hex("00 00 00 00 0A 00 01 00 5D")});
+    const Bytes file =
+        cat({hexBytes("02 5B"), str("VAChan_List"), hexBytes("00 00 00 00 0A 00 01 00 5D")});
     imemstream is(file);
     VAChan_List* list = nullptr;
     is >> list;
@@ -118,14 +120,15 @@ TEST(LabelList, StoredAsStrings) {
     list.append("AB");
     omemstream os;
     os << static_cast<TStreamable*>(&list);
-    EXPECT_EQ(os.bytes(), cat({hex("02 5B"), str("VALabel_list"), hex("02 00 0A 00 0A 00"),
-                               str(" No Label"), str("AB"), hex("5D")}));
+    EXPECT_EQ(os.bytes(),
+              cat({hexBytes("02 5B"), str("VALabel_list"), hexBytes("02 00 0A 00 0A 00"),
+                   str(" No Label"), str("AB"), hexBytes("5D")}));
 }
 
 TEST(LabelList, ReadsTwelveCharactersAndRefusesThirteen) {
     auto listWith = [](const std::string& label) {
-        return cat(
-            {hex("02 5B"), str("VALabel_list"), hex("01 00 0A 00 0A 00"), str(label), hex("5D")});
+        return cat({hexBytes("02 5B"), str("VALabel_list"), hexBytes("01 00 0A 00 0A 00"),
+                    str(label), hexBytes("5D")});
     };
     const Bytes twelve = listWith("ABCDEFGHIJKL");
     imemstream ok(twelve);

@@ -46,30 +46,30 @@ class PackFiles : public ::testing::Test {
     fs::path dir;
 };
 
-const Bytes kLocks = hex("00 00 00 00 18 00 07 00 02 00");
-const Bytes kStatics = hex("13 00 00 00 00 00 01 00 01 00 00 00 04 00 04 00 06 00 03 00");
+const Bytes kLocks = hexBytes("00 00 00 00 18 00 07 00 02 00");
+const Bytes kStatics = hexBytes("13 00 00 00 00 00 01 00 01 00 00 00 04 00 04 00 06 00 03 00");
 
 Bytes labelFrame(std::initializer_list<std::string> labels, std::uint8_t capacity = 10) {
-    Bytes out = cat({hex("02 5B"), str("VALabel_list")});
+    Bytes out = cat({hexBytes("02 5B"), str("VALabel_list")});
     const auto n = static_cast<std::uint8_t>(labels.size());
     out = cat({out, Bytes{n, 0, capacity, 0, 10, 0}});
     for (const std::string& l : labels)
         out = cat({out, str(l)});
-    return cat({out, hex("5D")});
+    return cat({out, hexBytes("5D")});
 }
 const Bytes kNoChannels =
-    cat({hex("02 5B"), str("VAChan_List"), hex("00 00 0A 00 0A 00 00 00 5D")});
-const Bytes kOneBand = cat({hex("02 5B"), str("VATXBands_List"),
-                            hex("01 00 0C 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")});
+    cat({hexBytes("02 5B"), str("VAChan_List"), hexBytes("00 00 0A 00 0A 00 00 00 5D")});
+const Bytes kOneBand = cat({hexBytes("02 5B"), str("VATXBands_List"),
+                            hexBytes("01 00 0C 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")});
 
 // A pack's frame around the given list frames, with the default blocks; a pack file is that
 // frame between its two marks.
 Bytes packFrame(const Bytes& labels, const Bytes& channels, const Bytes& bands) {
-    return cat({hex("02 5B"), str("version_1"), hex("31 00"), labels, channels, bands, kLocks,
-                kStatics, hex("5D")});
+    return cat({hexBytes("02 5B"), str("version_1"), hexBytes("31 00"), labels, channels, bands,
+                kLocks, kStatics, hexBytes("5D")});
 }
 Bytes packFile(const Bytes& labels, const Bytes& channels, const Bytes& bands) {
-    return cat({hex("78 56"), packFrame(labels, channels, bands), hex("78 56")});
+    return cat({hexBytes("78 56"), packFrame(labels, channels, bands), hexBytes("78 56")});
 }
 const Bytes kNewPackFile = packFile(labelFrame({" No Label"}), kNoChannels, kOneBand);
 
@@ -139,34 +139,34 @@ TEST_P(RefusedPackFiles, ReportedAndNothingKept) {
 }
 
 Bytes manyLabels(int n) {
-    Bytes out = cat(
-        {hex("02 5B"), str("VALabel_list"), Bytes{static_cast<std::uint8_t>(n), 0, 10, 0, 10, 0}});
+    Bytes out = cat({hexBytes("02 5B"), str("VALabel_list"),
+                     Bytes{static_cast<std::uint8_t>(n), 0, 10, 0, 10, 0}});
     for (int i = 0; i < n; ++i)
         out = cat({out, str("L" + std::to_string(i))});
-    return cat({out, hex("5D")});
+    return cat({out, hexBytes("5D")});
 }
 
 Bytes manyChannels(int n) {
     Bytes out =
-        cat({hex("02 5B"), str("VAChan_List"),
+        cat({hexBytes("02 5B"), str("VAChan_List"),
              Bytes{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 10, 0}});
     for (int i = 1; i <= n; ++i) {
         _vachan_record rec{static_cast<short>(i), 4125000, 0, 0, 1, 0, 0, 1};
         const auto* p = reinterpret_cast<const std::uint8_t*>(&rec);
         out.insert(out.end(), p, p + sizeof rec);
     }
-    return cat({out, hex("00 00 5D")});
+    return cat({out, hexBytes("00 00 5D")});
 }
 
 Bytes manyBands(int n) {
-    Bytes out = cat({hex("02 5B"), str("VATXBands_List"),
+    Bytes out = cat({hexBytes("02 5B"), str("VATXBands_List"),
                      Bytes{static_cast<std::uint8_t>(n), 0, 12, 0, 12, 0}});
     for (int i = 0; i < n; ++i) {
         vatxband_record_ band{2000000u + 100000u * i, 2000000u + 100000u * i + 50000u};
         const auto* p = reinterpret_cast<const std::uint8_t*>(&band);
         out.insert(out.end(), p, p + sizeof band);
     }
-    return cat({out, hex("00 00 5D")});
+    return cat({out, hexBytes("00 00 5D")});
 }
 
 Bytes withoutLast(Bytes b, std::size_t n) {
@@ -178,18 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedPackFiles,
     ::testing::Values(
         Refusal{"OtherFirstWord",
-                cat({hex("34 12"), Bytes(kNewPackFile.begin() + 2, kNewPackFile.end())}),
+                cat({hexBytes("34 12"), Bytes(kNewPackFile.begin() + 2, kNewPackFile.end())}),
                 "Invalid Radio Pack format"},
         Refusal{"EmptyFile", {}, "Invalid Radio Pack format"},
         Refusal{"CutShortAfterThePack", withoutLast(kNewPackFile, 2), "Reading Radio Pack"},
         Refusal{"CutShortInsideThePack", withoutLast(kNewPackFile, 20), "Reading Radio Pack"},
-        Refusal{"OtherTrailingWord", cat({withoutLast(kNewPackFile, 2), hex("34 12")}),
+        Refusal{"OtherTrailingWord", cat({withoutLast(kNewPackFile, 2), hexBytes("34 12")}),
                 "Reading Radio Pack"},
-        Refusal{"NoPack", hex("78 56 00 78 56"), "Reading Radio Pack"},
-        Refusal{"NullLabelList", packFile(hex("00"), kNoChannels, kOneBand), "Reading Radio Pack"},
-        Refusal{"NullChannelList", packFile(labelFrame({" No Label"}), hex("00"), kOneBand),
+        Refusal{"NoPack", hexBytes("78 56 00 78 56"), "Reading Radio Pack"},
+        Refusal{"NullLabelList", packFile(hexBytes("00"), kNoChannels, kOneBand),
                 "Reading Radio Pack"},
-        Refusal{"NullBandList", packFile(labelFrame({" No Label"}), kNoChannels, hex("00")),
+        Refusal{"NullChannelList", packFile(labelFrame({" No Label"}), hexBytes("00"), kOneBand),
+                "Reading Radio Pack"},
+        Refusal{"NullBandList", packFile(labelFrame({" No Label"}), kNoChannels, hexBytes("00")),
                 "Reading Radio Pack"},
         Refusal{"ChannelsWhereLabelsBelong", packFile(kNoChannels, kNoChannels, kOneBand),
                 "Reading Radio Pack"},
@@ -205,13 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"LabelOfThirteenCharacters",
                 packFile(labelFrame({" No Label", "ABCDEFGHIJKLM"}), kNoChannels, kOneBand),
                 "Reading Radio Pack"},
-        Refusal{"TopObjectNotAPack", cat({hex("78 56"), kNoChannels, hex("78 56")}),
+        Refusal{"TopObjectNotAPack", cat({hexBytes("78 56"), kNoChannels, hexBytes("78 56")}),
                 "Reading Radio Pack"},
         // A pack in the place of the channel list, referring back to the outer pack's labels:
         // discarding it must not take the outer pack's list with it.
         Refusal{"InnerPackSharingTheLabelList",
                 packFile(labelFrame({" No Label"}),
-                         packFrame(hex("01 01 00"), kNoChannels, kOneBand), kOneBand),
+                         packFrame(hexBytes("01 01 00"), kNoChannels, kOneBand), kOneBand),
                 "Reading Radio Pack"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
@@ -275,11 +276,11 @@ TEST_F(PackFiles, CreateNewPack) {
 
 TEST_F(PackFiles, CreateFromDefaultPackBesideTheNewFile) {
     // As read, a list holds exactly its items, so it is written back with that capacity.
-    const Bytes defaultPack =
-        packFile(labelFrame({" No Label", "NET"}, 2),
-                 cat({hex("02 5B"), str("VAChan_List"), hex("00 00 00 00 0A 00 00 00 5D")}),
-                 cat({hex("02 5B"), str("VATXBands_List"),
-                      hex("01 00 01 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")}));
+    const Bytes defaultPack = packFile(
+        labelFrame({" No Label", "NET"}, 2),
+        cat({hexBytes("02 5B"), str("VAChan_List"), hexBytes("00 00 00 00 0A 00 00 00 5D")}),
+        cat({hexBytes("02 5B"), str("VATXBands_List"),
+             hexBytes("01 00 01 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")}));
     put("P03.D1", defaultPack);
     ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 3), 1);
     EXPECT_EQ(contents("A12345.E2M"), defaultPack);

@@ -154,13 +154,14 @@ TEST(RadioToPack, BothChecksAskInTurn) {
 TEST(RadioToPack, LabelSlots) {
     RadioImages images = newPackImages();
     images.first[32] = 6;
-    putBytes(images.first, 37,
-             cat({hex("80 41 42 43 44 45 46 47 48 49"),  // a first byte of 0x80 or more
-                  hex("00 41 42 43 44 45 46 47 48 49"),  // a zero first: empty
-                  hex("52 46 44 53 20 20 20 20 20 20"),  // blanks are kept
-                  hex("41 42 00 43 44 45 46 47 48 49"),  // up to the first zero
-                  hex("41 42 C3 43 44 45 46 47 48 49"),  // up to the first byte of 0x80 or more
-                  hex("FF FF FF FF FF FF FF FF FF FF")}));
+    putBytes(
+        images.first, 37,
+        cat({hexBytes("80 41 42 43 44 45 46 47 48 49"),  // a first byte of 0x80 or more
+             hexBytes("00 41 42 43 44 45 46 47 48 49"),  // a zero first: empty
+             hexBytes("52 46 44 53 20 20 20 20 20 20"),  // blanks are kept
+             hexBytes("41 42 00 43 44 45 46 47 48 49"),  // up to the first zero
+             hexBytes("41 42 C3 43 44 45 46 47 48 49"),  // up to the first byte of 0x80 or more
+             hexBytes("FF FF FF FF FF FF FF FF FF FF")}));
     images.firstLength = 38 + 60;
     version_A pack;
     _dbase_record record;
@@ -173,7 +174,7 @@ TEST(RadioToPack, LabelSlots) {
     ASSERT_EQ(convert(pack, images, record), cmYes);
     EXPECT_EQ(labelTexts(pack).size(), 3u);
     images.first[32] = 200;
-    putBytes(images.first, 37 + 10 * 98, hex("80"));
+    putBytes(images.first, 37 + 10 * 98, hexBytes("80"));
     images.firstLength = 2048;
     ASSERT_EQ(convert(pack, images, record), cmYes);
     EXPECT_EQ(pack.labels->getCount(), 100);
@@ -184,11 +185,11 @@ TEST(RadioToPack, BandSlotsOutOfRangeAreDropped) {
     RadioImages images = newPackImages();
     images.second[0] = 5;
     putBytes(images.second, 1,
-             hex("00 00 00 01 00 00 00 05"     // 1 000 000 - 5 000 000
-                 "00 00 00 02 00 00 00 30"     // 2 000 000 - 30 000 000
-                 "00 00 60 01 00 00 00 26"     // 1 600 000 - 26 000 000
-                 "00 00 00 04 00 00 00 05"     // 4 000 000 - 5 000 000
-                 "00 00 60 01 00 00 00 25"));  // the same lower edge as a band before it
+             hexBytes("00 00 00 01 00 00 00 05"     // 1 000 000 - 5 000 000
+                      "00 00 00 02 00 00 00 30"     // 2 000 000 - 30 000 000
+                      "00 00 60 01 00 00 00 26"     // 1 600 000 - 26 000 000
+                      "00 00 00 04 00 00 00 05"     // 4 000 000 - 5 000 000
+                      "00 00 60 01 00 00 00 25"));  // the same lower edge as a band before it
     seal(images);
     version_A pack;
     _dbase_record record;
@@ -205,8 +206,8 @@ TEST(RadioToPack, BandSlotsOutOfRangeAreDropped) {
     EXPECT_EQ(pack.txbands->getCount(), 1);
     images.second[0] = 0xFF;
     for (int j = 0; j < 12; ++j)
-        putBytes(images.second, 1 + 8 * j, hex("00 00 00 02 00 00 00 03"));
-    putBytes(images.second, 1 + 8 * 12, hex("00 00 00 04 00 00 00 05"));  // in channel space
+        putBytes(images.second, 1 + 8 * j, hexBytes("00 00 00 02 00 00 00 03"));
+    putBytes(images.second, 1 + 8 * 12, hexBytes("00 00 00 04 00 00 00 05"));  // in channel space
     images.secondLength = 6144;
     seal(images);
     ASSERT_EQ(convert(pack, images, record), cmYes);
@@ -250,7 +251,7 @@ TEST(RadioToPack, ChannelSlotFields) {
     for (const Case& c : cases) {
         version_A pack;
         _dbase_record record;
-        ASSERT_EQ(convert(pack, withChannelSlots({hex(c.slot)}), record), cmYes) << c.name;
+        ASSERT_EQ(convert(pack, withChannelSlots({hexBytes(c.slot)}), record), cmYes) << c.name;
         ASSERT_EQ(pack.channels->getCount(), 1) << c.name;
         const _vachan_record& got = *pack.channels->channel(0);
         EXPECT_EQ(std::memcmp(&got, &c.channel, sizeof got), 0)
@@ -264,12 +265,12 @@ TEST(RadioToPack, EmptyAndDuplicateChannelSlotsAreSkipped) {
     version_A pack;
     _dbase_record record;
     ASSERT_EQ(convert(pack,
-                      withChannelSlots({hex("00 00 FF FF 00 82 21 04 00 00 00 00"),
-                                        hex("00 00 99 99 00 82 21 04 00 00 00 00"),
-                                        hex("00 00 00 05 00 82 21 04 00 00 00 00"),
-                                        hex("00 00 20 00 00 82 21 04 00 00 00 00"),
-                                        hex("01 00 20 00 00 00 00 00 00 00 00 00"),
-                                        hex("00 00 01 00 00 82 21 04 00 00 00 00")}),
+                      withChannelSlots({hexBytes("00 00 FF FF 00 82 21 04 00 00 00 00"),
+                                        hexBytes("00 00 99 99 00 82 21 04 00 00 00 00"),
+                                        hexBytes("00 00 00 05 00 82 21 04 00 00 00 00"),
+                                        hexBytes("00 00 20 00 00 82 21 04 00 00 00 00"),
+                                        hexBytes("01 00 20 00 00 00 00 00 00 00 00 00"),
+                                        hexBytes("00 00 01 00 00 82 21 04 00 00 00 00")}),
                       record),
               cmYes);
     ASSERT_EQ(pack.channels->getCount(), 3);  // 9999 does not come back from the radio

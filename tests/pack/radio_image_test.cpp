@@ -49,10 +49,12 @@ TEST(PackToRadio, NewPackWithSelcall1234) {
     const RadioImages images = imagesOf(pack, 1234);
     EXPECT_EQ(images.firstLength, 38);
     EXPECT_EQ(images.secondLength, 97);
-    EXPECT_EQ(slice(images.first, 0, 38),
-              hex("D4 50 C1 00 00 40 E2 18 00 00 00 46 00 90 01 03 00 00 50 00 00 00 00 26 00 10"
-                  "00 00 01 00 00 00 00 34 12 58 02 00"));
-    EXPECT_EQ(slice(images.second, 0, 97), cat({hex("01 00 00 60 01 00 00 00 26"), Bytes(88, 0)}));
+    EXPECT_EQ(
+        slice(images.first, 0, 38),
+        hexBytes("D4 50 C1 00 00 40 E2 18 00 00 00 46 00 90 01 03 00 00 50 00 00 00 00 26 00 10"
+                 "00 00 01 00 00 00 00 34 12 58 02 00"));
+    EXPECT_EQ(slice(images.second, 0, 97),
+              cat({hexBytes("01 00 00 60 01 00 00 00 26"), Bytes(88, 0)}));
 }
 
 // One setting of a new pack changed, and the bytes of the first image that show it.
@@ -100,7 +102,7 @@ TEST(PackToRadio, EachSettingHasItsBits) {
         version_A pack;
         c.change(pack);
         const RadioImages images = imagesOf(pack, 1234);
-        const Bytes expected = hex(c.bytes);
+        const Bytes expected = hexBytes(c.bytes);
         EXPECT_EQ(slice(images.first, c.at, static_cast<int>(expected.size())), expected) << c.name;
     }
 }
@@ -146,21 +148,21 @@ TEST(PackToRadio, ChannelSlots) {
         pack.channels->insert(new _vachan_record(c.channel));
         const RadioImages images = imagesOf(pack, 1);
         EXPECT_EQ(images.secondLength, 109) << c.name;
-        EXPECT_EQ(slice(images.second, 97, 12), hex(c.slot)) << c.name;
+        EXPECT_EQ(slice(images.second, 97, 12), hexBytes(c.slot)) << c.name;
     }
 }
 
 TEST(PackToRadio, ChannelCountAndLowestNumber) {
     version_A pack;
-    EXPECT_EQ(slice(imagesOf(pack, 1).first, 28, 4), hex("01 00 00 00"));  // no channels
+    EXPECT_EQ(slice(imagesOf(pack, 1).first, 28, 4), hexBytes("01 00 00 00"));  // no channels
 
     for (short number : {340, 17, 2000})
         pack.channels->insert(new _vachan_record{number, 4125000, 4125000, 0, 1, 0, 0, 1});
     const RadioImages images = imagesOf(pack, 1);
-    EXPECT_EQ(slice(images.first, 28, 4), hex("17 00 03 00"));
+    EXPECT_EQ(slice(images.first, 28, 4), hexBytes("17 00 03 00"));
     EXPECT_EQ(images.secondLength, 97 + 3 * 12);
-    EXPECT_EQ(slice(images.second, 97 + 2, 2), hex("17 00"));  // in channel-number order
-    EXPECT_EQ(slice(images.second, 97 + 26, 2), hex("00 20"));
+    EXPECT_EQ(slice(images.second, 97 + 2, 2), hexBytes("17 00"));  // in channel-number order
+    EXPECT_EQ(slice(images.second, 97 + 26, 2), hexBytes("00 20"));
 }
 
 TEST(PackToRadio, LabelSlotsAreBlankFilledWithoutTerminator) {
@@ -185,7 +187,7 @@ TEST(PackToRadio, BandSlotsInListOrderThenZeros) {
     pack.txbands->insert(new vatxband_record_{2000000, 2999990});
     const RadioImages images = imagesOf(pack, 1);
     EXPECT_EQ(slice(images.second, 0, 17),
-              hex("02 00 00 00 02 90 99 99 02 00 00 00 04 00 80 43 04"));
+              hexBytes("02 00 00 00 02 90 99 99 02 00 00 00 04 00 80 43 04"));
     EXPECT_EQ(slice(images.second, 17, 80), Bytes(80, 0));
     EXPECT_EQ(images.first[0], 0xC3);  // 0x92 XOR the 97 bytes
 }

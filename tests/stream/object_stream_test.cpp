@@ -1,6 +1,7 @@
 // The byte encoding of values, strings and object frames, and what a reader does with bytes
 // that do not follow it.
 #include <gtest/gtest.h>
+#include "support/hex_bytes.h"
 
 #include <cstring>
 #include <string>
@@ -12,19 +13,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes hex(const std::string& text) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
 
 Bytes ascii(const std::string& s) {
     return Bytes(s.begin(), s.end());
@@ -79,7 +67,7 @@ TEST(ObjectStreamValues, EncodeLittleEndianWhateverTheHost) {
     omemstream os;
     os << std::uint8_t{0xAB} << std::uint16_t{0x1234} << std::uint32_t{1} << std::int16_t{-2}
        << std::int32_t{-1} << true;
-    EXPECT_EQ(os.bytes(), hex("AB 3412 01000000 FEFF FFFFFFFF 0100"));
+    EXPECT_EQ(os.bytes(), hexBytes("AB 3412 01000000 FEFF FFFFFFFF 0100"));
 
     imemstream is(os.bytes());
     std::uint8_t b;
@@ -103,7 +91,7 @@ TEST(ObjectStreamStrings, AbsentEmptyAndShortStrings) {
     os.writeString(nullptr);
     os.writeString("");
     os.writeString("AB");
-    EXPECT_EQ(os.bytes(), hex("FF 00 024142"));
+    EXPECT_EQ(os.bytes(), hexBytes("FF 00 024142"));
 
     imemstream is(os.bytes());
     EXPECT_EQ(is.readString(), nullptr);
@@ -117,7 +105,7 @@ TEST(ObjectStreamStrings, AbsentEmptyAndShortStrings) {
 }
 
 TEST(ObjectStreamStrings, LongerThanTheBufferFailsWithoutOverrun) {
-    const Bytes bytes = cat({hex("05"), ascii("ABCDE"), hex("07")});
+    const Bytes bytes = cat({hexBytes("05"), ascii("ABCDE"), hexBytes("07")});
     imemstream is(bytes);
     char buf[4 + 1] = {0, 0, 0, 0, 'X'};
     EXPECT_EQ(is.readString(buf, 4), nullptr);
@@ -127,7 +115,7 @@ TEST(ObjectStreamStrings, LongerThanTheBufferFailsWithoutOverrun) {
 }
 
 TEST(ObjectStreamStrings, CutShortGivesNoString) {
-    const Bytes bytes = cat({hex("05"), ascii("ABC")});
+    const Bytes bytes = cat({hexBytes("05"), ascii("ABC")});
     imemstream is(bytes);
     EXPECT_EQ(is.readString(), nullptr);
     EXPECT_TRUE(is.fail());
@@ -157,10 +145,11 @@ TEST(ObjectStreamFrames, PointersAreTaggedAndNumbered) {
     omemstream os;
     os << static_cast<TStreamable*>(&a) << static_cast<TStreamable*>(&b)
        << static_cast<TStreamable*>(nullptr);
-    const Bytes node = cat({hex("5B 04"), ascii("Node")});
-    EXPECT_EQ(os.bytes(), cat({hex("02"), node, hex("0700 00 5D"),       // a
-                               hex("02"), node, hex("0900 01 0000 5D"),  // b -> back-ref to 0
-                               hex("00")}));
+    const Bytes node = cat({hexBytes("5B 04"), ascii("Node")});
+    EXPECT_EQ(os.bytes(),
+              cat({hexBytes("02"), node, hexBytes("0700 00 5D"),       // a
+                   hexBytes("02"), node, hexBytes("0900 01 0000 5D"),  // b -> back-ref to 0
+                   hexBytes("00")}));
 
     imemstream is(os.bytes());
     Node* ra = nullptr;
@@ -180,7 +169,7 @@ TEST(ObjectStreamFrames, PointersAreTaggedAndNumbered) {
 
 // `depth` Node frames, each holding the next, the innermost holding null.
 Bytes nested(int depth) {
-    const Bytes open = cat({hex("02 5B 04"), ascii("Node"), hex("0100")});
+    const Bytes open = cat({hexBytes("02 5B 04"), ascii("Node"), hexBytes("0100")});
     Bytes out;
     for (int i = 0; i < depth; ++i)
         out = cat({out, open});
@@ -190,24 +179,26 @@ Bytes nested(int depth) {
 }
 
 TEST(ObjectStreamFrames, MalformedInputGivesNullAndFailsWithoutLeaks) {
-    const Bytes node = cat({hex("5B 04"), ascii("Node")});
+    const Bytes node = cat({hexBytes("5B 04"), ascii("Node")});
     struct Case {
         const char* what;
         Bytes bytes;
     };
     const std::vector<Case> cases = {
-        {"unknown tag", hex("03")},
+        {"unknown tag", hexBytes("03")},
         {"empty input", {}},
-        {"frame without 0x5B", cat({hex("02 5C 04"), ascii("Node"), hex("0100 00 5D")})},
-        {"unregistered name", cat({hex("02 5B 04"), ascii("Nope"), hex("0100 00 5D")})},
-        {"name of 128 characters", cat({hex("02 5B 80"), Bytes(128, 'N'), hex("5D")})},
-        {"absent name", hex("02 5B FF 5D")},
-        {"back-reference to nothing", hex("01 0000")},
-        {"frame not closed", cat({hex("02"), node, hex("0100 00 5E")})},
-        {"cut inside the data", cat({hex("02"), node, hex("01")})},
-        {"cut inside a nested object", cat({hex("02"), node, hex("0100 02"), node, hex("02")})},
-        {"object of another class", cat({hex("02 5B 05"), ascii("Other"), hex("5D")})},
-        {"nested back-reference to the container", cat({hex("02"), node, hex("0100 01 0000 5D")})},
+        {"frame without 0x5B", cat({hexBytes("02 5C 04"), ascii("Node"), hexBytes("0100 00 5D")})},
+        {"unregistered name", cat({hexBytes("02 5B 04"), ascii("Nope"), hexBytes("0100 00 5D")})},
+        {"name of 128 characters", cat({hexBytes("02 5B 80"), Bytes(128, 'N'), hexBytes("5D")})},
+        {"absent name", hexBytes("02 5B FF 5D")},
+        {"back-reference to nothing", hexBytes("01 0000")},
+        {"frame not closed", cat({hexBytes("02"), node, hexBytes("0100 00 5E")})},
+        {"cut inside the data", cat({hexBytes("02"), node, hexBytes("01")})},
+        {"cut inside a nested object",
+         cat({hexBytes("02"), node, hexBytes("0100 02"), node, hexBytes("02")})},
+        {"object of another class", cat({hexBytes("02 5B 05"), ascii("Other"), hexBytes("5D")})},
+        {"nested back-reference to the container",
+         cat({hexBytes("02"), node, hexBytes("0100 01 0000 5D")})},
         {"frames nested too deep", nested(kMaxObjectDepth + 1)},
     };
     for (const auto& c : cases) {
@@ -242,11 +233,11 @@ TEST(ObjectStreamFrames, EveryFrameIsNumberedAsTheReaderCountsThem) {
     os << static_cast<TStreamable&>(a) << static_cast<TStreamable&>(a)
        << static_cast<TStreamable*>(&b) << static_cast<TStreamable*>(&b);
     const Bytes& out = os.bytes();
-    EXPECT_EQ(Bytes(out.end() - 3, out.end()), hex("01 0200"));
+    EXPECT_EQ(Bytes(out.end() - 3, out.end()), hexBytes("01 0200"));
 }
 
 TEST(ObjectStreamFrames, AfterAFailureEveryReadYieldsZero) {
-    const Bytes bytes = hex("34");
+    const Bytes bytes = hexBytes("34");
     imemstream is(bytes);
     EXPECT_EQ(is.readWord(), 0);
     EXPECT_TRUE(is.fail());

@@ -1,6 +1,7 @@
 // The help file format: its bytes, the topics read back, the failures of a short, damaged or
 // missing file, and how a topic is laid out in lines with its cross references.
 #include "tv/help_file.h"
+#include "support/hex_bytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
-
-std::vector<std::uint8_t> hex(const std::string& h) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 THelpFile read(const std::vector<std::uint8_t>& bytes) {
     imemstream s(bytes);
@@ -67,11 +61,11 @@ TEST(HelpFileTest, EncodesTheDocumentedBytes) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(THelpFile::encode(smallContents(), bytes, error)) << error;
-    EXPECT_EQ(bytes, hex(compact(smallFile)));
+    EXPECT_EQ(bytes, hexBytes(compact(smallFile)));
 }
 
 TEST(HelpFileTest, ReadsTopicsByHelpContext) {
-    const THelpFile f = read(hex(compact(smallFile)));
+    const THelpFile f = read(hexBytes(compact(smallFile)));
     ASSERT_TRUE(f.isValid()) << f.error();
     THelpTopic t = f.getTopic(5);
     t.setWidth(40);
@@ -86,7 +80,7 @@ TEST(HelpFileTest, ReadsTopicsByHelpContext) {
 }
 
 TEST(HelpFileTest, ContextWithoutTopicGetsTheNoHelpTopicLeadingToTheIndex) {
-    const THelpFile f = read(hex(compact(smallFile)));
+    const THelpFile f = read(hexBytes(compact(smallFile)));
     THelpTopic t = f.getTopic(6);
     t.setWidth(40);
     EXPECT_EQ(t.getLine(0), "No help available in this context.");
@@ -104,7 +98,7 @@ TEST(HelpFileTest, ContextWithoutTopicGetsTheNoHelpTopicLeadingToTheIndex) {
 }
 
 TEST(HelpFileTest, EveryShortenedFileFailsCleanly) {
-    const std::vector<std::uint8_t> good = hex(compact(smallFile));
+    const std::vector<std::uint8_t> good = hexBytes(compact(smallFile));
     for (std::size_t n = 0; n < good.size(); ++n) {
         const THelpFile f = read({good.begin(), good.begin() + static_cast<long>(n)});
         EXPECT_FALSE(f.isValid()) << n << " bytes";
@@ -113,7 +107,7 @@ TEST(HelpFileTest, EveryShortenedFileFailsCleanly) {
 }
 
 TEST(HelpFileTest, DamagedFilesAreRefusedWithTheReason) {
-    const std::vector<std::uint8_t> good = hex(compact(smallFile));
+    const std::vector<std::uint8_t> good = hexBytes(compact(smallFile));
     struct Case {
         std::size_t at;
         std::uint8_t value;
@@ -139,7 +133,7 @@ TEST(HelpFileTest, DamagedFilesAreRefusedWithTheReason) {
 
 TEST(HelpFileTest, ContentThatPassesTheChecksumIsStillChecked) {
     // A reference beyond its paragraph, with a checksum that matches the damage.
-    std::vector<std::uint8_t> bad = hex(compact(smallFile));
+    std::vector<std::uint8_t> bad = hexBytes(compact(smallFile));
     bad[24 + 23] = 0x09;  // length 9 from offset 3 in "Hi Index"
     const std::uint32_t crc = helpCrc32(bad.data() + 24, bad.size() - 24);
     for (int i = 0; i < 4; ++i)
@@ -152,7 +146,7 @@ TEST(HelpFileTest, ContentThatPassesTheChecksumIsStillChecked) {
 TEST(HelpFileTest, AnyChangedByteOfTheContentIsReadSafely) {
     // Every byte of the content in turn set to 0xFF, the checksum made to fit: the reader
     // either refuses the file or reads one that holds together.
-    const std::vector<std::uint8_t> good = hex(compact(smallFile));
+    const std::vector<std::uint8_t> good = hexBytes(compact(smallFile));
     for (std::size_t at = THelpFile::headerSize; at < good.size(); ++at) {
         std::vector<std::uint8_t> bad = good;
         bad[at] = 0xFF;
