@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include "support/hex_bytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "app/rad_app.h"
 #include "app/settings.h"
+#include "support/hex_bytes.h"
 #include "support/ui_harness.h"
 
 inline std::vector<std::uint8_t> fileBytes(const std::string& name) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 #include <vector>
-#include "support/hex_bytes.h"
 
 #include "database/dbase_record.h"
+#include "support/hex_bytes.h"
 #include "tv/commands.h"
 #include "tv/msgbox.h"
 

@@ -18,23 +18,8 @@
 namespace {
 
 const char kReady[] = "ESC to abort. Any other key starts";
-const char kSuccess[] = "Transfer SUCCESSFUL - press any key";
-const char kIncompatible[] = "INCOMPATABLE unable to transfer";
-const char kAborted[] = "Transfer ABORTED. Press any key";
-const char kTimedOut[] = "TIMED OUT on response. Press any key";
-const char kUnrecognized[] = "UNRECOGNIZED response from radio";
 
 const ushort kAnyKey = UiHarness::keyCodeOf(' ');
-
-std::vector<uchar> counting(int n, int from) {
-    std::vector<uchar> v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = static_cast<uchar>(from + i);
-    return v;
-}
-
-const std::vector<uchar> kFirst38 = counting(38, 0x01);
-const std::vector<uchar> kSecond97 = counting(97, 0x80);
 
 class CloneRadioTest : public ::testing::Test {
   protected:

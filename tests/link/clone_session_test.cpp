@@ -23,18 +23,6 @@ using radiosim::Outcome;
 
 const char kChecking[] = "Checking radio";
 const char kTransferring[] = "Transferring : Ctrl-Break to Abort";
-const char kSuccess[] = "Transfer SUCCESSFUL - press any key";
-const char kIncompatible[] = "INCOMPATABLE unable to transfer";
-const char kAborted[] = "Transfer ABORTED. Press any key";
-const char kTimedOut[] = "TIMED OUT on response. Press any key";
-const char kUnrecognized[] = "UNRECOGNIZED response from radio";
-
-std::vector<uchar> counting(int n, int from) {
-    std::vector<uchar> v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = static_cast<uchar>(from + i);
-    return v;
-}
 
 std::vector<uchar> operator+(std::vector<uchar> a, const std::vector<uchar>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -44,10 +32,6 @@ std::vector<uchar> operator+(std::vector<uchar> a, const std::vector<uchar>& b) 
 std::vector<uchar> filler(int n) {
     return std::vector<uchar>(n, 0xFF);
 }
-
-// The images of the classic small case: 38 and 97 bytes, 135 in all.
-const std::vector<uchar> kFirst38 = counting(38, 0x01);
-const std::vector<uchar> kSecond97 = counting(97, 0x80);
 
 class CloneTest : public ::testing::Test {
   protected:

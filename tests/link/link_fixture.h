@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include "support/hex_bytes.h"
 
 #include <cstdlib>
 #include <future>
@@ -14,7 +13,27 @@
 #include <vector>
 
 #include "link/clone_session.h"
+#include "support/hex_bytes.h"
 #include "tools/radiosim/radio_sim.h"
+
+// The transfer's end texts, as the status line shows them.
+inline const char kSuccess[] = "Transfer SUCCESSFUL - press any key";
+inline const char kIncompatible[] = "INCOMPATABLE unable to transfer";
+inline const char kAborted[] = "Transfer ABORTED. Press any key";
+inline const char kTimedOut[] = "TIMED OUT on response. Press any key";
+inline const char kUnrecognized[] = "UNRECOGNIZED response from radio";
+
+// n bytes counting up from `from`: images whose every byte can be told apart.
+inline std::vector<uchar> counting(int n, int from) {
+    std::vector<uchar> v(n);
+    for (int i = 0; i < n; ++i)
+        v[i] = static_cast<uchar>(from + i);
+    return v;
+}
+
+// The images of the classic small case: 38 and 97 bytes, 135 in all.
+inline const std::vector<uchar> kFirst38 = counting(38, 0x01);
+inline const std::vector<uchar> kSecond97 = counting(97, 0x80);
 
 inline int openDescriptors() {
     int n = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
 #include "support/hex_bytes.h"
 
 using Bytes = std::vector<std::uint8_t>;

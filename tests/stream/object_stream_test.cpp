@@ -1,7 +1,6 @@
 // The byte encoding of values, strings and object frames, and what a reader does with bytes
 // that do not follow it.
 #include <gtest/gtest.h>
-#include "support/hex_bytes.h"
 
 #include <cstring>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
+#include "support/hex_bytes.h"
 
 namespace {
 

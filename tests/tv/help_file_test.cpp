@@ -1,7 +1,6 @@
 // The help file format: its bytes, the topics read back, the failures of a short, damaged or
 // missing file, and how a topic is laid out in lines with its cross references.
 #include "tv/help_file.h"
-#include "support/hex_bytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "stream/fpstream.h"
+#include "support/hex_bytes.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
