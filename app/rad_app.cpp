@@ -306,14 +306,7 @@ const TPalette& RadApp::getPalette() const {
     static const TPalette color(std::string(cpAppColor) + std::string(cpHelpColor));
     static const TPalette blackWhite(std::string(cpAppBlackWhite) + std::string(cpHelpBlackWhite));
     static const TPalette monochrome(std::string(cpAppMonochrome) + std::string(cpHelpMonochrome));
-    switch (appPalette) {
-        case apBlackWhite:
-            return blackWhite;
-        case apMonochrome:
-            return monochrome;
-        default:
-            return color;
-    }
+    return byAppPalette(color, blackWhite, monochrome);
 }
 
 // ---------------------------------------------------------------- commands

@@ -239,6 +239,11 @@ const TPalette& TProgram::getPalette() const {
     static const TPalette color(cpAppColor);
     static const TPalette blackWhite(cpAppBlackWhite);
     static const TPalette monochrome(cpAppMonochrome);
+    return byAppPalette(color, blackWhite, monochrome);
+}
+
+const TPalette& TProgram::byAppPalette(const TPalette& color, const TPalette& blackWhite,
+                                       const TPalette& monochrome) {
     switch (appPalette) {
         case apBlackWhite:
             return blackWhite;

@@ -60,6 +60,10 @@ class TProgram : public TGroup, public virtual TProgInit {
     void handleEvent(TEvent& event) override;
     virtual void idle();
     const TPalette& getPalette() const override;
+    // The one of the three palettes that appPalette selects (for a program with palettes
+    // of its own).
+    static const TPalette& byAppPalette(const TPalette& color, const TPalette& blackWhite,
+                                        const TPalette& monochrome);
 
     void run();
     // Inserts the window into the desktop if it is valid and the focus may move.
