@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tv/types.h"
+#include "core/types.h"
 
 class TDialog;
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "database/dbase_record.h"
+#include "core/commands.h"
+#include "core/decider.h"
 #include "tests/pack/radio_image_fixture.h"
-#include "tv/commands.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ BENCHMARK(PackToImages);
 
 void ImagesToPack(benchmark::State& state) {
     const RadioImages images = asReceived(imagesOf(*fullSizePack(), 1234));
-    _dbase_record record;
+    RadioIdentity record;
     for (auto _ : state) {
         state.PauseTiming();
         auto pack = std::make_unique<version_A>();
         state.ResumeTiming();
         if (pack->data_from_radio(images.first.data(), images.second.data(), images.firstLength,
-                                  images.secondLength, &record) != cmYes)
+                                  images.secondLength, record, textDecider()) != cmYes)
             state.SkipWithError("the images were not accepted");
         benchmark::DoNotOptimize(pack.get());
         state.PauseTiming();

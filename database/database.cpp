@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/commands.h"
 #include "database/centred_lines.h"
-#include "tv/commands.h"
 #include "tv/msgbox.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // a sorted collection whose items are the records in their stored form.
 #pragma once
 
+#include "core/types.h"
 #include "database/dbase_record.h"
-#include "tv/collection.h"
-#include "tv/types.h"
+#include "stream/collection.h"
 
 // The orders compare() can give; each ends with the serial number, so no two records compare
 // equal.

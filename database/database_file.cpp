@@ -1,8 +1,8 @@
 #include "database/database_file.h"
 
-#include "app/file_helpers.h"
-#include "app/progress.h"
+#include "core/progress.h"
 #include "database/centred_lines.h"
+#include "stream/file_helpers.h"
 #include "stream/fpstream.h"
 #include "tv/msgbox.h"
 

@@ -2,7 +2,7 @@
 // both zero, else whole kilohertz ("2182.05", "2182", "0"). Units of hertz are never shown.
 #pragma once
 
-#include "tv/types.h"
+#include "core/types.h"
 
 // Room for the text of any 32-bit frequency ("4294967.29") and its terminating zero.
 constexpr int freqTextSize = 11;

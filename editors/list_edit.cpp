@@ -1,6 +1,6 @@
 #include "editors/list_edit.h"
 
-#include "app/commands.h"
+#include "radcomm/commands.h"
 #include "tv/group.h"
 
 MListEdit::MListEdit(const TRect& bounds, ushort aNumCols, TScrollBar* aScrollBar)

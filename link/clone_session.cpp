@@ -5,9 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "tv/commands.h"
-#include "tv/platform/clock.h"
-#include "tv/platform/system_error.h"
+#include "core/clock.h"
+#include "core/commands.h"
+#include "core/system_error.h"
 
 namespace {
 constexpr int kHeaderOffers = 5;

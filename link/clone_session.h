@@ -13,9 +13,9 @@
 
 #include <memory>
 
+#include "core/types.h"
 #include "link/line_waiter.h"
 #include "link/serial.h"
-#include "tv/types.h"
 
 // States and results. They share the code space of the byte results: a finished transfer
 // leaves its last code (a byte, a time-out, an abort or an overflow) as the state.

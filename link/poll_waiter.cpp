@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "tv/platform/system_error.h"
+#include "core/system_error.h"
 
 PollWaiter::PollWaiter() {
     sigset_t blocked;

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tv/platform/device_config.h"
+#include "link/device_config.h"
 
 namespace {
 struct Rate {

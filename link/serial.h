@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "tv/types.h"
+#include "core/types.h"
 
 // Results of operator>> besides a byte (0x00..0xFF).
 constexpr ushort kSerialEmpty = 0xFFFF;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tv/commands.h"
+#include "core/commands.h"
 #include "tv/msgbox.h"
 
 const TStreamableClass RVATXBands_List("VATXBands_List", &VATXBands_List::build);

@@ -3,8 +3,8 @@
 // overlap it are merged into it once the user agrees.
 #pragma once
 
-#include "tv/collection.h"
-#include "tv/types.h"
+#include "core/types.h"
+#include "stream/collection.h"
 
 constexpr int VA_MAX_BANDS = 12;
 

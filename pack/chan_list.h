@@ -4,8 +4,8 @@
 
 #include <bit>
 
-#include "tv/collection.h"
-#include "tv/types.h"
+#include "core/types.h"
+#include "stream/collection.h"
 
 // Records are stored in pack files exactly as they are held in memory (little-endian).
 static_assert(std::endian::native == std::endian::little, "pack records are little-endian");

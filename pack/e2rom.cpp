@@ -1,14 +1,9 @@
 #include "pack/e2rom.h"
 
-#include <iostream>
+#include "core/diagnostic.h"
 
-// The diagnostics go to standard error: standard output carries radpack-tool's exports.
 e2rom::~e2rom() {
-    if (valid_ != 0) std::cerr << "\n Cannot delete valid Frequency Pack \n";
-}
-
-void e2rom::status_display(int code, int amount) {
-    std::cerr << "\n\nCode is " << code << " amount is " << amount << '\n';
+    if (valid_ != 0) diagnostic("\n Cannot delete valid Frequency Pack \n");
 }
 
 void e2rom::write(opstream& os) {

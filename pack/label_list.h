@@ -2,8 +2,8 @@
 // to a label by its position; position 0 is always " No Label", meaning no label.
 #pragma once
 
-#include "tv/collection.h"
-#include "tv/types.h"
+#include "core/types.h"
+#include "stream/collection.h"
 
 // Labels besides entry 0.
 constexpr int VA_MAX_LABELS = 99;

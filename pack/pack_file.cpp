@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/file_helpers.h"
-#include "app/progress.h"
+#include "core/progress.h"
 #include "pack/version_a.h"
+#include "stream/file_helpers.h"
 #include "stream/fpstream.h"
 #include "tv/msgbox.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "tv/platform/cp437.h"
+#include "core/cp437.h"
 
 const std::array<PackField, 10> statics_fields{{
     {"config", PackField::bits, 0, cfg_all_bits},

@@ -7,7 +7,14 @@
 
 #include <cstdint>
 
-#include "tv/types.h"
+#include "core/types.h"
+
+// What a received image says of the radio itself: its version byte (model digit and option
+// pack) and its selcall identity, for the client record.
+struct RadioIdentity {
+    uchar version = 0;
+    ushort selcall_id = 0;
+};
 
 // The buffers the transfer fills and sends.
 constexpr int va_first_image_size = 2048;

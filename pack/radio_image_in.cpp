@@ -6,12 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "database/dbase_record.h"
+#include "core/commands.h"
+#include "core/decider.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
-#include "tv/commands.h"
-#include "tv/msgbox.h"
-#include "tv/program.h"
 
 namespace {
 
@@ -34,9 +32,9 @@ void put_bit(ushort& bits, ushort mask, bool set) {
     bits = static_cast<ushort>(set ? bits | mask : bits & ~mask);
 }
 
-ushort ask(const char* problem) {
-    return messageBox(std::string("\x03") + problem + "\n\x03" + "Continue with conversion ?",
-                      mfError | mfYesButton | mfNoButton | mfCancelButton);
+ushort ask(Decider& decider, const char* problem) {
+    return decider.ask(std::string("\x03") + problem + "\n\x03" + "Continue with conversion ?",
+                       mfError | mfYesButton | mfNoButton | mfCancelButton);
 }
 
 short scan_rate_of(unsigned word) {
@@ -155,7 +153,7 @@ std::unique_ptr<VAChan_List> read_channels(const uchar* second, unsigned slots, 
 }  // namespace
 
 ushort version_A::data_from_radio(const uchar* first, const uchar* second, short first_length,
-                                  short second_length, _dbase_record* record) {
+                                  short second_length, RadioIdentity& radio, Decider& decider) {
     const unsigned slots = get16(first + 30);
     const long checked = std::min<long>(va_second_fixed + 12L * slots, va_second_image_size);
     uchar check = va_checksum_seed;
@@ -163,9 +161,9 @@ ushort version_A::data_from_radio(const uchar* first, const uchar* second, short
         check ^= second[i];
 
     ushort result = cmYes;
-    if (check != first[0]) result = ask("ERROR: Checksum incorrect");
+    if (check != first[0]) result = ask(decider, "ERROR: Checksum incorrect");
     if (result == cmYes && (first[1] & 0xF0) != (va_radio_type & 0xF0))
-        result = ask("ERROR: Radio type incorrect");
+        result = ask(decider, "ERROR: Radio type incorrect");
     if (result != cmYes) return result;
 
     // Everything is built aside and put in place at the end, so running out of memory half way
@@ -188,10 +186,10 @@ ushort version_A::data_from_radio(const uchar* first, const uchar* second, short
         labels = newLabels.release();
         channels = newChannels.release();
         txbands = newBands.release();
-        record->version = first[1];
-        record->selcall_id = static_cast<ushort>(bcdtosi(static_cast<ushort>(get16(first + 33))));
+        radio.version = first[1];
+        radio.selcall_id = static_cast<ushort>(bcdtosi(static_cast<ushort>(get16(first + 33))));
     } catch (const std::bad_alloc&) {
-        if (TProgram::application != nullptr) TProgram::application->outOfMemory();
+        decider.ask("\003Not enough memory available to complete operation.", mfError | mfOKButton);
         return cmCancel;
     }
     return cmYes;

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "tv/types.h"
+#include "core/types.h"
 
 static_assert(std::endian::native == std::endian::little, "pack records are little-endian");
 

@@ -6,7 +6,10 @@
 #include "pack/chan_list.h"
 #include "pack/e2rom.h"
 #include "pack/label_list.h"
+#include "pack/radio_image.h"
 #include "pack/va_blocks.h"
+
+class Decider;
 
 class version_A : public e2rom {
   public:
@@ -17,22 +20,18 @@ class version_A : public e2rom {
     // For the stream registry: an empty instance for read() to fill.
     static TStreamable* build();
 
-    short customize(const TRect& bounds) override;
-    void send(ushort port, ushort selcall) override;
-    short receive(ushort port, _dbase_record* record) override;
-    void print(_dbase_record* record, int fd, int lines) override;
     short merge(e2rom* other) override;
 
     // The pack as the radio's two memory images (pack/radio_image.h): fills `first` and
     // `second` (va_first_image_size and va_second_image_size bytes) and sets their used lengths.
     void data_to_radio(uchar* first, uchar* second, short& first_count, short& second_count,
                        const ushort& selcall) const;
-    // Rebuilds the pack, and the record's radio version and selcall identity, from the images a
-    // radio sent (lengths as received), once the checksum and radio-type checks have passed or
-    // the user chose to go on. cmYes when rebuilt; cmNo or cmCancel (the answer to a check, or
-    // memory ran out) leave the pack and the record as they were.
+    // Rebuilds the pack from the images a radio sent (lengths as received), and sets `radio` to
+    // the radio's version byte and selcall identity, once the checksum and radio-type checks
+    // have passed or `decider` chose to go on. cmYes when rebuilt; cmNo or cmCancel (the answer
+    // to a check, or memory ran out) leave the pack and `radio` as they were.
     ushort data_from_radio(const uchar* first, const uchar* second, short first_length,
-                           short second_length, _dbase_record* record);
+                           short second_length, RadioIdentity& radio, Decider& decider);
 
     // The list line of the channel at `index`, cut to `width` characters; `dst` holds at
     // least width + 1 bytes. An index outside the list gives an empty line.

@@ -1,6 +1,6 @@
 #include "tv/application.h"
 
-#include "tv/platform/system_error.h"
+#include "core/system_error.h"
 #include "tv/screen.h"
 
 TApplication::TApplication() {

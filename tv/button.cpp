@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "core/keys.h"
 #include "tv/group.h"
-#include "tv/keys.h"
 
 namespace {
 // Shadow characters: upper right, right side, bottom.

@@ -1,6 +1,6 @@
 #include "tv/dialog.h"
 
-#include "tv/keys.h"
+#include "core/keys.h"
 
 TDialog::TDialog(const TRect& bounds, std::string_view aTitle)
     : TWindow(bounds, aTitle, wnNoNumber) {

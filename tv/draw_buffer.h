@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/types.h"
 #include "tv/platform/screen_cell.h"
-#include "tv/types.h"
 
 class TDrawBuffer {
   public:

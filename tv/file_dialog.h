@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "tv/collection.h"
+#include "stream/collection.h"
 #include "tv/dialog.h"
 #include "tv/input_line.h"
 #include "tv/list_box.h"

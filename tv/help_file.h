@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry.h"
+#include "core/types.h"
 #include "stream/ipstream.h"
-#include "tv/geometry.h"
-#include "tv/types.h"
 
 struct THelpParagraph {
     std::string text;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tv/collection.h"
+#include "stream/collection.h"
 
 TListBox::TListBox(const TRect& bounds, ushort aNumCols, TScrollBar* aScrollBar)
     : TListViewer(bounds, aNumCols, nullptr, aScrollBar) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tv/types.h"
+#include "core/types.h"
 
 class TMenu;
 

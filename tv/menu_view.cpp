@@ -1,7 +1,7 @@
 #include "tv/menu_view.h"
 
+#include "core/keys.h"
 #include "tv/group.h"
-#include "tv/keys.h"
 #include "tv/menu_box.h"
 
 namespace {

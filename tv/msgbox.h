@@ -8,19 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "tv/types.h"
-
-// Kinds (low byte) and buttons.
-constexpr ushort mfWarning = 0x0000;
-constexpr ushort mfError = 0x0001;
-constexpr ushort mfInformation = 0x0002;
-constexpr ushort mfConfirmation = 0x0003;
-constexpr ushort mfYesButton = 0x0100;
-constexpr ushort mfNoButton = 0x0200;
-constexpr ushort mfOKButton = 0x0400;
-constexpr ushort mfCancelButton = 0x0800;
-constexpr ushort mfYesNoCancel = mfYesButton | mfNoButton | mfCancelButton;
-constexpr ushort mfOKCancel = mfOKButton | mfCancelButton;
+#include "core/decider.h"
+#include "core/message_flags.h"
+#include "core/types.h"
 
 // Shows `msg` and returns the command of the pressed button (cmYes, cmNo, cmOK, cmCancel);
 // Esc answers cmCancel.
@@ -32,7 +22,9 @@ ushort messageBox(ushort aOptions, const char* fmt, ...) __attribute__((format(p
 using MessageBoxHandler = std::function<ushort(const std::string& msg, ushort aOptions)>;
 // Installs `handler` and returns the previous one; an empty handler restores the default.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
-// The default text handler: writes the message to standard error, answers the safe choice.
+// The default text handler: textDecider()'s answer (the message on standard error, the safe
+// choice).
 ushort textMessageBox(const std::string& msg, ushort aOptions);
-// The message as plain text: the centring characters removed, lines joined by "\n".
-std::string plainMessageText(const std::string& msg);
+
+// The Decider that asks through messageBox: the program's answer to a model's question.
+Decider& messageBoxDecider();

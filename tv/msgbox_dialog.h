@@ -4,6 +4,6 @@
 
 #include <string>
 
-#include "tv/types.h"
+#include "core/types.h"
 
 ushort screenMessageBox(const std::string& msg, ushort aOptions);

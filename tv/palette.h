@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tv/types.h"
+#include "core/types.h"
 
 class TPalette {
   public:

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "tv/geometry.h"
+#include "core/geometry.h"
+#include "core/types.h"
 #include "tv/platform/backend.h"
 #include "tv/platform/screen_cell.h"
-#include "tv/types.h"
 
 // Screen modes. A terminal cannot change its font: the 8x8-font bit (43/50 lines) is kept as
 // a setting only, and the size is always the terminal's.

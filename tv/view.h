@@ -6,18 +6,18 @@
 
 #include <string_view>
 
+#include "core/command_set.h"
+#include "core/commands.h"
+#include "core/event.h"
+#include "core/geometry.h"
+#include "core/keys.h"
+#include "core/types.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 #include "stream/streamable.h"
-#include "tv/command_set.h"
-#include "tv/commands.h"
 #include "tv/draw_buffer.h"
-#include "tv/event.h"
-#include "tv/geometry.h"
-#include "tv/keys.h"
 #include "tv/palette.h"
 #include "tv/platform/screen_cell.h"
-#include "tv/types.h"
 
 class TGroup;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/rad_app.h"
-#include "app/settings.h"
+#include "radcomm/settings.h"
 #include "support/hex_bytes.h"
 #include "support/ui_harness.h"
 

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "app/clock_view.h"
-#include "app/commands.h"
-#include "app/heap_view.h"
-#include "app/progress.h"
 #include "app_fixture.h"
+#include "core/progress.h"
+#include "radcomm/clock_view.h"
+#include "radcomm/commands.h"
+#include "radcomm/heap_view.h"
 #include "tv/desktop.h"
 #include "tv/menu_bar.h"
 #include "tv/screen.h"

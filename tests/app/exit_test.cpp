@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
 #include "app_fixture.h"
+#include "radcomm/commands.h"
 
 namespace {
 using ExitTest = AppTest;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/commands.h"
 #include "app_fixture.h"
+#include "radcomm/commands.h"
 #include "tools/helpc/help_compiler.h"
 #include "tv/help_file.h"
 #include "tv/help_window.h"

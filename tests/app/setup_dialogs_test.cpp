@@ -7,8 +7,8 @@
 
 #include <typeinfo>
 
-#include "app/exec_dialog.h"
 #include "editors/input_fields.h"
+#include "radcomm/exec_dialog.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"

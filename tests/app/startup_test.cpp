@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
 #include "app_fixture.h"
+#include "link/device_config.h"
+#include "radcomm/commands.h"
 #include "tv/msgbox.h"
-#include "tv/platform/device_config.h"
 #include "tv/screen.h"
 
 using ::testing::StrEq;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
+#include "core/progress.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 #include "tests/database/test_support.h"

@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "core/commands.h"
 #include "database/dbase_record.h"
 #include "support/hex_bytes.h"
-#include "tv/commands.h"
 #include "tv/msgbox.h"
 
 using Bytes = std::vector<std::uint8_t>;

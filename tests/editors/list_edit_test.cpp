@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "app/cmd_state.h"
-#include "app/commands.h"
+#include "radcomm/cmd_state.h"
+#include "radcomm/commands.h"
+#include "stream/string_collection.h"
 #include "tv/control_dialog.h"
 #include "tv/scroll_bar.h"
-#include "tv/string_collection.h"
 
 namespace {
 

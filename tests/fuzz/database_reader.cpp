@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/commands.h"
 #include "database/database_file.h"
-#include "tv/commands.h"
 #include "tv/msgbox.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/commands.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
-#include "tv/commands.h"
 #include "tv/msgbox.h"
 
 namespace {

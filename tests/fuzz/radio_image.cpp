@@ -10,11 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "database/dbase_record.h"
+#include "core/commands.h"
+#include "core/decider.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
-#include "tv/commands.h"
-#include "tv/msgbox.h"
 
 namespace {
 
@@ -38,14 +37,14 @@ void checkPack(const version_A& pack) {
     }
 }
 
+class AnswerYes : public Decider {
+  public:
+    ushort ask(const std::string&, ushort) override { return cmYes; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool goOn = [] {
-        setMessageBoxHandler([](const std::string&, ushort) { return cmYes; });
-        return true;
-    }();
-    (void)goOn;
     if (size < 4) return 0;
     const auto firstLength = static_cast<short>(data[0] | data[1] << 8);
     const auto secondLength = static_cast<short>(data[2] | data[3] << 8);
@@ -60,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               second.begin());
 
     version_A pack;
-    _dbase_record record;
-    check(pack.data_from_radio(first.data(), second.data(), firstLength, secondLength, &record) ==
-          cmYes);
+    // Every check is answered Yes, so that damaged images are converted too.
+    AnswerYes yes;
+    RadioIdentity record;
+    check(pack.data_from_radio(first.data(), second.data(), firstLength, secondLength, record,
+                               yes) == cmYes);
     checkPack(pack);
 
     std::vector<uchar> first2(va_first_image_size), second2(va_second_image_size);

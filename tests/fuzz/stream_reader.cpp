@@ -9,8 +9,8 @@
 #include <cstring>
 #include <set>
 
+#include "stream/collection.h"
 #include "stream/ipstream.h"
-#include "tv/collection.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <thread>
 
+#include "core/clock.h"
+#include "core/commands.h"
+#include "core/system_error.h"
 #include "link/poll_waiter.h"
 #include "link_fixture.h"
-#include "tv/commands.h"
-#include "tv/platform/clock.h"
-#include "tv/platform/system_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The device configuration file: where COM and LPT ports lead, what wins, what is refused.
-#include "tv/platform/device_config.h"
+#include "link/device_config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/commands.h"
+#include "core/commands.h"
 #include "tv/msgbox.h"
 
 class MessageScript {

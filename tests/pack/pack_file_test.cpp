@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "app/file_helpers.h"
-#include "app/progress.h"
+#include "core/progress.h"
 #include "message_script.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "pack_bytes.h"
+#include "stream/file_helpers.h"
 
 namespace {
 

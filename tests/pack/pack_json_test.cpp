@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/file_helpers.h"
 #include "message_script.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
 #include "pack/pack_values.h"
+#include "stream/file_helpers.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "database/dbase_record.h"
 #include "message_script.h"
 #include "pack_bytes.h"
 #include "radio_image_fixture.h"
@@ -48,9 +47,9 @@ RadioImages withChannelSlots(const std::vector<Bytes>& slots) {
     return images;
 }
 
-ushort convert(version_A& pack, const RadioImages& images, _dbase_record& record) {
+ushort convert(version_A& pack, const RadioImages& images, RadioIdentity& record) {
     return pack.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
-                                images.secondLength, &record);
+                                images.secondLength, record, messageBoxDecider());
 }
 
 std::vector<std::string> labelTexts(const version_A& pack) {
@@ -88,7 +87,7 @@ TEST(RadioToPack, ChecksumMismatchAsks) {
         version_A pack;
         pack.labels->append("KEEP");
         const auto before = contentOf(pack);
-        _dbase_record record;
+        RadioIdentity record;
         record.selcall_id = 55;
         record.version = 0x51;
         MessageScript script({c.answer});
@@ -126,7 +125,7 @@ TEST(RadioToPack, RadioTypeIsTheModelDigit) {
         RadioImages images = newPackImages();
         images.first[1] = c.type;
         version_A pack;
-        _dbase_record record;
+        RadioIdentity record;
         MessageScript script(c.answers);
         EXPECT_EQ(convert(pack, images, record), c.result) << int{c.type};
         std::vector<std::string> shown;
@@ -142,7 +141,7 @@ TEST(RadioToPack, BothChecksAskInTurn) {
     images.first[0] ^= 1;
     images.first[1] = 0x43;
     version_A pack;
-    _dbase_record record;
+    RadioIdentity record;
     MessageScript script({cmYes, cmNo});
     EXPECT_EQ(convert(pack, images, record), cmNo);
     ASSERT_EQ(script.shown.size(), 2u);
@@ -164,7 +163,7 @@ TEST(RadioToPack, LabelSlots) {
              hexBytes("FF FF FF FF FF FF FF FF FF FF")}));
     images.firstLength = 38 + 60;
     version_A pack;
-    _dbase_record record;
+    RadioIdentity record;
     ASSERT_EQ(convert(pack, images, record), cmYes);
     EXPECT_EQ(labelTexts(pack), (std::vector<std::string>{" No Label", "Label 1", "", "RFDS      ",
                                                           "AB", "AB", "Label 6"}));
@@ -192,7 +191,7 @@ TEST(RadioToPack, BandSlotsOutOfRangeAreDropped) {
                       "00 00 60 01 00 00 00 25"));  // the same lower edge as a band before it
     seal(images);
     version_A pack;
-    _dbase_record record;
+    RadioIdentity record;
     ASSERT_EQ(convert(pack, images, record), cmYes);
     ASSERT_EQ(pack.txbands->getCount(), 2);
     EXPECT_EQ(pack.txbands->band(0)->low, 4000000u);
@@ -250,7 +249,7 @@ TEST(RadioToPack, ChannelSlotFields) {
     };
     for (const Case& c : cases) {
         version_A pack;
-        _dbase_record record;
+        RadioIdentity record;
         ASSERT_EQ(convert(pack, withChannelSlots({hexBytes(c.slot)}), record), cmYes) << c.name;
         ASSERT_EQ(pack.channels->getCount(), 1) << c.name;
         const _vachan_record& got = *pack.channels->channel(0);
@@ -263,7 +262,7 @@ TEST(RadioToPack, ChannelSlotFields) {
 
 TEST(RadioToPack, EmptyAndDuplicateChannelSlotsAreSkipped) {
     version_A pack;
-    _dbase_record record;
+    RadioIdentity record;
     ASSERT_EQ(convert(pack,
                       withChannelSlots({hexBytes("00 00 FF FF 00 82 21 04 00 00 00 00"),
                                         hexBytes("00 00 99 99 00 82 21 04 00 00 00 00"),
@@ -293,7 +292,7 @@ TEST(RadioToPack, ChannelCountIsCutToTheLimitAndTheLength) {
     images.secondLength = 6144;
     seal(images);
     version_A pack;
-    _dbase_record record;
+    RadioIdentity record;
     MessageScript script;
     ASSERT_EQ(convert(pack, images, record), cmYes);
     EXPECT_TRUE(script.shown.empty());
@@ -312,7 +311,7 @@ TEST(RadioToPack, ScanRateIsTheFirstRateAtLeastTheWord) {
         RadioImages images = newPackImages();
         put16(images.first, 11, word);
         version_A pack;
-        _dbase_record record;
+        RadioIdentity record;
         ASSERT_EQ(convert(pack, images, record), cmYes);
         EXPECT_EQ(pack.statics->scan_rate, rate) << word;
     }
@@ -329,7 +328,7 @@ TEST(RadioToPack, SettingsTakeOnlyTheirBits) {
     version_A pack;
     pack.statics->config |= 0x5A00;  // bits without a meaning stay as they were
     pack.locks->mode_locks |= 0x0100;
-    _dbase_record record;
+    RadioIdentity record;
     MessageScript script;
     ASSERT_EQ(convert(pack, images, record), cmYes);
     EXPECT_EQ(pack.statics->auto_tuner, 0);
@@ -353,7 +352,7 @@ TEST(RadioToPack, LengthsOutsideTheBuffersReadNothingOutside) {
         images.firstLength = first;
         images.secondLength = second;
         version_A pack;
-        _dbase_record record;
+        RadioIdentity record;
         MessageScript script;
         ASSERT_EQ(convert(pack, images, record), cmYes);
         EXPECT_EQ(pack.labels->getCount(), first > 2000 ? 100 : 1);

@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/file_helpers.h"
-#include "database/dbase_record.h"
 #include "message_script.h"
 #include "pack/pack_file.h"
 #include "pack_bytes.h"
 #include "radio_image_fixture.h"
+#include "stream/file_helpers.h"
 
 namespace {
 
@@ -113,10 +112,11 @@ TEST(PackToRadio, EachSettingComesBack) {
         c.change(sent);
         const RadioImages images = asReceived(imagesOf(sent, 1234));
         version_A back;
-        _dbase_record record;
-        ASSERT_EQ(back.data_from_radio(images.first.data(), images.second.data(),
-                                       images.firstLength, images.secondLength, &record),
-                  cmYes);
+        RadioIdentity record;
+        ASSERT_EQ(
+            back.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
+                                 images.secondLength, record, messageBoxDecider()),
+            cmYes);
         EXPECT_EQ(std::memcmp(back.statics, sent.statics, sizeof *sent.statics), 0) << c.name;
         EXPECT_EQ(std::memcmp(back.locks, sent.locks, sizeof *sent.locks), 0) << c.name;
     }
@@ -199,10 +199,10 @@ void expectRoundTrip(const version_A& sent, ushort selcall) {
     version_A back;
     back.labels->append("old");
     back.channels->insert(new _vachan_record{7, 4125000, 0, 1, 0, 0, 0, 0});
-    _dbase_record record;
+    RadioIdentity record;
     MessageScript script;
     ASSERT_EQ(back.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
-                                   images.secondLength, &record),
+                                   images.secondLength, record, messageBoxDecider()),
               cmYes);
     EXPECT_TRUE(script.shown.empty());
     EXPECT_EQ(record.version, 0x50);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostic.h"
 #include "message_script.h"
 #include "pack/version_a.h"
 
@@ -112,10 +113,6 @@ TEST(VersionA, ChannelLineColumns) {
 class CarelessPack : public e2rom {
   public:
     CarelessPack() { valid_ = 1; }
-    short customize(const TRect&) override { return 0; }
-    void send(ushort, ushort) override {}
-    short receive(ushort, _dbase_record*) override { return 0; }
-    void print(_dbase_record*, int, int) override {}
     short merge(e2rom* other) override {
         delete other;
         return 0;
@@ -131,6 +128,15 @@ TEST(VersionA, DestroyingACompletePackIsReported) {
     testing::internal::CaptureStderr();
     delete new CarelessPack;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n Cannot delete valid Frequency Pack \n");
+
+    // With a sink installed (the program on screen), nothing goes to the terminal.
+    std::string reported;
+    DiagnosticSink previous = setDiagnosticSink([&](const std::string& text) { reported = text; });
+    testing::internal::CaptureStderr();
+    delete new CarelessPack;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reported, "\n Cannot delete valid Frequency Pack \n");
+    setDiagnosticSink(previous);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "stream/collection.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
-#include "tv/collection.h"
 
 namespace {
 

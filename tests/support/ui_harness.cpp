@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tv/commands.h"
-#include "tv/keys.h"
-#include "tv/platform/cp437.h"
+#include "core/commands.h"
+#include "core/cp437.h"
+#include "core/keys.h"
 #include "tv/screen.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "tv/event.h"
+#include "core/event.h"
 #include "tv/platform/headless_backend.h"
 
 class UiHarness {

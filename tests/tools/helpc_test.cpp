@@ -10,12 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/cp437.h"
 #include "stream/fpstream.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
 #include "tv/help_window.h"
-#include "tv/platform/cp437.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -1,7 +1,7 @@
 // Command sets: which commands can be disabled, and the program-wide enabling.
 #include <gtest/gtest.h>
 
-#include "tv/command_set.h"
+#include "core/command_set.h"
 #include "tv/view.h"
 
 TEST(CommandSet, HoldsOnlyTheLowCommands) {

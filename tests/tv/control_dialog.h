@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "core/cp437.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
-#include "tv/platform/cp437.h"
 
 class ControlDialogTest : public ::testing::Test {
   protected:

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/system_error.h"
 #include "support/ui_harness.h"
 #include "test_app.h"
 #include "tv/desktop.h"
 #include "tv/msgbox.h"
-#include "tv/platform/system_error.h"
 #include "tv/screen.h"
 
 using ::testing::ElementsAre;

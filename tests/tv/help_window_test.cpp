@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "core/cp437.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
-#include "tv/platform/cp437.h"
 #include "tv/scroll_bar.h"
 
 using ::testing::HasSubstr;

@@ -8,13 +8,13 @@
 
 #include <cstdio>
 
+#include "stream/string_collection.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"
 #include "tv/control_test_support.h"
 #include "tv/dialog.h"
 #include "tv/scroll_bar.h"
-#include "tv/string_collection.h"
 
 namespace {
 

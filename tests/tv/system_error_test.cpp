@@ -1,7 +1,7 @@
 // TSystemError::ctrlBreakHit as a transfer meets it: the program waits on a line (a pipe here)
 // inside one event, and the break key or SIGINT arriving while that wait is in progress sets
 // the flag and ends the wait at once, while other keys typed meanwhile reach the program after.
-#include "tv/platform/system_error.h"
+#include "core/system_error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

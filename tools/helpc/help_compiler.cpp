@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tv/platform/cp437.h"
+#include "core/cp437.h"
 
 namespace {
 

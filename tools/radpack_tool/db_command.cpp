@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "database/database_file.h"
 #include "pack/pack_csv.h"
 #include "tools/radpack_tool/tool_command.h"
-#include "tv/platform/cp437.h"
 
 namespace {
 

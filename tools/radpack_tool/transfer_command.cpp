@@ -19,18 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
+#include "core/system_error.h"
 #include "database/dbase_record.h"
 #include "link/clone_session.h"
+#include "link/device_config.h"
 #include "link/poll_waiter.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_command.h"
-#include "tv/commands.h"
 #include "tv/msgbox.h"
-#include "tv/platform/device_config.h"
-#include "tv/platform/system_error.h"
 
 namespace {
 
@@ -279,24 +279,29 @@ int receiveCommand(const std::vector<std::string>& args) {
         o.imageDir.empty() || saveImages(o.imageDir, first, firstCount, second, secondCount);
     if (!complete) return toolFailure("the transfer did not complete; " + o.pack + " not changed");
 
-    const bool accept = o.acceptMismatch;
-    const MessageBoxHandler previous =
-        setMessageBoxHandler([accept](const std::string& msg, ushort options) {
-            const ushort safe = textMessageBox(msg, options);  // shows it
-            if (!accept || !(options & mfYesButton)) return safe;
+    // The checks of the received images are shown; --accept-mismatch answers them Yes.
+    class ReceiveDecider : public Decider {
+      public:
+        explicit ReceiveDecider(bool accept) : accept_(accept) {}
+        ushort ask(const std::string& msg, ushort options) override {
+            const ushort safe = textDecider().ask(msg, options);  // shows it
+            if (!accept_ || !(options & mfYesButton)) return safe;
             std::cerr << "radpack-tool: answered Yes (--accept-mismatch)\n";
-            return static_cast<ushort>(cmYes);
-        });
-    _dbase_record record;
+            return cmYes;
+        }
+
+      private:
+        bool accept_;
+    } decider(o.acceptMismatch);
+    RadioIdentity radio;
     const ushort converted =
-        pack->data_from_radio(first.data(), second.data(), firstCount, secondCount, &record);
-    setMessageBoxHandler(previous);
+        pack->data_from_radio(first.data(), second.data(), firstCount, secondCount, radio, decider);
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
     if (!save_e2rom_file(o.pack.c_str(), pack.get())) return 1;  // reported
 
-    std::printf("version 0x%02X\nselcall %u\n", record.version, record.selcall_id);
+    std::printf("version 0x%02X\nselcall %u\n", radio.version, radio.selcall_id);
     std::fflush(stdout);
     return imagesSaved ? 0 : 1;
 }

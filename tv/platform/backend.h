@@ -3,7 +3,7 @@
 // hands the whole buffer over once per pass of the event loop.
 #pragma once
 
-#include "tv/event.h"
+#include "core/event.h"
 #include "tv/platform/screen_cell.h"
 
 class Backend {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "tv/commands.h"
-#include "tv/platform/system_error.h"
+#include "core/commands.h"
+#include "core/system_error.h"
 
 HeadlessBackend::HeadlessBackend(TPoint size, bool colors) : size_(size), colors_(colors) {}
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "tv/keys.h"
-#include "tv/platform/cp437.h"
+#include "core/cp437.h"
+#include "core/keys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tv/event.h"
+#include "core/event.h"
 
 class KeyDecoder {
   public:

@@ -2,7 +2,7 @@
 // (foreground in bits 0-3, background in bits 4-6, blink in bit 7).
 #pragma once
 
-#include "tv/types.h"
+#include "core/types.h"
 
 struct TScreenCell {
     uchar ch = ' ';

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tv/commands.h"
-#include "tv/platform/cp437.h"
-#include "tv/platform/system_error.h"
+#include "core/commands.h"
+#include "core/cp437.h"
+#include "core/system_error.h"
 
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1

@@ -1,7 +1,7 @@
 // How a DOS colour attribute shows on a terminal with 16, 8 or no colours.
 #pragma once
 
-#include "tv/types.h"
+#include "core/types.h"
 
 enum class ColorDepth { none, eight, sixteen };
 

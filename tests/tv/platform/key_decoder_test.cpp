@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/keys.h"
+#include "core/keys.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <mutex>
 #include <thread>
 
-#include "tv/commands.h"
-#include "tv/keys.h"
-#include "tv/platform/system_error.h"
+#include "core/commands.h"
+#include "core/keys.h"
+#include "core/system_error.h"
 
 namespace {
 

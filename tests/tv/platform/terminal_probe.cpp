@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tv/commands.h"
-#include "tv/keys.h"
-#include "tv/platform/system_error.h"
+#include "core/commands.h"
+#include "core/keys.h"
+#include "core/system_error.h"
 #include "tv/platform/terminal_backend.h"
 
 namespace {

@@ -1,5 +1,0 @@
-#include "app/settings.h"
-
-ushort radio_port = 0;
-ushort printer = 0;
-ushort lines_per_page = 0;

@@ -1,0 +1,93 @@
+#include "link/device_config.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace {
+const char* const kNames[] = {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "LPT4"};
+
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+bool knownName(const std::string& name) {
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+}  // namespace
+
+const DeviceConfig& DeviceConfig::current() {
+    static const DeviceConfig config(filePath(::getenv), ::getenv);
+    return config;
+}
+
+std::string DeviceConfig::filePath(const Environment& env) {
+    if (::access("radpack.conf", F_OK) == 0) return "radpack.conf";
+    const char* xdg = env("XDG_CONFIG_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/radpack/radpack.conf";
+    const char* home = env("HOME");
+    if (home && *home) return std::string(home) + "/.config/radpack/radpack.conf";
+    return {};
+}
+
+DeviceConfig::DeviceConfig(const std::string& path, Environment env) : env_(std::move(env)) {
+    if (path.empty()) return;
+    std::ifstream in(path);
+    if (!in) {
+        // A missing file is no configuration; any other failure the user should hear of.
+        if (::access(path.c_str(), F_OK) == 0)
+            problems_.push_back(path + ": cannot be read (" + std::strerror(errno) + ")");
+        return;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string text = trim(line);
+        if (text.empty() || text[0] == '#') continue;
+        const auto where = path + ":" + std::to_string(number) + ": ";
+        const auto eq = text.find('=');
+        if (eq == std::string::npos) {
+            problems_.push_back(where + "ignored, not NAME=VALUE: " + text);
+            continue;
+        }
+        const std::string name = upper(trim(text.substr(0, eq)));
+        const std::string value = trim(text.substr(eq + 1));
+        if (!knownName(name))
+            problems_.push_back(where + "ignored, unknown name \"" + name +
+                                "\" (known: COM1, COM2, LPT1 to LPT4)");
+        else if (value.empty())
+            problems_.push_back(where + "ignored, no value for " + name);
+        else
+            values_[name] = value;
+    }
+}
+
+std::string DeviceConfig::lookup(const std::string& name, const std::string& fallback) const {
+    const char* fromEnv = env_(("RADPACK_" + name).c_str());
+    if (fromEnv && *fromEnv) return fromEnv;
+    const auto it = values_.find(name);
+    return it != values_.end() ? it->second : fallback;
+}
+
+std::string DeviceConfig::comDevice(int port) const {
+    if (port < 1 || port > 2) return {};
+    return lookup("COM" + std::to_string(port), "/dev/ttyS" + std::to_string(port - 1));
+}
+
+PrintTarget DeviceConfig::lptTarget(int port) const {
+    if (port < 1 || port > 4) return {PrintTarget::Kind::device, {}};
+    std::string value = lookup("LPT" + std::to_string(port), "/dev/lp" + std::to_string(port - 1));
+    const bool device = value[0] == '/' && value.find_first_of(" \t") == std::string::npos;
+    return {device ? PrintTarget::Kind::device : PrintTarget::Kind::command, std::move(value)};
+}

@@ -1,0 +1,32 @@
+// What is done with a pack on screen and on the line: edit it in the customization editors,
+// send it to the radio, read it back from the radio, print its configuration report. The pack
+// model itself is data only; each pack kind has its operations here, found by the pack's kind,
+// so that another radio kind can bring its own.
+#pragma once
+
+#include "core/geometry.h"
+#include "core/types.h"
+#include "pack/radio_image.h"
+
+class e2rom;
+struct _dbase_record;
+
+class PackOperations {
+  public:
+    virtual ~PackOperations() = default;
+
+    // Edits `pack` in the customization editors within `bounds`; answers whether it changed.
+    virtual short customize(e2rom& pack, const TRect& bounds) = 0;
+    // Programs the radio on serial port setting `port` (0 = COM1, 1 = COM2) with `pack` and
+    // the selcall identity `selcall`; the transfer dialog shows how it went.
+    virtual void send(e2rom& pack, ushort port, ushort selcall) = 0;
+    // Reads the radio on `port` into `pack`; 1 when the pack now holds the radio's content,
+    // `radio` then says the radio's version byte and selcall identity.
+    virtual short receive(e2rom& pack, ushort port, RadioIdentity& radio) = 0;
+    // Writes the configuration report of `pack` for the client record `record`, `lines` lines
+    // a page, to the open output `fd`.
+    virtual void print(e2rom& pack, const _dbase_record& record, int fd, int lines) = 0;
+};
+
+// The operations of `pack`'s kind; null for a kind that has none.
+PackOperations* operations_for(const e2rom& pack);

@@ -1,0 +1,68 @@
+// Sending a pack to the radio and reading one back, on screen: the two memory images travel in
+// the CloneRadio transfer dialog, run modally on the desktop.
+#include "operations/version_a_operations.h"
+
+#include <memory>
+#include <new>
+
+#include "core/commands.h"
+#include "link_dialog/clone_radio.h"
+#include "pack/radio_image.h"
+#include "pack/version_a.h"
+#include "tv/desktop.h"
+#include "tv/msgbox.h"
+#include "tv/program.h"
+
+namespace {
+
+struct ImageBuffers {
+    // Null when memory is short; the transfer is then given up without a word.
+    ImageBuffers()
+        : first(new (std::nothrow) uchar[va_first_image_size]()),
+          second(new (std::nothrow) uchar[va_second_image_size]()) {}
+    bool ok() const { return first && second; }
+
+    std::unique_ptr<uchar[]> first;
+    std::unique_ptr<uchar[]> second;
+};
+
+}  // namespace
+
+// Until the customization editors are built, the pack comes back as it went in.
+short version_A_operations::customize(e2rom& pack, const TRect&) {
+    return pack.changed;
+}
+
+void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
+    auto& va = static_cast<version_A&>(pack);
+    ImageBuffers images;
+    if (!images.ok()) return;
+    short firstCount = 0, secondCount = 0;
+    va.data_to_radio(images.first.get(), images.second.get(), firstCount, secondCount, selcall);
+    TView* dialog = TProgram::application->validView(new CloneRadio(
+        '1', images.first.get(), images.second.get(), firstCount, secondCount, port, True));
+    if (dialog == nullptr) return;
+    TProgram::deskTop->execView(dialog);  // what the radio made of it, the dialog showed
+    destroy(dialog);
+}
+
+short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& radio) {
+    auto& va = static_cast<version_A&>(pack);
+    ImageBuffers images;
+    if (!images.ok()) return 0;
+    auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(
+        new CloneRadio('1', images.first.get(), images.second.get(), 0, 0, port, False)));
+    if (dialog == nullptr) return 0;
+    short result = 0;
+    if (TProgram::deskTop->execView(dialog) == cmOK) {
+        short firstCount = 0, secondCount = 0;
+        dialog->get_counts(firstCount, secondCount);
+        result = va.data_from_radio(images.first.get(), images.second.get(), firstCount,
+                                    secondCount, radio, messageBoxDecider()) == cmYes;
+    }
+    destroy(dialog);
+    return result;
+}
+
+// Until the configuration report is built, nothing is written.
+void version_A_operations::print(e2rom&, const _dbase_record&, int, int) {}

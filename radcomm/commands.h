@@ -1,0 +1,42 @@
+// The system's command codes, shared by the menus, the status line, the database window and
+// the pack editors. Framework codes (cmOK, cmCancel, cmHelp, ...) are in tv/commands.h.
+#pragma once
+
+#include "core/commands.h"
+
+// List editing (database window and pack list editors).
+constexpr ushort cmNewRecord = 101;
+constexpr ushort cmCopyRecord = 102;
+constexpr ushort cmEditRecord = 103;
+constexpr ushort cmDeleteRecord = 104;
+
+// Application.
+constexpr ushort cmFirstRun = 105;
+constexpr ushort cmAbout = 107;
+constexpr ushort cmExitApp = 108;
+constexpr ushort cmOpenDataBase = 109;
+constexpr ushort cmEditDataBase = 110;
+constexpr ushort cmNewDataBase = 111;
+
+// Pack customization.
+constexpr ushort cmConfig = 113;
+constexpr ushort cmLocks = 114;
+constexpr ushort cmChannels = 115;
+constexpr ushort cmLabels = 116;
+constexpr ushort cmTXBands = 117;
+
+// Pack operations on the focused client record.
+constexpr ushort cmCustomize = 119;
+constexpr ushort cmSend = 120;
+constexpr ushort cmReceive = 121;
+constexpr ushort cmPrint = 122;
+
+// Options.
+constexpr ushort cmSerialPort = 124;
+constexpr ushort cmPrinterPort = 125;
+constexpr ushort cmScreenMode = 127;
+
+constexpr ushort cmSaveExit = 128;
+
+// Broadcast from the receive-frequency field to the transmit-frequency field.
+constexpr ushort cmSetTXFreq = 900;

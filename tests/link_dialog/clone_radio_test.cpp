@@ -1,0 +1,288 @@
+// The transfer dialog in the program's event loop on the headless screen, against the radio
+// simulator over a pseudo-terminal: what the dialog shows, which keys start, stop and close it,
+// and the command it closes with.
+#include "link_dialog/clone_radio.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+
+#include "link/link_fixture.h"
+#include "support/ui_harness.h"
+#include "tv/application.h"
+#include "tv/desktop.h"
+
+namespace {
+
+const char kReady[] = "ESC to abort. Any other key starts";
+
+const ushort kAnyKey = UiHarness::keyCodeOf(' ');
+
+class CloneRadioTest : public ::testing::Test {
+  protected:
+    void SetUp() override { descriptors = openDescriptors(); }
+    void TearDown() override {
+        program.reset();
+        radio.reset();
+        EXPECT_EQ(openDescriptors(), descriptors) << "the port or the line was not released";
+    }
+
+    void startRadio(radiosim::Role role, std::vector<uchar> first = {},
+                    std::vector<uchar> second = {}, radiosim::Faults faults = {}) {
+        radio = std::make_unique<SimulatedRadio>();
+        radiosim::Options o;
+        o.role = role;
+        o.first = std::move(first);
+        o.second = std::move(second);
+        o.faults = faults;
+        o.settleMs = 20;
+        radio->serve(o);
+    }
+
+    // Runs the dialog modally on the loop thread; returns once it waits for a key (a receive
+    // has run by then).
+    void open(bool sending, short firstCount, short secondCount, ushort port = 0) {
+        program = std::make_unique<Program>();
+        dialog = new CloneRadio('1', firstImage.data(), secondImage.data(), firstCount, secondCount,
+                                port, sending);
+        ui().start([this] {
+            result = TProgram::deskTop->execView(dialog);
+            dialog->get_counts(firstCount_, secondCount_);
+            destroy(dialog);
+        });
+        corner = dialog->makeGlobal({0, 0});
+    }
+
+    void send(radiosim::Faults faults = {}) {
+        startRadio(radiosim::Role::receive, {}, {}, faults);
+        std::copy(kFirst38.begin(), kFirst38.end(), firstImage.begin());
+        std::copy(kSecond97.begin(), kSecond97.end(), secondImage.begin());
+        open(true, 38, 97);
+        ui().key(kAnyKey);
+    }
+
+    // The key that closes the dialog; the command it closed with.
+    ushort close(ushort key = kAnyKey) {
+        ui().key(key);
+        EXPECT_FALSE(ui().running()) << ui().screenText();
+        ui().finish();
+        program.reset();
+        return result;
+    }
+
+    // The 48 cells of a text line of the dialog (row 1..7), as the code page 437 bytes drawn.
+    std::string rawLine(int row) const {
+        std::string cells;
+        for (int x = 1; x <= 48; ++x)
+            cells += static_cast<char>(ui().charAt(corner.x + x, corner.y + row));
+        return cells;
+    }
+    std::string line(int row) const {
+        const std::string cells = rawLine(row);
+        const auto from = cells.find_first_not_of(' ');
+        if (from == std::string::npos) return {};
+        return cells.substr(from, cells.find_last_not_of(' ') - from + 1);
+    }
+
+    // A program on a fresh headless screen for each dialog.
+    struct Program {
+        ~Program() { ui.finish(); }  // the loop ends before the application goes
+        UiHarness ui;
+        TApplication app;
+    };
+    UiHarness& ui() const { return program->ui; }
+    std::unique_ptr<Program> program;
+    int descriptors = 0;
+    std::unique_ptr<SimulatedRadio> radio;
+    std::vector<uchar> firstImage = std::vector<uchar>(kFirstImageSize);
+    std::vector<uchar> secondImage = std::vector<uchar>(kSecondImageSize);
+    CloneRadio* dialog = nullptr;
+    TPoint corner;
+    ushort result = 0;
+    short firstCount_ = -1, secondCount_ = -1;
+};
+
+TEST_F(CloneRadioTest, SendsA135BytePackOnAKeyAndClosesWithOK) {
+    startRadio(radiosim::Role::receive);
+    std::copy(kFirst38.begin(), kFirst38.end(), firstImage.begin());
+    std::copy(kSecond97.begin(), kSecond97.end(), secondImage.begin());
+    open(true, 38, 97);
+    EXPECT_NE(ui().row(corner.y).find(" Send to Radio "), std::string::npos);
+    EXPECT_EQ(rawLine(2).find("Version: 1"), 19u);  // centred on the 48 columns
+    EXPECT_EQ(line(3), "Total Bytes: 135");
+    EXPECT_EQ(line(5), "");  // no bar before anything moved
+    EXPECT_EQ(line(7), kReady);
+    // Colours: the info lines on entry 6 with their text in 7, the status line all in 4.
+    EXPECT_EQ(ui().attr(corner.x + 1, corner.y + 2), dialog->getColor(6) & 0xFF);
+    EXPECT_EQ(ui().attr(corner.x + 20, corner.y + 2), dialog->getColor(7) & 0xFF);
+    EXPECT_EQ(ui().attr(corner.x + 1, corner.y + 7), dialog->getColor(4) & 0xFF);
+    EXPECT_EQ(ui().attr(corner.x + 10, corner.y + 7), dialog->getColor(4) & 0xFF);
+
+    ui().key(kAnyKey);
+    EXPECT_EQ(rawLine(5), "  " + std::string(44, '\xDB') + "  ");
+    EXPECT_EQ(line(7), kSuccess);
+    EXPECT_EQ(close(), cmOK);
+
+    const radiosim::Report r = radio->report();
+    EXPECT_EQ(r.outcome, radiosim::Outcome::complete) << r.text;
+    ASSERT_EQ(r.received.size(), 17u * 11 + 1);
+    // Header bytes 3-5: 135 / 100 + 1, then 135 little-endian.
+    EXPECT_EQ(std::vector<uchar>(r.received.begin() + 3, r.received.begin() + 6),
+              hexBytes("02 87 00"));
+    EXPECT_EQ(r.firstPackets, 3);
+    EXPECT_EQ(r.secondPackets, 7);
+    // The last d and f packets end in filler; c closes the transfer.
+    EXPECT_EQ(std::vector<uchar>(r.received.begin() + 17 * 3, r.received.begin() + 17 * 4),
+              hexBytes("64 21 22 23 24 25 26 FF FF FF FF FF FF FF FF FF FF"));
+    EXPECT_EQ(std::vector<uchar>(r.received.begin() + 17 * 10, r.received.begin() + 17 * 11),
+              hexBytes("66 E0 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));
+    EXPECT_EQ(r.received.back(), 0x63);
+}
+
+TEST_F(CloneRadioTest, TheRadiosAnswersDecideHowASendEnds) {
+    struct Case {
+        const char* what;
+        radiosim::Faults faults;
+        const char* status;
+        ushort closes;
+        int headerOffers;
+    };
+    const Case cases[] = {
+        {"four wrong header answers, then a", {.wrongHeader = 4}, kSuccess, cmOK, 5},
+        {"five wrong header answers", {.wrongHeader = 5}, kUnrecognized, cmCancel, 5},
+        {"i", {.incompatible = true}, kIncompatible, cmCancel, 1},
+        {"0x00 to a data packet", {.wrongData = 2, .wrongByte = 0}, kUnrecognized, cmCancel, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(c.faults);
+        EXPECT_EQ(line(7), c.status);
+        EXPECT_EQ(close(), c.closes);
+        EXPECT_EQ(radio->report().headerOffers, c.headerOffers);
+    }
+}
+
+TEST_F(CloneRadioTest, AReceiveStartsByItselfAndShowsHowItEnded) {
+    struct Case {
+        const char* what;
+        std::vector<uchar> first, second;
+        radiosim::Faults faults;
+        const char* status;
+        std::string total;
+        ushort closes;
+        short firstCount, secondCount;  // looked at after cmOK only
+    };
+    const Case cases[] = {
+        {"stray bytes before h", kFirst38, kSecond97, {.stray = 5}, kSuccess, "135", cmOK, 48, 112},
+        {"h followed by c", {}, {}, {}, kSuccess, "0", cmOK, 0, 0},
+        {"a header of another version",
+         kFirst38,
+         kSecond97,
+         {.version = '2'},
+         kIncompatible,
+         "",
+         cmCancel,
+         0,
+         0},
+        {"a packet cut after 10 bytes",
+         kFirst38,
+         kSecond97,
+         {.cutPacket = 1, .cutAfter = 10},
+         kTimedOut,
+         "135",
+         cmCancel,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startRadio(radiosim::Role::send, c.first, c.second, c.faults);
+        open(false, 0, 0);
+        EXPECT_NE(ui().row(corner.y).find(" Receive from Radio "), std::string::npos);
+        EXPECT_EQ(line(7), c.status);
+        // The total line appears with a good header.
+        EXPECT_EQ(line(3), c.total.empty() ? "" : "Total Bytes: " + c.total);
+        EXPECT_EQ(close(), c.closes);
+        if (c.closes == cmOK) {
+            EXPECT_EQ(firstCount_, c.firstCount);
+            EXPECT_EQ(secondCount_, c.secondCount);
+        }
+    }
+}
+
+TEST_F(CloneRadioTest, AGoodHeaderShowsTheRadiosVersionAndFillsTheBar) {
+    startRadio(radiosim::Role::send, kFirst38, kSecond97);
+    open(false, 0, 0);
+    EXPECT_EQ(line(2), "Version: \x02");  // header byte 3 as the radio sent it
+    EXPECT_EQ(line(5), std::string(44, '\xDB'));
+    EXPECT_EQ(std::vector<uchar>(firstImage.begin(), firstImage.begin() + 38), kFirst38);
+    EXPECT_EQ(std::vector<uchar>(secondImage.begin(), secondImage.begin() + 97), kSecond97);
+    EXPECT_EQ(close(kbEsc), cmOK);  // Esc after success is OK too
+}
+
+TEST_F(CloneRadioTest, AMovedDialogShowsEverythingAgainAndKeepsItsState) {
+    startRadio(radiosim::Role::receive);
+    open(true, 38, 97);
+    const TPoint from{corner.x + 5, corner.y};
+    ui().drag(from, {from.x - 10, from.y + 3});
+    corner = dialog->makeGlobal({0, 0});
+    ASSERT_EQ(corner.y, from.y + 3);
+    EXPECT_EQ(line(2), "Version: 1");
+    EXPECT_EQ(line(3), "Total Bytes: 135");
+    EXPECT_EQ(line(7), kReady);
+    ui().key(kAnyKey);  // still needs its key: the repaint did not arm the send again
+    EXPECT_EQ(line(7), kSuccess);
+    EXPECT_EQ(close(), cmOK);
+}
+
+TEST_F(CloneRadioTest, EscBeforeTheSendShowsAbortedAndTheNextKeyCancels) {
+    radio = std::make_unique<SimulatedRadio>();  // a line with nothing at its end
+    open(true, 38, 97);
+    ui().key(kbEsc);
+    EXPECT_TRUE(ui().running());
+    EXPECT_EQ(line(7), kAborted);
+    EXPECT_EQ(close(), cmCancel);
+    uchar byte;
+    EXPECT_LE(::read(radio->line().fd(), &byte, 1), 0) << "a byte went out";
+}
+
+TEST_F(CloneRadioTest, CtrlBreakWhileWaitingForTheRadioAbortsTheSend) {
+    radio = std::make_unique<SimulatedRadio>();  // nothing answers
+    open(true, 38, 97);
+    ui().breakKey();
+    ui().key(kAnyKey);
+    EXPECT_EQ(line(7), kAborted);
+    ui().key(kAnyKey);  // the first key only acknowledges the abort
+    EXPECT_TRUE(ui().running());
+    EXPECT_EQ(close(), cmCancel);
+    uchar sent[64];
+    ASSERT_EQ(::read(radio->line().fd(), sent, sizeof sent), 17) << "one header offer went out";
+    EXPECT_EQ(sent[0], 'h');
+}
+
+TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
+    ::setenv("RADPACK_COM2", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A90-if00-port0", 1);
+    open(true, 38, 97, 1);
+    // Broken to fit between the total and the status line.
+    EXPECT_EQ(line(4), "COM2: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART");
+    EXPECT_EQ(line(5), "_A90-if00-port0 is not installed");
+    EXPECT_EQ(line(6), "");
+    ui().key(kAnyKey);
+    EXPECT_EQ(line(7), kTimedOut);
+    EXPECT_EQ(close(), cmCancel);
+    ::unsetenv("RADPACK_COM2");
+}
+
+TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {
+    send({.closeAt = 3});
+    EXPECT_EQ(line(7), kTimedOut);
+    const std::string rows = line(4) + " " + line(5) + " " + line(6);
+    EXPECT_THAT(rows, ::testing::HasSubstr("went away (adapter unplugged?)"));
+    EXPECT_THAT(rows, ::testing::Not(::testing::HasSubstr("\xDB")));
+    EXPECT_EQ(close(), cmCancel);
+}
+
+}  // namespace

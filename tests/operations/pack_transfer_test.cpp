@@ -1,0 +1,137 @@
+// Send and Receive on screen: the pack's images go through the transfer dialog to the radio
+// simulator and back, and a receive replaces the pack only after a complete transfer whose
+// checks passed or were answered Yes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/link_fixture.h"
+#include "operations/pack_operations.h"
+#include "pack/radio_image_fixture.h"
+#include "support/ui_harness.h"
+#include "tv/application.h"
+
+namespace {
+
+const ushort kAnyKey = UiHarness::keyCodeOf(' ');
+
+std::vector<uchar> used(const std::vector<uchar>& image, short length) {
+    return {image.begin(), image.begin() + length};
+}
+
+bool shows(const UiHarness& ui, const std::string& text) {
+    return ui.screenText().find(text) != std::string::npos;
+}
+
+class PackTransfer : public ::testing::Test {
+  protected:
+    // A radio that sends these images.
+    void radioSends(const RadioImages& images) {
+        radiosim::Options o;
+        o.role = radiosim::Role::send;
+        o.first = used(images.first, images.firstLength);
+        o.second = used(images.second, images.secondLength);
+        o.settleMs = 20;
+        radio.serve(o);
+    }
+
+    // Runs `operation` on the loop thread of a fresh program; returns when it waits for a key.
+    void run(std::function<void()> operation) {
+        program = std::make_unique<Program>();
+        ui().start(std::move(operation));
+    }
+    void startReceive(version_A& pack) {
+        run([this, &pack] { result = operations_for(pack)->receive(pack, 0, radio_id); });
+    }
+    void end() {
+        ui().finish();
+        program.reset();
+    }
+
+    struct Program {
+        ~Program() { ui.finish(); }  // the loop ends before the application goes
+        UiHarness ui;
+        TApplication app;
+    };
+    UiHarness& ui() const { return program->ui; }
+
+    SimulatedRadio radio;  // COM1 leads to it
+    std::unique_ptr<Program> program;
+    RadioIdentity radio_id;
+    short result = -1;
+};
+
+TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
+    const auto pack = fullSizePack();
+    radio.serve({});
+    run([&] { operations_for(*pack)->send(*pack, 0, 4321); });
+    EXPECT_TRUE(shows(ui(), "Send to Radio"));
+    EXPECT_TRUE(shows(ui(), "Total Bytes: " + std::to_string(1028 + 6097)));
+    ui().key(kAnyKey);
+    EXPECT_TRUE(shows(ui(), "Transfer SUCCESSFUL - press any key")) << ui().screenText();
+    ui().key(kAnyKey);
+    end();
+
+    const radiosim::Report report = radio.report();
+    EXPECT_EQ(report.outcome, radiosim::Outcome::complete);
+    const RadioImages sent = asReceived(imagesOf(*pack, 4321));
+    EXPECT_EQ(report.first, used(sent.first, sent.firstLength));
+    EXPECT_EQ(report.second, used(sent.second, sent.secondLength));
+}
+
+TEST_F(PackTransfer, ReceiveReplacesThePackWithTheRadios) {
+    RadioImages images = imagesOf(*fullSizePack(), 9876);
+    images.first[1] = 0x53;
+    radioSends(images);
+    version_A pack;
+    startReceive(pack);
+    EXPECT_TRUE(shows(ui(), "Receive from Radio"));
+    EXPECT_TRUE(shows(ui(), "Transfer SUCCESSFUL - press any key")) << ui().screenText();
+    ui().key(kAnyKey);
+    end();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(pack.channels->getCount(), 500);
+    EXPECT_EQ(pack.labels->getCount(), 100);
+    EXPECT_EQ(radio_id.version, 0x53);
+    EXPECT_EQ(radio_id.selcall_id, 9876);
+}
+
+TEST_F(PackTransfer, ReceiveWithABadChecksumAsks) {
+    for (const char answer : {'n', 'y'}) {
+        SCOPED_TRACE(answer);
+        RadioImages images = imagesOf(*fullSizePack(), 9876);
+        images.first[0] ^= 0xFF;
+        radioSends(images);
+        version_A pack;
+        startReceive(pack);
+        ui().key(kAnyKey);  // closes the transfer dialog
+        EXPECT_TRUE(shows(ui(), "ERROR: Checksum incorrect")) << ui().screenText();
+        EXPECT_TRUE(shows(ui(), "Continue with conversion ?"));
+        ui().key(UiHarness::keyCodeOf(answer));
+        end();
+        radio.report();
+        EXPECT_EQ(result, answer == 'y' ? 1 : 0);
+        EXPECT_EQ(pack.channels->getCount(), answer == 'y' ? 500 : 0);
+    }
+}
+
+TEST_F(PackTransfer, ReceiveThatDoesNotCompleteChangesNothing) {
+    // The radio says nothing: no header comes.
+    version_A pack;
+    pack.labels->append("KEEP");
+    radio_id.selcall_id = 55;
+    program = std::make_unique<Program>();
+    ui().breakKey();  // Ctrl-Break while it waits for the radio
+    ui().start([&] { result = operations_for(pack)->receive(pack, 0, radio_id); });
+    EXPECT_TRUE(shows(ui(), "Transfer ABORTED. Press any key")) << ui().screenText();
+    ui().key(kAnyKey);
+    ui().key(kAnyKey);
+    end();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(pack.labels->getCount(), 2);
+    EXPECT_EQ(radio_id.selcall_id, 55);
+}
+
+}  // namespace

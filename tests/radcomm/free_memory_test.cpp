@@ -1,0 +1,102 @@
+// The free-memory figure: the kernel's MemAvailable, bounded by the headroom under the memory
+// limits of the process's control groups and their ancestors (unified and v1 hierarchies).
+#include "radcomm/free_memory.h"
+#include "radcomm/disk_free.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+class FreeMemoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char dirTemplate[] = "/tmp/radpack-mem-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        root = dirTemplate;
+        sources.meminfo = root + "/meminfo";
+        sources.cgroupOfProcess = root + "/cgroup";
+        sources.cgroupRoot = root + "/fs";
+        sources.statm = root + "/statm";
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    // Files below the root, by relative name.
+    void files(const std::map<std::string, std::string>& contents) {
+        for (const auto& [name, text] : contents) {
+            const std::filesystem::path p = root + "/" + name;
+            std::filesystem::create_directories(p.parent_path());
+            std::ofstream(p) << text;
+        }
+    }
+
+    std::string root;
+    MemorySources sources;
+};
+
+const char* meminfo =
+    "MemTotal:        8000000 kB\n"
+    "MemFree:          100000 kB\n"
+    "MemAvailable:       2048 kB\n";
+}  // namespace
+
+TEST_F(FreeMemoryTest, TheKernelsFigureStandsWithoutLimits) {
+    files(
+        {{"meminfo", meminfo}, {"cgroup", "0::/user/app\n"}, {"fs/user/app/memory.max", "max\n"}});
+    EXPECT_EQ(free_memory(sources), 2048UL * 1024);
+}
+
+TEST_F(FreeMemoryTest, TheSmallestHeadroomOfTheGroupsAndTheirAncestorsBounds) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        unsigned long expected;
+    };
+    const Case cases[] = {
+        {"own limit",
+         {{"cgroup", "0::/app\n"},
+          {"fs/app/memory.max", "1000000\n"},
+          {"fs/app/memory.current", "400000\n"}},
+         600000},
+        {"ancestor's limit",
+         {{"cgroup", "0::/a/b\n"},
+          {"fs/a/memory.max", "500000\n"},
+          {"fs/a/memory.current", "100000\n"},
+          {"fs/a/b/memory.max", "max\n"},
+          {"fs/a/b/memory.current", "50000\n"}},
+         400000},
+        {"v1 memory controller",
+         {{"cgroup", "5:cpu,cpuacct:/g\n4:memory:/g\n0::/\n"},
+          {"fs/memory/g/memory.limit_in_bytes", "300000\n"},
+          {"fs/memory/g/memory.usage_in_bytes", "100000\n"}},
+         200000},
+        {"used beyond the limit",
+         {{"cgroup", "0::/app\n"},
+          {"fs/app/memory.max", "1000\n"},
+          {"fs/app/memory.current", "5000\n"}},
+         0},
+        {"limit above the kernel's figure",
+         {{"cgroup", "0::/app\n"},
+          {"fs/app/memory.max", "999999999999\n"},
+          {"fs/app/memory.current", "0\n"}},
+         2048UL * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root + "/fs");
+        files({{"meminfo", meminfo}});
+        files(c.files);
+        EXPECT_EQ(free_memory(sources), c.expected);
+    }
+}
+
+TEST_F(FreeMemoryTest, NothingReadableGivesNoMemory) {
+    EXPECT_EQ(free_memory(sources), 0UL);
+}
+
+TEST(DiskFree, FreeSpaceOfTheCurrentDirectory) {
+    EXPECT_GT(disk_free(), 0UL);
+}
