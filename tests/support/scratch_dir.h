@@ -21,7 +21,7 @@ class ScratchDir {
             (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (mkdtemp(name.data()) == nullptr)
             throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
-        path_ = name;
+        path_ = std::filesystem::canonical(name);
     }
     ~ScratchDir() {
         std::error_code ignored;

@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"
@@ -70,9 +70,6 @@ class HelpWatchingApp : public TApplication {
 class FileDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/fdtestXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
         touch("clients.HDB", 1234);
         touch("old.hdb", 10);
         touch("notes.txt", 1);
@@ -86,7 +83,6 @@ class FileDialogTest : public ::testing::Test {
         if (ui.running()) ui.key(kbEsc);
         ui.finish();
         if (dialog != nullptr) destroy(dialog);
-        fs::remove_all(dir);
     }
     void touch(const std::string& name, int bytes) {
         std::ofstream(dir + "/" + name) << std::string(static_cast<std::size_t>(bytes), 'x');
@@ -125,9 +121,10 @@ class FileDialogTest : public ::testing::Test {
         ui.text(s);
     }
 
+    ScratchDir scratch{"radpack-fd"};
+    const std::string dir = scratch.path().string();
     UiHarness ui;
     HelpWatchingApp app;
-    std::string dir;
     char name[fileNameBufferSize];
     TFileDialog* dialog = nullptr;
     ushort result = 0;
