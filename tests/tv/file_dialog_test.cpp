@@ -136,14 +136,28 @@ TEST_F(FileDialogTest, ListsMatchingFilesCaseInsensitivelyThenDirectoriesThenThe
     EXPECT_THAT(listed(), ElementsAre("clients.HDB", "old.hdb", "archive", "Sub2", ".."));
     EXPECT_EQ(dialog->directory, dir);
     EXPECT_EQ(dialog->fileName->data, "*.HDB");
-    const std::string screen = ui.screenText();
-    EXPECT_THAT(screen, HasSubstr("New Database"));
-    EXPECT_THAT(screen, HasSubstr("archive/"));
-    EXPECT_THAT(screen, HasSubstr("../"));
-    EXPECT_THAT(screen, Not(HasSubstr("notes.txt")));
-    EXPECT_THAT(screen, HasSubstr(dir + "/*.HDB"));  // the information pane
-    EXPECT_THAT(screen, HasSubstr("Open"));
-    EXPECT_THAT(screen, HasSubstr("Cancel"));
+    // The dialog down to the information pane, which names the scratch directory and the
+    // time of a file.
+    const TPoint at = dialog->makeGlobal({0, 0});
+    EXPECT_EQ(ui.snapshot(TRect(at.x, at.y, at.x + dialog->size.x, at.y + 16)), R"(
+╔═[■]════════════ New Database ═════════════════╗
+║                                               ║
+║  Database                                     ║
+║   *.HDB                      ▐↓▌    Open   ▄  ║
+║                                    ▀▀▀▀▀▀▀▀▀  ║
+║  Files                                        ║
+║   clients.HDB   │                  Cancel  ▄  ║
+║   old.hdb       │                  ▀▀▀▀▀▀▀▀▀  ║
+║   archive/      │                             ║
+║   Sub2/         │                             ║
+║   ../           │                             ║
+║                 │                             ║
+║                 │                             ║
+║                 │                             ║
+║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►              ║
+║                                               ║
+)");
+    EXPECT_THAT(ui.row(at.y + 16), HasSubstr(dir + "/*.HDB"));
 
     // The information pane and the name line follow the focused entry.
     focusEntry("clients.HDB");
