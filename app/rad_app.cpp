@@ -319,16 +319,16 @@ void RadApp::aboutBox() {
                                                   "\n\n\003Programs the radio packs of a family\n"
                                                   "\003of HF SSB transceivers"));
     d->insert(new TButton(TRect(16, 8, 26, 10), "~O~K", cmOK, bfDefault));
-    execDialog(d, nullptr);
+    execDialog(d);
 }
 
 void RadApp::serialSetUp() {
-    execDialog(makeSerialDialog(), &radio_port);
+    execDialog(makeSerialDialog(), radio_port);
 }
 
 void RadApp::printerSetUp() {
     PrinterSetUpData data{printer, static_cast<std::int16_t>(lines_per_page)};
-    execDialog(makePrinterDialog(), &data);
+    execDialog(makePrinterDialog(), data);
     printer = data.destination;
     lines_per_page = static_cast<ushort>(data.lines);
 }

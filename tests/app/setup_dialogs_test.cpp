@@ -7,6 +7,7 @@
 
 #include <typeinfo>
 
+#include "core/diagnostic.h"
 #include "editors/input_fields.h"
 #include "radcomm/exec_dialog.h"
 #include "support/ui_harness.h"
@@ -111,7 +112,7 @@ TEST_F(SetUpDialogsTest, ExecDialogLoadsTheRecordAndStoresItUnlessCancelled) {
     for (const Case& c : {Case{kbEnter, cmOK, 0}, Case{kbEsc, cmCancel, 1}}) {
         ushort port = 1;
         ushort result = 0;
-        ui.start([&] { result = execDialog(makeSerialDialog(), &port); });
+        ui.start([&] { result = execDialog(makeSerialDialog(), port); });
         EXPECT_THAT(ui.screenText(), HasSubstr("(•) COM 2"));
         ui.key(kbUp);
         ui.key(c.key);
@@ -123,7 +124,7 @@ TEST_F(SetUpDialogsTest, ExecDialogLoadsTheRecordAndStoresItUnlessCancelled) {
 
 TEST_F(SetUpDialogsTest, ExecDialogWithoutARecordOnlyRuns) {
     ushort result = 0;
-    ui.start([&] { result = execDialog(makeSerialDialog(), nullptr); });
+    ui.start([&] { result = execDialog(makeSerialDialog()); });
     EXPECT_THAT(ui.screenText(), HasSubstr("(•) COM 1"));
     ui.key(kbEnter);
     ui.finish();
@@ -139,7 +140,41 @@ TEST_F(SetUpDialogsTest, ExecDialogRunsNothingForADialogThatIsNotValid) {
     };
     int gone = 0;
     ushort data = 7;
-    EXPECT_EQ(execDialog(new Refusing(gone), &data), cmCancel);
+    EXPECT_EQ(execDialog(new Refusing(gone), data), cmCancel);
     EXPECT_EQ(gone, 1);
     EXPECT_EQ(data, 7);
+}
+
+TEST_F(SetUpDialogsTest, ExecDialogOnARecordOfAnotherSizeMovesNothingAndReportsIt) {
+    struct Noting : TDialog {
+        Noting(int& gone, int& loaded)
+            : TDialog(TRect(0, 0, 30, 12), "Printer Set Up"), gone(gone), loaded(loaded) {}
+        ~Noting() override { ++gone; }
+        void setData(void* rec) override {
+            ++loaded;
+            TDialog::setData(rec);
+        }
+        int& gone;
+        int& loaded;
+    };
+    std::vector<std::string> reported;
+    const DiagnosticSink saved =
+        setDiagnosticSink([&](const std::string& text) { reported.push_back(text); });
+    int gone = 0;
+    int loaded = 0;
+    auto* d = new Noting(gone, loaded);
+    d->insert(new TRadioButtons(TRect(6, 3, 25, 8), {"Print to ~f~ile", "LPT ~1~"}));
+    d->insert(new TIntInputLine(TRect(21, 9, 26, 10), 3, 10, 99, 65));
+    // A record one field short of the dialog's four bytes.
+    ushort destination = 3;
+    EXPECT_EQ(execDialog(d, destination), cmCancel);
+    setDiagnosticSink(saved);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(destination, 3);
+    EXPECT_EQ(gone, 1);
+    EXPECT_THAT(reported, ::testing::ElementsAre(HasSubstr(
+                              "\"Printer Set Up\" not run: its controls hold 4 bytes of data, "
+                              "its record 2")));
+    // Nothing was put on the screen.
+    EXPECT_THAT(ui.screenText(), ::testing::Not(HasSubstr("Printer Set Up")));
 }
