@@ -35,6 +35,51 @@ constexpr std::size_t maxDataBaseName = sizeof RadApp::dataBaseName - 1;
 // The ignored configuration lines named in the start-up message; a garbled file names no more.
 constexpr std::size_t maxConfigProblemsShown = 5;
 
+// A diagnostic as a message box: standard error is the screen's terminal while the program
+// runs. Each line of the text is centred; blank ones are dropped.
+void showDiagnostic(const std::string& text) {
+    std::string box;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t first = text.find_first_not_of(' ', start);
+        if (first < end) {
+            const std::size_t last = text.find_last_not_of(' ', end - 1);
+            box += (box.empty() ? "\003" : "\n\003") + text.substr(first, last + 1 - first);
+        }
+        start = end + 1;
+    }
+    messageBox(box, mfError | mfOKButton);
+}
+
+// The desktop file's fields, read: a field is taken only when it was read whole, so a short
+// file keeps what came before. The end word is not read.
+struct DesktopReader {
+    fpstream& f;
+    void word(ushort& setting) {
+        const ushort w = f.readWord();
+        if (f.good()) setting = w;
+    }
+    template <std::size_t N>
+    void name(char (&setting)[N]) {
+        char read[N];
+        if (f.good() && f.readString(read, N) != nullptr && f.good())
+            std::strcpy(setting, read);
+        else
+            f.setstate(pstream::failbit);
+    }
+    void end() {}
+};
+
+// ... and written.
+struct DesktopWriter {
+    fpstream& f;
+    void word(ushort setting) { f.writeWord(setting); }
+    void name(const char* setting) { f.writeString(setting); }
+    void end() { f.writeWord(0); }
+};
+
 // The status line sees clicks before the application filters them; it takes only the left
 // button's, like every other view.
 class RadStatusLine : public TStatusLine {
@@ -66,6 +111,7 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     : TProgInit(&RadApp::initStatusLine, &RadApp::initMenuBar, &TProgram::initDeskTop),
       savedScreenMode(TScreen::screenMode) {
     dataBaseName[0] = '\0';
+    savedDiagnosticSink = setDiagnosticSink(&showDiagnostic);
 
     const unsigned long disk = probes.diskFree();
     if (disk < minDiskFree) {
@@ -99,6 +145,10 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     insertGadgets();
 }
 
+RadApp::~RadApp() {
+    setDiagnosticSink(std::move(savedDiagnosticSink));
+}
+
 void RadApp::useArgument(const char* arg) {
     std::string name = arg;
     // A directory, typed with either separator, asks for a database in it.
@@ -128,20 +178,8 @@ void RadApp::readDesktopFile() {
         post(cmNewDataBase);
         return;
     }
-    // A field is taken only when it was read whole, so a short file keeps what came before.
-    auto word = [&f](ushort& setting) {
-        const ushort w = f.readWord();
-        if (f.good()) setting = w;
-    };
-    word(savedScreenMode);
-    word(radio_port);
-    word(printer);
-    word(lines_per_page);
-    char name[sizeof dataBaseName];
-    if (f.good() && f.readString(name, sizeof name) != nullptr && f.good())
-        std::strcpy(dataBaseName, name);
-    else
-        f.setstate(pstream::failbit);
+    DesktopReader reader{f};
+    desktopFields(reader);
     if (f.fail()) {
         messageBox(mfError | mfOKButton, "\003Error reading desktop file\n\003File: %s",
                    desktopFileName);
@@ -152,6 +190,16 @@ void RadApp::readDesktopFile() {
         post(cmOpenDataBase);
     }
     f.close();
+}
+
+template <class Fields>
+void RadApp::desktopFields(Fields& fields) {
+    fields.word(savedScreenMode);
+    fields.word(radio_port);
+    fields.word(printer);
+    fields.word(lines_per_page);
+    fields.name(dataBaseName);
+    fields.end();
 }
 
 void RadApp::insertGadgets() {
@@ -346,12 +394,8 @@ void RadApp::ExitApp() {
     show_info("Saving Configuration...");
     fpstream f(desktopFileName, std::ios::out);
     if (f.isOpen()) {
-        f.writeWord(savedScreenMode);
-        f.writeWord(radio_port);
-        f.writeWord(printer);
-        f.writeWord(lines_per_page);
-        f.writeString(dataBaseName);
-        f.writeWord(0);
+        DesktopWriter writer{f};
+        desktopFields(writer);
         f.close();
     }
     if (f.fail())
