@@ -6,6 +6,7 @@
 
 #include "app/setup_dialogs.h"
 #include "core/progress.h"
+#include "help/help_contexts.h"
 #include "link/device_config.h"
 #include "radcomm/clock_view.h"
 #include "radcomm/commands.h"
@@ -220,22 +221,23 @@ void RadApp::post(ushort command) {
 
 TMenuBar* RadApp::initMenuBar(TRect r) {
     r.b.y = r.a.y + 1;
-    return new TMenuBar(r, *new TSubMenu("~\xF0~", kbAltSpace, 25) +
-                               *new TMenuItem("~A~bout...", cmAbout, kbNoKey, 26) + newLine() +
-                               *new TMenuItem("E~x~it to DOS", cmExitApp, kbAltX, 27, "F9") +
-                               *new TSubMenu("~C~lient", kbAltC, 28) +
-                               *new TMenuItem("~N~ew", cmNewRecord, kbF2, 29, "F2") +
-                               *new TMenuItem("~E~dit", cmEditRecord, 0x0020, 30, "Space") +
-                               *new TMenuItem("~C~opy", cmCopyRecord, kbIns, 31, "INS") +
-                               *new TMenuItem("~D~elete", cmDeleteRecord, kbDel, 32, "DEL") +
-                               *new TSubMenu("R~a~dio Pack", kbAltA, 33) +
-                               *new TMenuItem("~C~ustomize", cmCustomize, kbF3, 34, "F3") +
-                               *new TMenuItem("~S~end", cmSend, kbAltS, 35, "Alt-S") +
-                               *new TMenuItem("~R~eceive", cmReceive, kbAltR, 36, "Alt-R") +
-                               *new TMenuItem("~P~rint", cmPrint, kbAltP, 37, "Alt-P") +
-                               *new TSubMenu("~O~ptions", kbAltO, 38) +
-                               *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, 39) +
-                               *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, 40));
+    return new TMenuBar(
+        r, *new TSubMenu("~\xF0~", kbAltSpace, hcSystemMenu) +
+               *new TMenuItem("~A~bout...", cmAbout, kbNoKey, hcAbout) + newLine() +
+               *new TMenuItem("E~x~it to DOS", cmExitApp, kbAltX, hcExitApp, "F9") +
+               *new TSubMenu("~C~lient", kbAltC, hcClientMenu) +
+               *new TMenuItem("~N~ew", cmNewRecord, kbF2, hcNewRecord, "F2") +
+               *new TMenuItem("~E~dit", cmEditRecord, 0x0020, hcEditRecord, "Space") +
+               *new TMenuItem("~C~opy", cmCopyRecord, kbIns, hcCopyRecord, "INS") +
+               *new TMenuItem("~D~elete", cmDeleteRecord, kbDel, hcDeleteRecord, "DEL") +
+               *new TSubMenu("R~a~dio Pack", kbAltA, hcPackMenu) +
+               *new TMenuItem("~C~ustomize", cmCustomize, kbF3, hcCustomize, "F3") +
+               *new TMenuItem("~S~end", cmSend, kbAltS, hcSend, "Alt-S") +
+               *new TMenuItem("~R~eceive", cmReceive, kbAltR, hcReceive, "Alt-R") +
+               *new TMenuItem("~P~rint", cmPrint, kbAltP, hcPrint, "Alt-P") +
+               *new TSubMenu("~O~ptions", kbAltO, hcOptionsMenu) +
+               *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, hcSerialPort) +
+               *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, hcPrinterPort));
 }
 
 TStatusLine* RadApp::initStatusLine(TRect r) {
@@ -247,23 +249,24 @@ TStatusLine* RadApp::initStatusLine(TRect r) {
     auto bands = [] { return new TStatusItem("~F8~ TXBands", kbF8, cmTXBands); };
     auto saveExit = [] { return new TStatusItem("~F9~ Save&Exit", kbF9, cmSaveExit); };
     auto menu = [] { return new TStatusItem("", kbAltSpace, cmMenu); };
-    TStatusDef& defs = *new TStatusDef(0, 23) + *help() +
+    auto range = [](HelpContextRange r) { return new TStatusDef(r.first, r.last); };
+    TStatusDef& defs = *range(hcDesktopContexts) + *help() +
                        *new TStatusItem("~ESC~ to exit", kbEsc, cmClose) +
                        *new TStatusItem("~F5~ Zoom", kbF5, cmZoom);
-    defs + *new TStatusDef(24, 67) + *help() +
+    defs + *range(hcDBWindowContexts) + *help() +
         *new TStatusItem("~F2~ New Pack", kbF2, cmNewRecord) +
         *new TStatusItem("~F3~ Customize", kbF3, cmCustomize) +
         *new TStatusItem("~F9~ Exit", kbF9, cmExitApp) +
         *new TStatusItem("~F10~ Menu", kbF10, cmMenu);
     // Each pack editor's range offers the keys of the other editors, never its own.
-    defs + *new TStatusDef(68, 150) + *help() + *channels() + *labels() + *bands() + *saveExit() +
-        *menu();
-    defs + *new TStatusDef(151, 177) + *help() + *config() + *labels() + *bands() + *saveExit() +
-        *menu();
-    defs + *new TStatusDef(178, 183) + *help() + *config() + *channels() + *bands() + *saveExit() +
-        *menu();
-    defs + *new TStatusDef(184, 65535) + *help() + *config() + *channels() + *labels() +
+    defs + *range(hcCustomizeContexts) + *help() + *channels() + *labels() + *bands() +
         *saveExit() + *menu();
+    defs + *range(hcChannelContexts) + *help() + *config() + *labels() + *bands() + *saveExit() +
+        *menu();
+    defs + *range(hcLabelContexts) + *help() + *config() + *channels() + *bands() + *saveExit() +
+        *menu();
+    defs + *range(hcTXBandContexts) + *help() + *config() + *channels() + *labels() + *saveExit() +
+        *menu();
     return new RadStatusLine(r, defs);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/diagnostic.h"
 #include "editors/input_fields.h"
+#include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
@@ -68,12 +69,13 @@ TEST_F(SetUpDialogsTest, SerialSetUp) {
     TDialog* d = makeSerialDialog();
     EXPECT_EQ(d->getBounds().b - d->getBounds().a, TPoint({32, 10}));
     EXPECT_EQ(d->options & ofCentered, ofCentered);
-    expectControls(d, {
-                          {typeid(TRadioButtons), TRect(9, 4, 20, 6), "COM ~1~|COM ~2~", 57},
-                          {typeid(TButton), TRect(3, 7, 15, 9), "~O~K", 59},
-                          {typeid(TButton), TRect(17, 7, 29, 9), "~C~ancel", 59},
-                          {typeid(TStaticText), TRect(3, 2, 29, 4), "Port for radio transfers", 0},
-                      });
+    expectControls(d,
+                   {
+                       {typeid(TRadioButtons), TRect(9, 4, 20, 6), "COM ~1~|COM ~2~", hcRadioPort},
+                       {typeid(TButton), TRect(3, 7, 15, 9), "~O~K", hcSerialButtons},
+                       {typeid(TButton), TRect(17, 7, 29, 9), "~C~ancel", hcSerialButtons},
+                       {typeid(TStaticText), TRect(3, 2, 29, 4), "Port for radio transfers", 0},
+                   });
     EXPECT_EQ(d->dataSize(), 2);
     EXPECT_NE(dynamic_cast<TRadioButtons*>(d->current), nullptr);
     destroy(d);
@@ -85,12 +87,12 @@ TEST_F(SetUpDialogsTest, PrinterSetUp) {
     EXPECT_EQ(d->options & ofCentered, ofCentered);
     expectControls(d, {
                           {typeid(TRadioButtons), TRect(6, 3, 25, 8),
-                           "Print to ~f~ile|LPT ~1~|LPT ~2~|LPT ~3~|LPT ~4~", 60},
+                           "Print to ~f~ile|LPT ~1~|LPT ~2~|LPT ~3~|LPT ~4~", hcPrintDestination},
                           {typeid(TLabel), TRect(8, 2, 21, 3), "~P~rinter Port", 0},
-                          {typeid(TIntInputLine), TRect(21, 9, 26, 10), "", 65},
+                          {typeid(TIntInputLine), TRect(21, 9, 26, 10), "", hcLinesPerPage},
                           {typeid(TLabel), TRect(5, 9, 20, 10), "~L~ines per page", 0},
-                          {typeid(TButton), TRect(2, 11, 14, 13), "~O~k", 66},
-                          {typeid(TButton), TRect(16, 11, 28, 13), "~C~ancel", 66},
+                          {typeid(TButton), TRect(2, 11, 14, 13), "~O~k", hcPrinterButtons},
+                          {typeid(TButton), TRect(16, 11, 28, 13), "~C~ancel", hcPrinterButtons},
                       });
     auto* lines = dynamic_cast<TIntInputLine*>(
         d->firstThat([](TView* v) { return dynamic_cast<TIntInputLine*>(v) != nullptr; }));
@@ -164,7 +166,7 @@ TEST_F(SetUpDialogsTest, ExecDialogOnARecordOfAnotherSizeMovesNothingAndReportsI
     int loaded = 0;
     auto* d = new Noting(gone, loaded);
     d->insert(new TRadioButtons(TRect(6, 3, 25, 8), {"Print to ~f~ile", "LPT ~1~"}));
-    d->insert(new TIntInputLine(TRect(21, 9, 26, 10), 3, 10, 99, 65));
+    d->insert(new TIntInputLine(TRect(21, 9, 26, 10), 3, 10, 99, hcLinesPerPage));
     // A record one field short of the dialog's four bytes.
     ushort destination = 3;
     EXPECT_EQ(execDialog(d, destination), cmCancel);
