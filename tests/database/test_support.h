@@ -1,23 +1,22 @@
-// Helpers of the database tests: byte literals, records, and message boxes answered by script.
+// Helpers of the database tests: byte literals and records.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "core/commands.h"
 #include "database/dbase_record.h"
 #include "support/hex_bytes.h"
-#include "tv/msgbox.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline _dbase_record* newRecord(const char* client, std::uint32_t serial, std::uint16_t selcall,
-                                std::int32_t created = 0, std::int32_t modified = 0) {
-    auto* rec = new _dbase_record;
+inline std::unique_ptr<_dbase_record> newRecord(const char* client, std::uint32_t serial,
+                                                std::uint16_t selcall, std::int32_t created = 0,
+                                                std::int32_t modified = 0) {
+    auto rec = std::make_unique<_dbase_record>();
     std::strncpy(rec->client, client, sizeof rec->client - 1);
     rec->serial_no = serial;
     rec->selcall_id = selcall;
@@ -37,30 +36,3 @@ inline RecordFields fields(const _dbase_record& r) {
             std::int16_t{r.pack_version}, std::uint8_t{r.version},    std::int32_t{r.created},
             std::int32_t{r.modified}};
 }
-
-// Records every message box shown while it lives and answers them in turn (Cancel when the
-// script has run out).
-struct ScriptedBoxes {
-    struct Box {
-        std::string text;
-        ushort options;
-    };
-    std::vector<Box> shown;
-    std::deque<ushort> answers;
-
-    explicit ScriptedBoxes(std::deque<ushort> script = {}) : answers(std::move(script)) {
-        previous = setMessageBoxHandler([this](const std::string& text, ushort options) {
-            shown.push_back({text, options});
-            if (answers.empty()) return cmCancel;
-            const ushort answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    ~ScriptedBoxes() { setMessageBoxHandler(previous); }
-    ScriptedBoxes(const ScriptedBoxes&) = delete;
-    ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
-
-  private:
-    MessageBoxHandler previous;
-};

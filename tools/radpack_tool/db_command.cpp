@@ -83,10 +83,8 @@ int dbExport(const std::vector<std::string>& args) {
 
     DataBaseReadResult read = read_database_file(file);
     if (read.status == DataBaseRead::missing) return toolFailure("no database file " + file);
-    if (read.status != DataBaseRead::ok) {
-        report_database_read_error(read.status, file);
-        return 1;
-    }
+    if (read.status != DataBaseRead::ok)
+        return toolBoxFailure(database_read_message(read.status, file));
     if (request.csv)
         writeCsv(*read.dataBase, std::cout);
     else
