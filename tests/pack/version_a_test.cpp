@@ -80,6 +80,37 @@ TEST(VersionA, MergeThatWouldPassTheLabelLimitChangesNothing) {
     EXPECT_EQ(pack.channels->getCount(), 0);
 }
 
+TEST(VersionA, MergeStopsAtTheChannelLimit) {
+    version_A pack;
+    for (short n = 1; n < VA_MAX_CHANNELS; ++n)
+        addChannel(pack, chan(n, 0));
+    auto other = std::make_unique<version_A>();
+    addChannel(*other, chan(1000, 0));
+    addChannel(*other, chan(1001, 0));
+    ScriptedDecider script;
+    EXPECT_EQ(pack.merge(std::move(other), script), 0);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text, "\x03Too many channels\n\x03Merging Channels");
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(pack.channels->getCount(), VA_MAX_CHANNELS);
+}
+
+TEST(VersionA, MergingAPackIntoItselfLeavesItAlone) {
+    version_A pack;
+    addChannel(pack, chan(3, 0));
+    ScriptedDecider script;
+    EXPECT_EQ(pack.merge(std::unique_ptr<e2rom>(&pack), script), 0);
+    EXPECT_EQ(pack.valid(), 1);
+    EXPECT_EQ(pack.channels->getCount(), 1);
+    EXPECT_TRUE(script.shown.empty());
+}
+
+TEST(VersionA, APackWithoutOneOfItsPartsIsIncomplete) {
+    version_A pack;
+    pack.txbands.reset();
+    EXPECT_EQ(pack.valid(), 0);
+}
+
 TEST(VersionA, ChannelHeaderIsAsWideAsALine) {
     EXPECT_EQ(std::strlen(version_A::channel_header), 74u);
 }
