@@ -150,5 +150,6 @@ class TypedCollection : public Base {
   private:
     // An item given as a bare pointer would leave it unsaid who deletes it.
     using Base::atInsert;
+    using Base::atPut;
     using Base::insert;
 };
