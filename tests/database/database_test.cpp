@@ -111,19 +111,19 @@ TEST(AddRecord, KeepsTheNameThenSelcallOrder) {
 TEST(AddRecord, ADuplicateSerialNumberIsRefused) {
     DataBase db(10, 10);
     int index = -1;
-    ScriptedDecider none;
-    db.add_record(*newRecord("Al", 100, 1), index, none);
-    db.add_record(*newRecord("Bob", 200, 2), index, none);
+    ScriptedDecider quiet;
+    db.add_record(*newRecord("Al", 100, 1), index, quiet);
+    db.add_record(*newRecord("Bob", 200, 2), index, quiet);
     // Another name, and also a clash of name and selcall: the serial number is reported.
     for (const char* name : {"Carl", "Bob"}) {
         SCOPED_TRACE(name);
-        ScriptedDecider boxes({cmOK});
+        ScriptedDecider script({cmOK});
         index = -1;
-        EXPECT_EQ(db.add_record(*newRecord(name, 200, 2), index, boxes), cmYes);
+        EXPECT_EQ(db.add_record(*newRecord(name, 200, 2), index, script), cmYes);
         EXPECT_EQ(index, -1);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, "\x03 Serial number must be unique !");
-        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].text, "\x03 Serial number must be unique !");
+        EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
         EXPECT_EQ(db.getCount(), 2);
     }
 }
@@ -131,20 +131,20 @@ TEST(AddRecord, ADuplicateSerialNumberIsRefused) {
 TEST(AddRecord, TheSameNameAndSelcallAsksWhetherToEditAgain) {
     DataBase db(10, 10);
     int index = -1;
-    ScriptedDecider none;
-    db.add_record(*newRecord("Al", 100, 7), index, none);
+    ScriptedDecider quiet;
+    db.add_record(*newRecord("Al", 100, 7), index, quiet);
     struct Case {
         ushort answer, result;
     };
     for (const Case c : {Case{cmYes, cmYes}, Case{cmNo, cmNo}, Case{cmCancel, cmNo}}) {
         SCOPED_TRACE(c.answer);
-        ScriptedDecider boxes({c.answer});
-        EXPECT_EQ(db.add_record(*newRecord("Al", 101, 7), index, boxes), c.result);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text,
+        ScriptedDecider script({c.answer});
+        EXPECT_EQ(db.add_record(*newRecord("Al", 101, 7), index, script), c.result);
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].text,
                   "\x03 Record already exists !\n\x03"
                   "Edit record again ?");
-        EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
+        EXPECT_EQ(script.shown[0].options, mfInformation | mfYesButton | mfNoButton);
         EXPECT_EQ(db.getCount(), 1);
     }
 }
@@ -155,9 +155,9 @@ TEST(AddRecord, InsertsAfterTheLastRecordThatSortsBeforeInAStoredOrder) {
     db.atInsert(0, newRecord("Dan", 1, 0));
     db.atInsert(1, newRecord("Al", 2, 0));
     db.atInsert(2, newRecord("Eve", 3, 0));
-    ScriptedDecider none;
+    ScriptedDecider quiet;
     int index = -1;
-    EXPECT_EQ(db.add_record(*newRecord("Bob", 4, 0), index, none), cmOK);
+    EXPECT_EQ(db.add_record(*newRecord("Bob", 4, 0), index, quiet), cmOK);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(names(db), (std::vector<std::string>{"Dan/0", "Al/0", "Bob/0", "Eve/0"}));
 }
@@ -166,15 +166,15 @@ TEST(AddRecord, AFullDatabaseRefusesWithAMessage) {
     DataBase db(10, 10);
     for (ccIndex i = 0; i < maxCollectionSize; ++i)
         ASSERT_TRUE(db.atInsert(i, newRecord("Client", static_cast<std::uint32_t>(i + 1), 0)));
-    ScriptedDecider boxes({cmOK});
+    ScriptedDecider script({cmOK});
     int index = -1;
-    EXPECT_EQ(db.add_record(*newRecord("Another", 99999, 0), index, boxes), cmNo);
+    EXPECT_EQ(db.add_record(*newRecord("Another", 99999, 0), index, script), cmNo);
     EXPECT_EQ(db.getCount(), maxCollectionSize);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text,
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text,
               "\x03 Database is full !\n\x03"
               "16380 records at most");
-    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
 }
 
 }  // namespace
