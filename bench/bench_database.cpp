@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ double median(std::vector<double> v) {
 
 void fill(DataBase& db) {
     for (ccIndex i = 0; i < maxCollectionSize; ++i) {
-        auto* rec = new _dbase_record;
+        auto rec = std::make_unique<_dbase_record>();
         std::snprintf(rec->client, sizeof rec->client, "Client %d of the dealer", i);
         rec->serial_no = static_cast<std::uint32_t>(i + 1);
         rec->selcall_id = static_cast<std::uint16_t>(i % 10000);
@@ -42,7 +43,7 @@ void fill(DataBase& db) {
         rec->version = defaultRadioVersion;
         rec->created = 763000000 + i;
         rec->modified = 763000000 + 2 * i;
-        db.atInsert(i, rec);
+        db.atInsert(i, std::move(rec));
     }
 }
 

@@ -1,10 +1,11 @@
 #include "database/database.h"
 
 #include <cstring>
+#include <memory>
 
 #include "core/commands.h"
+#include "core/decider.h"
 #include "database/centred_lines.h"
-#include "tv/msgbox.h"
 
 namespace {
 const char* const className = " DataBase";
@@ -45,11 +46,7 @@ const Partial orders[][5] = {
 
 const TStreamableClass DataBaseFile(className, &DataBase::build);
 
-DataBase::DataBase(ushort aLimit, ushort aDelta) : TSortedCollection(aLimit, aDelta) {}
-
-DataBase::~DataBase() {
-    freeAll();
-}
+DataBase::DataBase(ushort aLimit, ushort aDelta) : TypedCollection(aLimit, aDelta) {}
 
 TStreamable* DataBase::build() {
     return new DataBase(10, 10);
@@ -75,10 +72,6 @@ void DataBase::setSortKey(DBSortKey key) {
     sortKey = key;
 }
 
-void DataBase::freeItem(void* item) {
-    delete static_cast<_dbase_record*>(item);
-}
-
 void DataBase::writeItem(void* item, opstream& os) {
     const auto& rec = *static_cast<const _dbase_record*>(item);
     os.writeString(std::string(rec.client, strnlen(rec.client, sizeof rec.client - 1)));
@@ -91,7 +84,7 @@ void DataBase::writeItem(void* item, opstream& os) {
 }
 
 void* DataBase::readItem(ipstream& is) {
-    auto* rec = new _dbase_record;
+    auto rec = std::make_unique<_dbase_record>();
     is.readString(rec->client, sizeof rec->client);
     rec->serial_no = is.readLong();
     rec->selcall_id = is.readWord();
@@ -99,37 +92,33 @@ void* DataBase::readItem(ipstream& is) {
     rec->version = is.readByte();
     rec->created = static_cast<std::int32_t>(is.readLong());
     rec->modified = static_cast<std::int32_t>(is.readLong());
-    if (is.fail()) {
-        delete rec;
-        return nullptr;
-    }
-    return rec;
+    return is.fail() ? nullptr : rec.release();
 }
 
-ushort DataBase::add_record(_dbase_record* rec, int& index) {
+ushort DataBase::add_record(const _dbase_record& rec, int& index, Decider& decider) {
     if (count >= maxCollectionSize) {
-        messageBox(centredLines({" Database is full !", "16380 records at most"}),
-                   mfError | mfOKButton);
+        decider.ask(centredLines({" Database is full !", "16380 records at most"}),
+                    mfError | mfOKButton);
         return cmNo;
     }
     ccIndex after = -1;
     for (ccIndex i = 0; i < count; ++i) {
         const _dbase_record& visited = *record(i);
-        if (visited.serial_no == rec->serial_no) {
-            messageBox(centredLines({" Serial number must be unique !"}), mfError | mfOKButton);
+        if (visited.serial_no == rec.serial_no) {
+            decider.ask(centredLines({" Serial number must be unique !"}), mfError | mfOKButton);
             return cmYes;
         }
-        int c = byName(visited, *rec);
-        if (c == 0) c = bySelcall(visited, *rec);
+        int c = byName(visited, rec);
+        if (c == 0) c = bySelcall(visited, rec);
         if (c == 0) {
             const ushort answer =
-                messageBox(centredLines({" Record already exists !", "Edit record again ?"}),
-                           mfInformation | mfYesButton | mfNoButton);
+                decider.ask(centredLines({" Record already exists !", "Edit record again ?"}),
+                            mfInformation | mfYesButton | mfNoButton);
             return answer == cmYes ? cmYes : cmNo;
         }
         if (c < 0) after = i;
     }
     index = after + 1;
-    atInsert(index, rec);
+    atInsert(index, std::make_unique<_dbase_record>(rec));
     return cmOK;
 }

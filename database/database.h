@@ -7,6 +7,8 @@
 #include "database/dbase_record.h"
 #include "stream/collection.h"
 
+class Decider;
+
 // The orders compare() can give; each ends with the serial number, so no two records compare
 // equal.
 enum DBSortKey : ushort {
@@ -17,10 +19,9 @@ enum DBSortKey : ushort {
     dbsModified = 4,  // modification time, client name, selcall identity, serial number
 };
 
-class DataBase : public TSortedCollection {
+class DataBase : public TypedCollection<_dbase_record, TSortedCollection> {
   public:
     DataBase(ushort aLimit, ushort aDelta);
-    ~DataBase() override;
 
     // Two records by sortKey; an unknown key orders as dbsName.
     int compare(void* key1, void* key2) override;
@@ -30,16 +31,15 @@ class DataBase : public TSortedCollection {
     void* readItem(ipstream& is) override;
     void writeItem(void* item, opstream& os) override;
     virtual void setSortKey(DBSortKey key);
-    void freeItem(void* item) override;
 
-    // Inserts `rec` at its place in the list order and takes it over (cmOK; `index` is where
-    // it went). A serial number already present is refused with a message (cmYes: let the user
-    // edit again); a name and selcall identity already present ask whether to edit again
-    // (cmYes or cmNo); a full database is refused with a message (cmNo). When not inserted,
-    // `rec` stays the caller's.
-    ushort add_record(_dbase_record* rec, int& index);
+    // Inserts a copy of `rec` at its place in the list order (cmOK; `index` is where it went).
+    // A serial number already present is refused with a message (cmYes: let the user edit
+    // again); a name and selcall identity already present ask whether to edit again (cmYes or
+    // cmNo); a full database is refused with a message (cmNo). The messages and the question
+    // go to `decider`.
+    ushort add_record(const _dbase_record& rec, int& index, Decider& decider);
 
-    _dbase_record* record(ccIndex index) const { return static_cast<_dbase_record*>(at(index)); }
+    _dbase_record* record(ccIndex index) const { return at(index); }
 
     static TStreamable* build();
 

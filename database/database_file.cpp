@@ -4,7 +4,6 @@
 #include "database/centred_lines.h"
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"
-#include "tv/msgbox.h"
 
 void write_database(opstream& os, DataBase& db) {
     os.writeWord(dataBaseBracket);
@@ -22,9 +21,12 @@ bool write_database_file(const std::string& fileName, DataBase& db) {
 bool save_database_file(const std::string& fileName, DataBase& db) {
     show_info("Updating Records...");
     const bool written = write_database_file(fileName, db);
-    if (!written) messageBox(centredLines({" Error writing file", fileName}), mfError | mfOKButton);
     hide_info();
     return written;
+}
+
+std::string database_save_message(const std::string& fileName) {
+    return centredLines({" Error writing file", fileName});
 }
 
 DataBaseReadResult read_database(ipstream& is) {
@@ -55,23 +57,19 @@ DataBaseReadResult read_database_file(const std::string& fileName) {
     return read_database(is);
 }
 
-void report_database_read_error(DataBaseRead status, const std::string& fileName) {
+std::string database_read_message(DataBaseRead status, const std::string& fileName) {
     switch (status) {
         case DataBaseRead::cannotOpen:
-            messageBox(centredLines({" Cannot open Database", fileName}), mfError | mfOKButton);
-            break;
+            return centredLines({" Cannot open Database", fileName});
         case DataBaseRead::invalidFormat:
-            messageBox(centredLines({"", "Invalid database file format ", fileName}),
-                       mfError | mfOKButton);
-            break;
+            return centredLines({"", "Invalid database file format ", fileName});
         case DataBaseRead::readError:
-            messageBox(centredLines({"", "Error reading database file", fileName}),
-                       mfError | mfOKButton);
-            break;
+            return centredLines({"", "Error reading database file", fileName});
         case DataBaseRead::ok:
         case DataBaseRead::missing:
             break;
     }
+    return {};
 }
 
 DataBaseCreate create_database_file(const std::string& fileName) {
@@ -82,17 +80,14 @@ DataBaseCreate create_database_file(const std::string& fileName) {
     return os.good() ? DataBaseCreate::ok : DataBaseCreate::cannotWrite;
 }
 
-void report_database_create_error(DataBaseCreate status, const std::string& fileName) {
+std::string database_create_message(DataBaseCreate status, const std::string& fileName) {
     switch (status) {
         case DataBaseCreate::cannotCreate:
-            messageBox(centredLines({"Unable to create Database ", fileName}),
-                       mfError | mfOKButton);
-            break;
+            return centredLines({"Unable to create Database ", fileName});
         case DataBaseCreate::cannotWrite:
-            messageBox(centredLines({"Unable to write to Database", fileName}),
-                       mfError | mfOKButton);
-            break;
+            return centredLines({"Unable to write to Database", fileName});
         case DataBaseCreate::ok:
             break;
     }
+    return {};
 }

@@ -1,5 +1,7 @@
 // The database file ("*.HDB"): the word 0x1234, the DataBase as an object pointer, and 0x1234
-// again. Writing replaces the file safely: a failed write leaves the old file as it was.
+// again. Writing replaces the file safely: a failed write leaves the old file as it was. The
+// functions return what happened; the caller shows the message of a failure (the *_message
+// functions) in a box of kind mfError with the OK button.
 #pragma once
 
 #include <memory>
@@ -15,10 +17,11 @@ constexpr ushort dataBaseBracket = 0x1234;
 void write_database(opstream& os, DataBase& db);
 // Writes the whole file; true when it is on disk.
 bool write_database_file(const std::string& fileName, DataBase& db);
-// The file part of the database window's save: shows "Updating Records...", writes the file,
-// reports a failure (" Error writing file" and the name) and hides the progress line again.
-// True when the file was written.
+// The file part of the database window's save: shows "Updating Records...", writes the file
+// and hides the progress line again. True when the file was written.
 bool save_database_file(const std::string& fileName, DataBase& db);
+// The message of a failed save.
+std::string database_save_message(const std::string& fileName);
 
 enum class DataBaseRead {
     ok,
@@ -36,8 +39,8 @@ struct DataBaseReadResult {
 // Accepts the content only as a whole: nothing partly read is kept.
 DataBaseReadResult read_database(ipstream& is);
 DataBaseReadResult read_database_file(const std::string& fileName);
-// The message box for a failed read (none for ok and missing).
-void report_database_read_error(DataBaseRead status, const std::string& fileName);
+// The message of a failed read; empty for ok and missing.
+std::string database_read_message(DataBaseRead status, const std::string& fileName);
 
 enum class DataBaseCreate {
     ok,
@@ -48,5 +51,5 @@ enum class DataBaseCreate {
 // A new database file holds only the string "Test Database", proof that it can be written,
 // until the database is saved into it for the first time.
 DataBaseCreate create_database_file(const std::string& fileName);
-// The message box for a failed creation (none for ok).
-void report_database_create_error(DataBaseCreate status, const std::string& fileName);
+// The message of a failed creation; empty for ok.
+std::string database_create_message(DataBaseCreate status, const std::string& fileName);

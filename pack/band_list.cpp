@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "core/commands.h"
-#include "tv/msgbox.h"
+#include "core/decider.h"
 
 const TStreamableClass RVATXBands_List("VATXBands_List", &VATXBands_List::build);
 
-VATXBands_List::VATXBands_List(ccIndex aLimit, ccIndex aDelta)
-    : TSortedCollection(aLimit, aDelta) {}
-
-VATXBands_List::~VATXBands_List() {
-    freeAll();
-}
+VATXBands_List::VATXBands_List(ccIndex aLimit, ccIndex aDelta) : TypedCollection(aLimit, aDelta) {}
 
 TStreamable* VATXBands_List::build() {
     return new VATXBands_List(0, 12);
@@ -44,16 +39,16 @@ Classification classify(const vatxband_record_& n, const vatxband_record_& e) {
 }
 }  // namespace
 
-ushort VATXBands_List::valid_band(vatxband_record_* band) {
+ushort VATXBands_List::valid_band(vatxband_record_* band, Decider& decider) {
     ushort result = cmYes;
     if (band->low == band->high)
-        result = messageBox(
+        result = decider.ask(
             "\x03The low band frequency is the same\n\x03"
             "as the high band frequency.\n\x03"
             "Add to passbands ?",
             mfWarning | mfYesButton | mfNoButton);
     if (band->low > band->high) {
-        messageBox(
+        decider.ask(
             "\x03The low band frequency is the higher\n\x03"
             "than the high band frequency.\n\x03"
             "Frequencies will be swapped.",
@@ -71,7 +66,7 @@ ushort VATXBands_List::valid_band(vatxband_record_* band) {
             const Classification c = classify(*band, *this->band(i));
             if (!c.conflict) continue;
             if (!agreed) {
-                result = messageBox(
+                result = decider.ask(
                     "\x03The new band conflicts with an existing band.\n\x03"
                     " Combine / merge bands ?",
                     mfError | mfYesButton | mfNoButton | mfCancelButton);
@@ -92,10 +87,6 @@ short VATXBands_List::valid_TX(ulong32 freq) const {
     for (ccIndex i = 0; i < count; ++i)
         if (band(i)->low <= freq && freq <= band(i)->high) return 1;
     return 0;
-}
-
-void VATXBands_List::freeItem(void* item) {
-    delete static_cast<vatxband_record_*>(item);
 }
 
 void VATXBands_List::writeItem(void* item, opstream& os) {

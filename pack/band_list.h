@@ -4,13 +4,12 @@
 #pragma once
 
 #include "core/types.h"
+#include "pack/va_limits.h"
 #include "stream/collection.h"
 
-constexpr int VA_MAX_BANDS = 12;
+class Decider;
 
-// The range of band edges the band editor accepts, and of a new pack's only band.
-constexpr ulong32 va_band_min = 1600000;
-constexpr ulong32 va_band_max = 26000000;
+constexpr int VA_MAX_BANDS = 12;
 
 #pragma pack(push, 1)
 struct vatxband_record_ {
@@ -20,29 +19,26 @@ struct vatxband_record_ {
 #pragma pack(pop)
 static_assert(sizeof(vatxband_record_) == 8);
 
-class VATXBands_List : public TSortedCollection {
+class VATXBands_List : public TypedCollection<vatxband_record_, TSortedCollection> {
   public:
     VATXBands_List(ccIndex aLimit, ccIndex aDelta);
-    ~VATXBands_List() override;
     static TStreamable* build();
 
-    vatxband_record_* band(ccIndex index) const {
-        return static_cast<vatxband_record_*>(at(index));
-    }
+    vatxband_record_* band(ccIndex index) const { return at(index); }
 
     // Equal lower edges compare equal (the band counts as present); otherwise by upper edge.
     int compare(void* key1, void* key2) override;
 
     // Checks `band` against the list before the caller inserts it; may swap its edges and,
-    // with the user's consent, widen it over the bands it overlaps, which leave the list.
+    // with the user's consent, widen it over the bands it overlaps, which leave the list. The
+    // questions and the notice of the swap go to `decider`.
     // cmYes: insert `band` as it stands; cmNo: let the user edit it again; cmCancel: give up.
     // A refusal leaves the list unchanged.
-    ushort valid_band(vatxband_record_* band);
+    ushort valid_band(vatxband_record_* band, Decider& decider);
 
     // 1 when `freq` is 0 (transmission disabled) or inside a band, else 0.
     short valid_TX(ulong32 freq) const;
 
-    void freeItem(void* item) override;
     void writeItem(void* item, opstream& os) override;
     void* readItem(ipstream& is) override;
     const char* streamableName() const override { return "VATXBands_List"; }

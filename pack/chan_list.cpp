@@ -2,11 +2,7 @@
 
 const TStreamableClass RVAChan_List("VAChan_List", &VAChan_List::build);
 
-VAChan_List::VAChan_List(ccIndex aLimit, ccIndex aDelta) : TSortedCollection(aLimit, aDelta) {}
-
-VAChan_List::~VAChan_List() {
-    freeAll();
-}
+VAChan_List::VAChan_List(ccIndex aLimit, ccIndex aDelta) : TypedCollection(aLimit, aDelta) {}
 
 TStreamable* VAChan_List::build() {
     return new VAChan_List(0, 10);
@@ -20,24 +16,19 @@ int VAChan_List::compare(void* key1, void* key2) {
 
 short VAChan_List::label_used(int label) const {
     short used = 0;
-    forEach([&](void* item) {
-        if (static_cast<_vachan_record*>(item)->label == label) ++used;
+    forEach([&](const _vachan_record* chan) {
+        if (chan->label == label) ++used;
     });
     return used;
 }
 
 void VAChan_List::remove_label(int label) {
-    forEach([&](void* item) {
-        auto* chan = static_cast<_vachan_record*>(item);
+    forEach([&](_vachan_record* chan) {
         if (chan->label == label)
             chan->label = 0;
         else if (chan->label > label)
             --chan->label;
     });
-}
-
-void VAChan_List::freeItem(void* item) {
-    delete static_cast<_vachan_record*>(item);
 }
 
 void VAChan_List::writeItem(void* item, opstream& os) {

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "core/types.h"
+#include "pack/va_limits.h"
 #include "stream/collection.h"
 
 // Records are stored in pack files exactly as they are held in memory (little-endian).
@@ -20,7 +21,7 @@ constexpr ushort opt_low_power = 0x0008;
 
 #pragma pack(push, 1)
 struct _vachan_record {
-    short number;     // 1..9999, unique within a pack
+    short number;     // va_channel_min..va_channel_max, unique within a pack
     ulong32 rx_freq;  // Hz
     ulong32 tx_freq;  // Hz; 0 = transmission disabled
     short label;      // position in the label list; 0 = no label
@@ -32,13 +33,12 @@ struct _vachan_record {
 #pragma pack(pop)
 static_assert(sizeof(_vachan_record) == 20);
 
-class VAChan_List : public TSortedCollection {
+class VAChan_List : public TypedCollection<_vachan_record, TSortedCollection> {
   public:
     VAChan_List(ccIndex aLimit, ccIndex aDelta);
-    ~VAChan_List() override;
     static TStreamable* build();
 
-    _vachan_record* channel(ccIndex index) const { return static_cast<_vachan_record*>(at(index)); }
+    _vachan_record* channel(ccIndex index) const { return at(index); }
 
     // By channel number, as signed 16-bit values.
     int compare(void* key1, void* key2) override;
@@ -49,7 +49,6 @@ class VAChan_List : public TSortedCollection {
     // positions move down by one.
     void remove_label(int label);
 
-    void freeItem(void* item) override;
     void writeItem(void* item, opstream& os) override;
     void* readItem(ipstream& is) override;
     const char* streamableName() const override { return "VAChan_List"; }

@@ -4,10 +4,14 @@
 // it on screen or on the line (customize, send, receive, print) is in operations/.
 #pragma once
 
+#include <memory>
+
 #include "core/types.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 #include "stream/streamable.h"
+
+class Decider;
 
 class e2rom : public TStreamable {
   public:
@@ -19,9 +23,9 @@ class e2rom : public TStreamable {
 
     // 1 while the pack is complete (all its parts exist), else 0.
     virtual short valid() const { return valid_; }
-    // Appends the labels and channels of `other`, which it takes over and destroys;
-    // 1 when everything was copied.
-    virtual short merge(e2rom* other) = 0;
+    // Appends the labels and channels of `other`, which it takes over and destroys; what does
+    // not fit is told through `decider`. 1 when everything was copied.
+    virtual short merge(std::unique_ptr<e2rom> other, Decider& decider) = 0;
 
     // 1 once the pack was edited since it was created or read; never stored.
     short changed = 0;

@@ -18,13 +18,12 @@ static_assert(sizeof(_valabel_record) == 13);
 // The text of label entry 0.
 extern const char* const va_no_label;
 
-class VALabel_List : public TCollection {
+class VALabel_List : public TypedCollection<_valabel_record> {
   public:
     VALabel_List(ccIndex aLimit, ccIndex aDelta);
-    ~VALabel_List() override;
     static TStreamable* build();
 
-    _valabel_record* label(ccIndex index) const { return static_cast<_valabel_record*>(at(index)); }
+    _valabel_record* label(ccIndex index) const { return at(index); }
     // Appends a copy of `text` (at most 12 characters are kept); the new position, or -1 when
     // the list is full.
     ccIndex append(const char* text);
@@ -32,7 +31,6 @@ class VALabel_List : public TCollection {
     // Position of the first entry exactly equal to `text` (entry 0 included), or -1.
     short search(const _valabel_record* text) const;
 
-    void freeItem(void* item) override;
     void writeItem(void* item, opstream& os) override;
     void* readItem(ipstream& is) override;
     const char* streamableName() const override { return "VALabel_list"; }

@@ -7,67 +7,95 @@
 #include "pack/version_a.h"
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"
-#include "tv/msgbox.h"
 
 namespace {
 constexpr ushort kPackMark = 0x5678;
 
-void report(const char* what, const char* name) {
-    messageBox(mfError | mfOKButton, "\x03%s\n\x03%s", what, name);
+PackFileResult failed(PackFileStatus status, const char* name) {
+    return {status, name};
 }
+
+// show_info and hide_info around a function's whole work, whichever way it returns.
+class ProgressText {
+  public:
+    explicit ProgressText(const char* text) { show_info(text); }
+    ~ProgressText() { hide_info(); }
+    ProgressText(const ProgressText&) = delete;
+    ProgressText& operator=(const ProgressText&) = delete;
+};
 }  // namespace
 
-short save_e2rom_file(const char* name, e2rom* pack) {
-    show_info("Saving Radio Pack...");
-    short result = 0;
-    if (pack == nullptr || pack->valid() != 1) {
-        // A file the loader would refuse must not replace a good one.
-        report("Writing Radio Pack", name);
-    } else {
-        ofpstream os(name);
-        if (!os.isOpen()) {
-            report("Unable to create Radio Pack", name);
-        } else {
-            os.writeWord(kPackMark);
-            os.writeObjectPointer(pack);
-            os.writeWord(kPackMark);
-            os.close();
-            if (os.fail())
-                report("Writing Radio Pack", name);
-            else
-                result = 1;
-        }
+std::string pack_file_message(const PackFileResult& result) {
+    const char* what = nullptr;
+    switch (result.status) {
+        case PackFileStatus::ok:
+            return {};
+        case PackFileStatus::cannotOpen:
+            what = "Unable to open Radio Pack";
+            break;
+        case PackFileStatus::invalidFormat:
+            what = "Invalid Radio Pack format";
+            break;
+        case PackFileStatus::readError:
+            what = "Reading Radio Pack";
+            break;
+        case PackFileStatus::cannotCreate:
+            what = "Unable to create Radio Pack";
+            break;
+        case PackFileStatus::writeError:
+            what = "Writing Radio Pack";
+            break;
+        case PackFileStatus::unknownKind:
+            // One line, as it always was.
+            return "\x03 --- Internal Error --- \x03 Create version invalid " +
+                   std::to_string(result.version);
     }
-    hide_info();
+    return std::string("\x03") + what + "\n\x03" + result.file;
+}
+
+PackFileResult save_e2rom_file(const char* name, e2rom* pack) {
+    ProgressText progress("Saving Radio Pack...");
+    // A file the loader would refuse must not replace a good one.
+    if (pack == nullptr || pack->valid() != 1) return failed(PackFileStatus::writeError, name);
+    ofpstream os(name);
+    if (!os.isOpen()) return failed(PackFileStatus::cannotCreate, name);
+    os.writeWord(kPackMark);
+    os.writeObjectPointer(pack);
+    os.writeWord(kPackMark);
+    os.close();
+    if (os.fail()) return failed(PackFileStatus::writeError, name);
+    return {PackFileStatus::ok, name};
+}
+
+PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
+    PackLoadResult result;
+    result.file = name;
+    if (is.readWord() != kPackMark) {
+        result.status = PackFileStatus::invalidFormat;
+        return result;
+    }
+    e2rom* read = nullptr;
+    is >> read;
+    std::unique_ptr<e2rom> pack(read);
+    const ushort trailer = is.readWord();
+    if (is.fail() || trailer != kPackMark || pack == nullptr || pack->valid() != 1) {
+        result.status = PackFileStatus::readError;
+        return result;
+    }
+    result.pack = std::move(pack);
     return result;
 }
 
-e2rom* read_e2rom_stream(ipstream& is, const char* name) {
-    if (is.readWord() != kPackMark) {
-        report("Invalid Radio Pack format", name);
-        return nullptr;
-    }
-    e2rom* pack = nullptr;
-    is >> pack;
-    const ushort trailer = is.readWord();
-    if (is.fail() || trailer != kPackMark || pack == nullptr || pack->valid() != 1) {
-        report("Reading Radio Pack", name);
-        delete pack;
-        return nullptr;
-    }
-    return pack;
-}
-
-e2rom* load_e2rom_file(const char* name) {
-    show_info("Reading Radio Pack...");
-    e2rom* pack = nullptr;
+PackLoadResult load_e2rom_file(const char* name) {
+    ProgressText progress("Reading Radio Pack...");
     ifpstream is(name);
-    if (!is.isOpen())
-        report("Unable to open Radio Pack", name);
-    else
-        pack = read_e2rom_stream(is, name);
-    hide_info();
-    return pack;
+    if (!is.isOpen()) {
+        PackLoadResult result;
+        result.status = PackFileStatus::cannotOpen;
+        result.file = name;
+        return result;
+    }
+    return read_e2rom_stream(is, name);
 }
 
 std::string default_pack_name(ushort defpack, short version) {
@@ -76,21 +104,21 @@ std::string default_pack_name(ushort defpack, short version) {
     return name;
 }
 
-short create_eprom(const char* name, short version, ushort defpack) {
-    show_info("Creating New Radio Pack...");
-    e2rom* pack = nullptr;
+PackFileResult create_eprom(const char* name, short version, ushort defpack) {
+    ProgressText progress("Creating New Radio Pack...");
+    std::unique_ptr<e2rom> pack;
     if (defpack != 0) {
         const std::string dir = std::filesystem::path(name).parent_path().string();
-        pack = load_e2rom_file(findDataFile(default_pack_name(defpack, version), dir).c_str());
+        const std::string source = findDataFile(default_pack_name(defpack, version), dir);
+        PackLoadResult loaded = load_e2rom_file(source.c_str());
+        if (!loaded.ok()) return {loaded.status, loaded.file};
+        pack = std::move(loaded.pack);
     } else if (version == '1') {
-        pack = new version_A;
+        pack = std::make_unique<version_A>();
     } else {
-        messageBox(mfError | mfOKButton,
-                   "\x03 --- Internal Error --- \x03 Create version invalid %d", version);
+        PackFileResult result = failed(PackFileStatus::unknownKind, name);
+        result.version = version;
+        return result;
     }
-    short result = 0;
-    if (pack != nullptr) result = save_e2rom_file(name, pack);
-    delete pack;
-    hide_info();
-    return result;
+    return save_e2rom_file(name, pack.get());
 }

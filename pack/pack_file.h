@@ -1,27 +1,54 @@
 // Pack files: one pack between two 0x5678 marks, in the object stream encoding. Each function
-// shows its progress text while it works and reports its failures in message boxes.
+// shows its progress text while it works and returns what happened; the caller shows the
+// message of a failure (pack_file_message) in a box of kind mfError with the OK button, so the
+// screen and radpack-tool say the same words.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "pack/e2rom.h"
 #include "stream/ipstream.h"
 
-// Writes `pack` to the file `name`, replacing it only once the whole file is written. 1 when
-// written, else 0 (reported; the old file stays). A missing or incomplete pack is not written.
-short save_e2rom_file(const char* name, e2rom* pack);
+enum class PackFileStatus {
+    ok,
+    cannotOpen,     // the file cannot be opened for reading
+    invalidFormat,  // it does not start with 0x5678
+    readError,      // the pack or the closing mark is unreadable, or the pack is incomplete
+    cannotCreate,   // the file cannot be opened for writing
+    writeError,     // writing failed, or the pack is missing or incomplete (never written)
+    unknownKind,    // a new pack of a kind this program does not know
+};
 
-// The pack in the file `name`, owned by the caller, or null (reported).
-e2rom* load_e2rom_file(const char* name);
+struct PackFileResult {
+    PackFileStatus status = PackFileStatus::ok;
+    std::string file;   // the file the status is about
+    short version = 0;  // for unknownKind: the kind asked for
+    bool ok() const { return status == PackFileStatus::ok; }
+};
 
-// The pack in a pack file's bytes on `is`, or null; failures are reported with `name`.
+struct PackLoadResult : PackFileResult {
+    std::unique_ptr<e2rom> pack;  // set only when ok
+};
+
+// The message box text of a failed result, every line centred; empty for ok.
+std::string pack_file_message(const PackFileResult& result);
+
+// Writes `pack` to the file `name`, replacing it only once the whole file is written; a failure
+// leaves the old file as it was. A missing or incomplete pack is not written.
+PackFileResult save_e2rom_file(const char* name, e2rom* pack);
+
+// The pack in the file `name`; nothing partly read is kept.
+PackLoadResult load_e2rom_file(const char* name);
+
+// The pack in a pack file's bytes on `is`; `name` is the file the result names.
 // load_e2rom_file reads through it.
-e2rom* read_e2rom_stream(ipstream& is, const char* name);
+PackLoadResult read_e2rom_stream(ipstream& is, const char* name);
 
 // Creates the pack file `name`: a new pack of kind `version` when `defpack` is 0, else a copy
 // of the default pack file "P<nn>.D<version>" (looked for beside `name`, then among the
-// program's data). 1 when the file was written.
-short create_eprom(const char* name, short version, ushort defpack);
+// program's data). A failure to read the default pack names that file.
+PackFileResult create_eprom(const char* name, short version, ushort defpack);
 
 // The name of default pack `defpack` of kind `version`, e.g. "P02.D1".
 std::string default_pack_name(ushort defpack, short version);

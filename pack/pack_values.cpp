@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "core/cp437.h"
 
@@ -29,7 +30,7 @@ const std::array<PackField, 5> locks_fields{{
 }};
 
 const std::array<PackField, 8> channel_fields{{
-    {"number", PackField::range, 1, 9999},
+    {"number", PackField::range, va_channel_min, va_channel_max},
     {"rx_freq", PackField::rx_freq},
     {"tx_freq", PackField::tx_freq},
     {"label", PackField::label},
@@ -45,16 +46,14 @@ const std::array<PackField, 2> band_fields{{
 }};
 
 namespace {
-constexpr long long kRxMin = 500000;
-constexpr long long kFreqMax = 26000000;
-
 std::string freqText(long long hz) {
     return hz < 0 ? std::to_string(hz) + " Hz" : khz_text(hz) + " kHz";
 }
 
 std::string freqProblem(long long hz, long long min) {
-    if (hz < min || hz > kFreqMax)
-        return freqText(hz) + " is outside " + khz_text(min) + ".." + khz_text(kFreqMax) + " kHz";
+    if (hz < min || hz > va_freq_max)
+        return freqText(hz) + " is outside " + khz_text(min) + ".." + khz_text(va_freq_max) +
+               " kHz";
     if (hz % 10 != 0) return std::to_string(hz) + " Hz is not on a 10 Hz step";
     return {};
 }
@@ -75,11 +74,11 @@ std::string fieldProblem(const PackField& f, long long v, std::size_t labelCount
             }
             return {};
         case PackField::rx_freq:
-            return freqProblem(v, kRxMin);
+            return freqProblem(v, va_rx_freq_min);
         case PackField::tx_freq:
-            if (v != 0 && (v < va_band_min || v > kFreqMax))
-                return freqProblem(v, va_band_min) + " (0 = receive only)";
-            return v == 0 ? std::string() : freqProblem(v, va_band_min);
+            if (v != 0 && (v < va_tx_freq_min || v > va_freq_max))
+                return freqProblem(v, va_tx_freq_min) + " (0 = receive only)";
+            return v == 0 ? std::string() : freqProblem(v, va_tx_freq_min);
         case PackField::band_edge:
             return freqProblem(v, va_band_min);
         case PackField::label:
@@ -209,18 +208,15 @@ version_A* pack_of(const PackValues& values) {
     pack->labels->freeAll();
     for (const std::string& label : values.labels)
         pack->labels->append(label.c_str());
-    for (const auto& c : values.channels) {
-        auto* rec = new _vachan_record{static_cast<short>(c[0]),   static_cast<ulong32>(c[1]),
-                                       static_cast<ulong32>(c[2]), static_cast<short>(c[3]),
-                                       static_cast<short>(c[4]),   static_cast<short>(c[5]),
-                                       static_cast<ushort>(c[6]),  static_cast<short>(c[7])};
-        if (pack->channels->insert(rec) < 0) delete rec;
-    }
+    for (const auto& c : values.channels)
+        pack->channels->insert(std::make_unique<_vachan_record>(_vachan_record{
+            static_cast<short>(c[0]), static_cast<ulong32>(c[1]), static_cast<ulong32>(c[2]),
+            static_cast<short>(c[3]), static_cast<short>(c[4]), static_cast<short>(c[5]),
+            static_cast<ushort>(c[6]), static_cast<short>(c[7])}));
     pack->txbands->freeAll();
-    for (const auto& b : values.txbands) {
-        auto* band = new vatxband_record_{static_cast<ulong32>(b[0]), static_cast<ulong32>(b[1])};
-        if (pack->txbands->insert(band) < 0) delete band;
-    }
+    for (const auto& b : values.txbands)
+        pack->txbands->insert(std::make_unique<vatxband_record_>(
+            vatxband_record_{static_cast<ulong32>(b[0]), static_cast<ulong32>(b[1])}));
     return pack;
 }
 

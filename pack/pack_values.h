@@ -15,9 +15,9 @@ struct PackField {
     enum Kind {
         range,      // min..max
         bits,       // only the bits of `max` may be set
-        rx_freq,    // 500000..26000000 Hz on 10 Hz steps
-        tx_freq,    // 0, or 1600000..26000000 Hz on 10 Hz steps
-        band_edge,  // 1600000..26000000 Hz on 10 Hz steps
+        rx_freq,    // va_rx_freq_min..va_freq_max Hz on 10 Hz steps
+        tx_freq,    // 0, or va_tx_freq_min..va_freq_max Hz on 10 Hz steps
+        band_edge,  // va_band_min..va_band_max Hz on 10 Hz steps
         label,      // a position in the pack's label list
     };
     const char* name;

@@ -117,8 +117,7 @@ std::unique_ptr<VATXBands_List> read_bands(const uchar* second, int& remaining) 
         const auto high = static_cast<ulong32>(bcdtoli(get32(slot + 4)));
         const auto inside = [](ulong32 f) { return f >= va_band_min && f <= va_band_max; };
         if (!inside(low) || !inside(high)) continue;
-        auto band = std::make_unique<vatxband_record_>(vatxband_record_{low, high});
-        if (list->insert(band.get()) >= 0) band.release();
+        list->insert(std::make_unique<vatxband_record_>(vatxband_record_{low, high}));
     }
     return list;
 }
@@ -145,7 +144,7 @@ std::unique_ptr<VAChan_List> read_channels(const uchar* second, unsigned slots, 
         c->alarm = static_cast<short>(slot[11] >> 2 & 3);
         c->rx_freq = frequency_of(get32(slot + 4));
         c->tx_freq = frequency_of(get32(slot + 8));
-        if (list->insert(c.get()) >= 0) c.release();  // a number already there keeps the first
+        list->insert(std::move(c));  // a number already there keeps the first
     }
     return list;
 }
@@ -180,12 +179,9 @@ ushort version_A::data_from_radio(const uchar* first, const uchar* second, short
 
         *statics = newStatics;
         *locks = newLocks;
-        delete labels;
-        delete channels;
-        delete txbands;
-        labels = newLabels.release();
-        channels = newChannels.release();
-        txbands = newBands.release();
+        labels = std::move(newLabels);
+        channels = std::move(newChannels);
+        txbands = std::move(newBands);
         radio.version = first[1];
         radio.selcall_id = static_cast<ushort>(bcdtosi(static_cast<ushort>(get16(first + 33))));
     } catch (const std::bad_alloc&) {

@@ -56,8 +56,8 @@ void fill_configuration(uchar* first, const _vastatics_record& s, const _valocks
     put16(first + 11, scan_rates[std::clamp<int>(s.scan_rate, 1, 8) - 1]);
     put16(first + 13, static_cast<unsigned>(s.scan_dwell * 100));
     first[15] = static_cast<uchar>(s.ssl_level);
-    put32(first + 16, litobcd(500000));    // lowest receive frequency
-    put32(first + 20, litobcd(26000000));  // highest frequency
+    put32(first + 16, litobcd(va_rx_freq_min));
+    put32(first + 20, litobcd(va_freq_max));
     put32(first + 24, 0x00001000);
 }
 

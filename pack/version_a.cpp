@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "tv/msgbox.h"
+#include "core/decider.h"
 
 const TStreamableClass RVersion_A("version_1", &version_A::build);
 
@@ -14,12 +15,13 @@ const char* const version_A::channel_header =
 
 version_A::version_A() {
     version = '1';
-    labels = new (std::nothrow) VALabel_List(10, 10);
-    if (labels != nullptr) labels->append(va_no_label);
-    channels = new (std::nothrow) VAChan_List(10, 10);
-    txbands = new (std::nothrow) VATXBands_List(12, 12);
-    auto* band = new (std::nothrow) vatxband_record_{va_band_min, va_band_max};
-    if (txbands == nullptr || band == nullptr || txbands->insert(band) < 0) delete band;
+    labels.reset(new (std::nothrow) VALabel_List(10, 10));
+    if (labels) labels->append(va_no_label);
+    channels.reset(new (std::nothrow) VAChan_List(10, 10));
+    txbands.reset(new (std::nothrow) VATXBands_List(12, 12));
+    if (txbands)
+        txbands->insert(std::unique_ptr<vatxband_record_>(
+            new (std::nothrow) vatxband_record_{va_band_min, va_band_max}));
     locks = default_locks();
     statics = default_static();
     valid_ = labels && channels && txbands && locks && statics && labels->getCount() == 1 &&
@@ -27,7 +29,7 @@ version_A::version_A() {
 }
 
 version_A::~version_A() {
-    freeParts();
+    // The parts go with the members; the flag first, for e2rom's check.
     valid_ = 0;
 }
 
@@ -35,31 +37,22 @@ TStreamable* version_A::build() {
     return new version_A(StreamableInit{});
 }
 
-void version_A::freeParts() {
-    delete labels;
-    delete channels;
-    delete txbands;
-    delete locks;
-    delete statics;
-    labels = nullptr;
-    channels = nullptr;
-    txbands = nullptr;
-    locks = nullptr;
-    statics = nullptr;
+short version_A::valid() const {
+    return valid_ == 1 && labels && channels && txbands && locks && statics ? 1 : 0;
 }
 
-_valocks_record* version_A::default_locks() {
-    return new (std::nothrow) _valocks_record{
+std::unique_ptr<_valocks_record> version_A::default_locks() {
+    return std::unique_ptr<_valocks_record>(new (std::nothrow) _valocks_record{
         .key_locks = 0,
         .menu_locks = 0,
         .mode_locks = mode_cw | mode_fsk,
         .selcall_locks = selcall_sub_group | selcall_group | selcall_all_calls,
         .mute_locks = mute_ssl,
-    };
+    });
 }
 
-_vastatics_record* version_A::default_static() {
-    return new (std::nothrow) _vastatics_record{
+std::unique_ptr<_vastatics_record> version_A::default_static() {
+    return std::unique_ptr<_vastatics_record>(new (std::nothrow) _vastatics_record{
         .config = cfg_tx_freq_prog | cfg_prepgmd_overwrite | cfg_noise_blanker,
         .display = 0,
         .auto_tuner = 0,
@@ -70,7 +63,7 @@ _vastatics_record* version_A::default_static() {
         .scan_dwell = 4,
         .selcall_preamble = 6,
         .ssl_level = 3,
-    };
+    });
 }
 
 void version_A::clearListFlags() {
@@ -81,25 +74,27 @@ void version_A::clearListFlags() {
 
 void version_A::write(opstream& os) {
     e2rom::write(os);
-    os.writeObjectPointer(labels);
-    os.writeObjectPointer(channels);
-    os.writeObjectPointer(txbands);
-    os.writeBytes(locks, sizeof *locks);
-    os.writeBytes(statics, sizeof *statics);
+    os.writeObjectPointer(labels.get());
+    os.writeObjectPointer(channels.get());
+    os.writeObjectPointer(txbands.get());
+    os.writeBytes(locks.get(), sizeof *locks);
+    os.writeBytes(statics.get(), sizeof *statics);
     if (labels && channels && txbands) clearListFlags();
 }
 
 void version_A::read(ipstream& is) {
-    freeParts();
+    labels.reset();
+    channels.reset();
+    txbands.reset();
     e2rom::read(is);
     // The pack owns its lists, so none may be an object read earlier (a back-reference).
-    labels = readPointer<VALabel_List>(is, true);
-    channels = readPointer<VAChan_List>(is, true);
-    txbands = readPointer<VATXBands_List>(is, true);
-    locks = new _valocks_record;
-    is.readBytes(locks, sizeof *locks);
-    statics = new _vastatics_record;
-    is.readBytes(statics, sizeof *statics);
+    labels.reset(readPointer<VALabel_List>(is, true));
+    channels.reset(readPointer<VAChan_List>(is, true));
+    txbands.reset(readPointer<VATXBands_List>(is, true));
+    locks = std::make_unique<_valocks_record>();
+    is.readBytes(locks.get(), sizeof *locks);
+    statics = std::make_unique<_vastatics_record>();
+    is.readBytes(statics.get(), sizeof *statics);
     if (labels && channels && txbands && labels->getCount() >= 1 &&
         labels->getCount() <= VA_MAX_LABELS + 1 && channels->getCount() <= VA_MAX_CHANNELS &&
         txbands->getCount() <= VA_MAX_BANDS) {
@@ -108,9 +103,19 @@ void version_A::read(ipstream& is) {
     }
 }
 
-short version_A::merge(e2rom* other) {
-    if (other == this) return 0;
-    auto* from = dynamic_cast<version_A*>(other);
+namespace {
+void tell(Decider& decider, const char* text) {
+    decider.ask(text, mfError | mfOKButton);
+}
+}  // namespace
+
+short version_A::merge(std::unique_ptr<e2rom> other, Decider& decider) {
+    if (other.get() == this) {
+        // Not the caller's to give: this pack stays alive.
+        other.release();
+        return 0;
+    }
+    const auto* from = dynamic_cast<const version_A*>(other.get());
     short result = 0;
     if (from != nullptr && from->valid()) {
         const ccIndex own = labels->getCount();
@@ -119,12 +124,12 @@ short version_A::merge(e2rom* other) {
         // Labels past the limit would leave channels pointing at labels that are not there,
         // so a merge that does not fit changes nothing.
         if (own + from->labels->getCount() - first > VA_MAX_LABELS + 1) {
-            messageBox("\x03Too many labels\n\x03Merging labels", mfError | mfOKButton);
+            tell(decider, "\x03Too many labels\n\x03Merging labels");
         } else {
             result = 1;
             for (ccIndex i = first; i < from->labels->getCount() && result; ++i) {
                 if (labels->append(from->labels->label(i)->text) < 0) {
-                    messageBox("\x03Out of Memory\n\x03Merging labels", mfError | mfOKButton);
+                    tell(decider, "\x03Out of Memory\n\x03Merging labels");
                     result = 0;
                 } else {
                     labels->changed = 1;
@@ -132,25 +137,23 @@ short version_A::merge(e2rom* other) {
             }
             for (ccIndex i = 0; i < from->channels->getCount() && result; ++i) {
                 if (channels->getCount() >= VA_MAX_CHANNELS) {
-                    messageBox("\x03Too many channels\n\x03Merging Channels", mfError | mfOKButton);
+                    tell(decider, "\x03Too many channels\n\x03Merging Channels");
                     result = 0;
                     break;
                 }
-                auto* chan = new (std::nothrow) _vachan_record(*from->channels->channel(i));
+                std::unique_ptr<_vachan_record> chan(
+                    new (std::nothrow) _vachan_record(*from->channels->channel(i)));
                 if (chan == nullptr) {
-                    messageBox("\x03Out of Memory\n\x03Merging Channels", mfError | mfOKButton);
+                    tell(decider, "\x03Out of Memory\n\x03Merging Channels");
                     result = 0;
                     break;
                 }
                 if (chan->label != 0) chan->label = static_cast<short>(chan->label + offset);
-                if (channels->insert(chan) < 0)
-                    delete chan;  // this pack has the number already
-                else
-                    channels->changed = 1;
+                // A number this pack has already is not taken.
+                if (channels->insert(std::move(chan)) >= 0) channels->changed = 1;
             }
         }
     }
-    delete other;
     return result;
 }
 

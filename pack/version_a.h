@@ -14,13 +14,16 @@ class Decider;
 class version_A : public e2rom {
   public:
     // A new pack with the default configuration and locks, the label " No Label", no
-    // channels and the one band 1600000..26000000 Hz.
+    // channels and the one band va_band_min..va_band_max.
     version_A();
     ~version_A() override;
     // For the stream registry: an empty instance for read() to fill.
     static TStreamable* build();
 
-    short merge(e2rom* other) override;
+    // 1 while the pack is marked complete and all five parts are there (a part given up since
+    // makes the pack incomplete, so it is never saved).
+    short valid() const override;
+    short merge(std::unique_ptr<e2rom> other, Decider& decider) override;
 
     // The pack as the radio's two memory images (pack/radio_image.h): fills `first` and
     // `second` (va_first_image_size and va_second_image_size bytes) and sets their used lengths.
@@ -45,16 +48,16 @@ class version_A : public e2rom {
     void remove_label(int label) { channels->remove_label(label); }
 
     // New blocks holding the defaults; null when memory is short.
-    static _valocks_record* default_locks();
-    static _vastatics_record* default_static();
+    static std::unique_ptr<_valocks_record> default_locks();
+    static std::unique_ptr<_vastatics_record> default_static();
 
     const char* streamableName() const override { return "version_1"; }
 
-    _valocks_record* locks = nullptr;
-    _vastatics_record* statics = nullptr;
-    VALabel_List* labels = nullptr;
-    VAChan_List* channels = nullptr;
-    VATXBands_List* txbands = nullptr;
+    std::unique_ptr<_valocks_record> locks;
+    std::unique_ptr<_vastatics_record> statics;
+    std::unique_ptr<VALabel_List> labels;
+    std::unique_ptr<VAChan_List> channels;
+    std::unique_ptr<VATXBands_List> txbands;
 
   protected:
     void write(opstream& os) override;
@@ -65,6 +68,5 @@ class version_A : public e2rom {
   private:
     struct StreamableInit {};
     explicit version_A(StreamableInit) {}
-    void freeParts();
     void clearListFlags();
 };

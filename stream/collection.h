@@ -1,9 +1,11 @@
 // Collections with the framework's semantics: an indexed list of item pointers that owns its
 // items (TCollection), and one kept in order by compare() with binary search (TSortedCollection).
 // Both are persistent: count, capacity and growth step as words, the items as writeItem writes
-// them, and for a sorted collection the allow-duplicates flag word.
+// them, and for a sorted collection the allow-duplicates flag word. TypedCollection puts a type
+// on the items of either kind.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/types.h"
@@ -110,4 +112,44 @@ class TSortedCollection : public TCollection {
   protected:
     void write(opstream& os) override;
     void read(ipstream& is) override;
+};
+
+// A collection of records of type T that it owns, over TCollection or TSortedCollection: records
+// go in as unique_ptr and come out as T*, and each is deleted when it is freed or with the
+// collection. The stored form is the base's.
+template <class T, class Base = TCollection>
+class TypedCollection : public Base {
+  public:
+    using Base::Base;
+    ~TypedCollection() override { this->freeAll(); }
+
+    T* at(ccIndex index) const { return static_cast<T*>(Base::at(index)); }
+
+    // Takes `item` over; its index, or -1 when the collection refused it (a sorted collection's
+    // key already present, the collection full, or no item), and then `item` is deleted.
+    ccIndex insert(std::unique_ptr<T> item) {
+        if (item == nullptr) return -1;
+        const ccIndex index = Base::insert(item.get());
+        if (index >= 0) item.release();
+        return index;
+    }
+    // The same at a given position; false (and `item` deleted) when the collection is full.
+    bool atInsert(ccIndex index, std::unique_ptr<T> item) {
+        if (item == nullptr || !Base::atInsert(index, item.get())) return false;
+        item.release();
+        return true;
+    }
+
+    template <class F>
+    void forEach(F f) const {
+        Base::forEach([&](void* item) { f(static_cast<T*>(item)); });
+    }
+
+    void freeItem(void* item) override { delete static_cast<T*>(item); }
+
+  private:
+    // An item given as a bare pointer would leave it unsaid who deletes it.
+    using Base::atInsert;
+    using Base::atPut;
+    using Base::insert;
 };

@@ -18,7 +18,6 @@
 #include "stream/opstream.h"
 #include "support/dbase_records.h"
 #include "support/hex_bytes.h"
-#include "support/message_script.h"
 
 namespace {
 
@@ -169,7 +168,6 @@ TEST_F(DataBaseFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
 
     auto db = twoRecords();
     ProgressLog progress;
-    MessageScript boxes({cmOK});
     bool saved = true;
     {
         FileSizeLimit limit(20);  // the disk fills up midway
@@ -178,24 +176,18 @@ TEST_F(DataBaseFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(contents(file), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "\x03 Error writing file\n\x03" + file);
-    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(database_save_message(file), "\x03 Error writing file\n\x03" + file);
     EXPECT_EQ(progress.log, (std::vector<std::string>{"Updating Records...", "(hidden)"}));
 
     EXPECT_TRUE(save_database_file(file, *db));
     EXPECT_EQ(contents(file), encoded(*db));
-    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(DataBaseFile, AFileThatCannotBeCreatedIsReportedOnSave) {
-    // The database's directory has gone: the save is reported, not silently dropped.
+    // The database's directory has gone: the save fails rather than passing for done.
     const std::string file = path("gone/clients.HDB");
     DataBase db(10, 10);
-    MessageScript boxes({cmOK});
     EXPECT_FALSE(save_database_file(file, db));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "\x03 Error writing file\n\x03" + file);
 }
 
 TEST_F(DataBaseFile, ANewDatabaseFileHoldsTheTestTextAndIsNoDatabaseYet) {
@@ -205,10 +197,8 @@ TEST_F(DataBaseFile, ANewDatabaseFileHoldsTheTestTextAndIsNoDatabaseYet) {
     DataBaseReadResult r = read_database_file(file);
     EXPECT_EQ(r.status, DataBaseRead::invalidFormat);
 
-    MessageScript boxes({cmOK});
-    report_database_read_error(r.status, file);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "\x03\n\x03Invalid database file format \n\x03" + file);
+    EXPECT_EQ(database_read_message(r.status, file),
+              "\x03\n\x03Invalid database file format \n\x03" + file);
 }
 
 TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
@@ -223,17 +213,11 @@ TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
          "\x03\n\x03"
          "Error reading database file\n"},
     };
-    for (const auto& c : cases) {
-        MessageScript boxes({cmOK});
-        report_database_read_error(c.status, "/data/clients.HDB");
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, c.text + "\x03/data/clients.HDB");
-        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
-    }
-    MessageScript none;
-    report_database_read_error(DataBaseRead::ok, "x");
-    report_database_read_error(DataBaseRead::missing, "x");
-    EXPECT_TRUE(none.shown.empty());
+    for (const auto& c : cases)
+        EXPECT_EQ(database_read_message(c.status, "/data/clients.HDB"),
+                  c.text + "\x03/data/clients.HDB");
+    EXPECT_EQ(database_read_message(DataBaseRead::ok, "x"), "");
+    EXPECT_EQ(database_read_message(DataBaseRead::missing, "x"), "");
 }
 
 TEST_F(DataBaseFile, AMissingFileIsToldApartFromABadOne) {
@@ -255,13 +239,11 @@ TEST_F(DataBaseFile, CreationFailuresAreReported) {
     EXPECT_EQ(status, DataBaseCreate::cannotWrite);
     EXPECT_FALSE(fs::exists(path("full.HDB")));
 
-    MessageScript boxes({cmOK, cmOK});
-    report_database_create_error(DataBaseCreate::cannotCreate, unreachable);
-    report_database_create_error(DataBaseCreate::cannotWrite, "/data/full.HDB");
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, "\x03Unable to create Database \n\x03" + unreachable);
-    EXPECT_EQ(boxes.shown[1].text, "\x03Unable to write to Database\n\x03/data/full.HDB");
-    EXPECT_EQ(boxes.shown[1].options, mfError | mfOKButton);
+    EXPECT_EQ(database_create_message(DataBaseCreate::cannotCreate, unreachable),
+              "\x03Unable to create Database \n\x03" + unreachable);
+    EXPECT_EQ(database_create_message(DataBaseCreate::cannotWrite, "/data/full.HDB"),
+              "\x03Unable to write to Database\n\x03/data/full.HDB");
+    EXPECT_EQ(database_create_message(DataBaseCreate::ok, "x"), "");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
+#include "support/scripted_decider.h"
 #include "support/dbase_records.h"
 #include "support/hex_bytes.h"
-#include "support/message_script.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::vector<std::string> names(const DataBase& db) {
     std::vector<std::string> out;
-    db.forEach([&](void* p) {
-        const auto* rec = static_cast<_dbase_record*>(p);
+    db.forEach([&](const _dbase_record* rec) {
         out.push_back(std::string(rec->client) + "/" + std::to_string(rec->selcall_id));
     });
     return out;
@@ -29,7 +28,7 @@ std::vector<std::string> names(const DataBase& db) {
 
 TEST(DataBaseItems, TwoCharacterNameIsItsLengthThenSixteenBytes) {
     DataBase db(10, 10);
-    std::unique_ptr<_dbase_record> rec(newRecord("Al", 123456, 42, 763000000, -1));
+    const auto rec = newRecord("Al", 123456, 42, 763000000, -1);
     omemstream os;
     db.writeItem(rec.get(), os);
     EXPECT_EQ(os.bytes(), hexBytes("02 416C 40E20100 2A00 3100 50 C0747A2D FFFFFFFF"));
@@ -92,7 +91,7 @@ TEST(DataBaseCompare, EveryKeyOrdersAndEndsWithTheSerialNumber) {
 }
 
 TEST(AddRecord, KeepsTheNameThenSelcallOrder) {
-    MessageScript boxes;
+    ScriptedDecider decider;
     DataBase db(10, 10);
     struct Step {
         const char* name;
@@ -105,29 +104,29 @@ TEST(AddRecord, KeepsTheNameThenSelcallOrder) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         int index = -1;
-        EXPECT_EQ(db.add_record(newRecord(s.name, serial++, s.selcall), index), cmOK);
+        EXPECT_EQ(db.add_record(*newRecord(s.name, serial++, s.selcall), index, decider), cmOK);
         EXPECT_EQ(index, s.index);
     }
     EXPECT_EQ(names(db), (std::vector<std::string>{"Al/3", "Al/20", "Bob/1", "Carl/0", "bob/1"}));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(decider.shown.empty());
 }
 
 TEST(AddRecord, ADuplicateSerialNumberIsRefused) {
     DataBase db(10, 10);
     int index = -1;
-    db.add_record(newRecord("Al", 100, 1), index);
-    db.add_record(newRecord("Bob", 200, 2), index);
+    ScriptedDecider quiet;
+    db.add_record(*newRecord("Al", 100, 1), index, quiet);
+    db.add_record(*newRecord("Bob", 200, 2), index, quiet);
     // Another name, and also a clash of name and selcall: the serial number is reported.
     for (const char* name : {"Carl", "Bob"}) {
         SCOPED_TRACE(name);
-        MessageScript boxes({cmOK});
-        std::unique_ptr<_dbase_record> rec(newRecord(name, 200, 2));
+        ScriptedDecider script({cmOK});
         index = -1;
-        EXPECT_EQ(db.add_record(rec.get(), index), cmYes);
+        EXPECT_EQ(db.add_record(*newRecord(name, 200, 2), index, script), cmYes);
         EXPECT_EQ(index, -1);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, "\x03 Serial number must be unique !");
-        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].text, "\x03 Serial number must be unique !");
+        EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
         EXPECT_EQ(db.getCount(), 2);
     }
 }
@@ -135,20 +134,20 @@ TEST(AddRecord, ADuplicateSerialNumberIsRefused) {
 TEST(AddRecord, TheSameNameAndSelcallAsksWhetherToEditAgain) {
     DataBase db(10, 10);
     int index = -1;
-    db.add_record(newRecord("Al", 100, 7), index);
+    ScriptedDecider quiet;
+    db.add_record(*newRecord("Al", 100, 7), index, quiet);
     struct Case {
         ushort answer, result;
     };
     for (const Case c : {Case{cmYes, cmYes}, Case{cmNo, cmNo}, Case{cmCancel, cmNo}}) {
         SCOPED_TRACE(c.answer);
-        MessageScript boxes({c.answer});
-        std::unique_ptr<_dbase_record> rec(newRecord("Al", 101, 7));
-        EXPECT_EQ(db.add_record(rec.get(), index), c.result);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text,
+        ScriptedDecider script({c.answer});
+        EXPECT_EQ(db.add_record(*newRecord("Al", 101, 7), index, script), c.result);
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].text,
                   "\x03 Record already exists !\n\x03"
                   "Edit record again ?");
-        EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
+        EXPECT_EQ(script.shown[0].options, mfInformation | mfYesButton | mfNoButton);
         EXPECT_EQ(db.getCount(), 1);
     }
 }
@@ -159,9 +158,9 @@ TEST(AddRecord, InsertsAfterTheLastRecordThatSortsBeforeInAStoredOrder) {
     db.atInsert(0, newRecord("Dan", 1, 0));
     db.atInsert(1, newRecord("Al", 2, 0));
     db.atInsert(2, newRecord("Eve", 3, 0));
-    MessageScript boxes;
+    ScriptedDecider quiet;
     int index = -1;
-    EXPECT_EQ(db.add_record(newRecord("Bob", 4, 0), index), cmOK);
+    EXPECT_EQ(db.add_record(*newRecord("Bob", 4, 0), index, quiet), cmOK);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(names(db), (std::vector<std::string>{"Dan/0", "Al/0", "Bob/0", "Eve/0"}));
 }
@@ -170,16 +169,15 @@ TEST(AddRecord, AFullDatabaseRefusesWithAMessage) {
     DataBase db(10, 10);
     for (ccIndex i = 0; i < maxCollectionSize; ++i)
         ASSERT_TRUE(db.atInsert(i, newRecord("Client", static_cast<std::uint32_t>(i + 1), 0)));
-    MessageScript boxes({cmOK});
-    std::unique_ptr<_dbase_record> rec(newRecord("Another", 99999, 0));
+    ScriptedDecider script({cmOK});
     int index = -1;
-    EXPECT_EQ(db.add_record(rec.get(), index), cmNo);
+    EXPECT_EQ(db.add_record(*newRecord("Another", 99999, 0), index, script), cmNo);
     EXPECT_EQ(db.getCount(), maxCollectionSize);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text,
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text,
               "\x03 Database is full !\n\x03"
               "16380 records at most");
-    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
 }
 
 }  // namespace

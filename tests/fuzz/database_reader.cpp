@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/commands.h"
+#include "core/decider.h"
 #include "database/database_file.h"
-#include "tv/msgbox.h"
 
 namespace {
 
@@ -24,15 +24,14 @@ bool sameRecords(const DataBase& a, const DataBase& b) {
     return true;
 }
 
+class AnswerNo : public Decider {
+  public:
+    ushort ask(const std::string&, ushort) override { return cmNo; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        setMessageBoxHandler([](const std::string&, ushort) { return cmNo; });
-        return true;
-    }();
-    (void)quiet;
-
     imemstream is({data, size});
     DataBaseReadResult read = read_database(is);
     if (read.status != DataBaseRead::ok) {
@@ -57,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (db.getCount() > 0) {
         // A copy clashes with its original: refused, and the database is unchanged.
-        _dbase_record copy = *db.record(0);
+        const _dbase_record copy = *db.record(0);
+        const ccIndex count = db.getCount();
         int index = -1;
-        if (db.add_record(&copy, index) == cmOK) std::abort();
+        AnswerNo decider;
+        if (db.add_record(copy, index, decider) == cmOK || db.getCount() != count) std::abort();
     }
     return 0;
 }

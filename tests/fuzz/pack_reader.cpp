@@ -7,11 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/commands.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
-#include "tv/msgbox.h"
 
 namespace {
 
@@ -27,16 +25,13 @@ std::vector<std::uint8_t> packFile(version_A& pack) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        setMessageBoxHandler([](const std::string&, ushort) { return cmNo; });
-        return true;
-    }();
-    (void)quiet;
-
     imemstream is({data, size});
-    std::unique_ptr<e2rom> loaded(read_e2rom_stream(is, "fuzz"));
-    if (!loaded) return 0;
-    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    const PackLoadResult loaded = read_e2rom_stream(is, "fuzz");
+    if (!loaded.ok()) {
+        if (loaded.pack != nullptr) std::abort();
+        return 0;
+    }
+    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
     if (pack == nullptr || pack->valid() != 1 || pack->labels->getCount() < 1 ||
         pack->labels->getCount() > VA_MAX_LABELS + 1 ||
         pack->channels->getCount() > VA_MAX_CHANNELS || pack->txbands->getCount() > VA_MAX_BANDS)
@@ -57,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::uint8_t> written = packFile(*pack);
     imemstream again(written);
-    std::unique_ptr<e2rom> back(read_e2rom_stream(again, "fuzz"));
-    auto* packBack = dynamic_cast<version_A*>(back.get());
+    const PackLoadResult back = read_e2rom_stream(again, "fuzz");
+    auto* packBack = dynamic_cast<version_A*>(back.pack.get());
     if (packBack == nullptr || packFile(*packBack) != written) std::abort();
 
     pack->remove_label(1);

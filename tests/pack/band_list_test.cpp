@@ -2,12 +2,13 @@
 // merge with consent) as one table of cases with the user's answers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "message_script.h"
 #include "pack/band_list.h"
+#include "support/scripted_decider.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using Band = std::pair<ulong32, ulong32>;
 
 void fill(VATXBands_List& list, const std::vector<Band>& bands) {
     for (auto [low, high] : bands)
-        ASSERT_GE(list.insert(new vatxband_record_{low, high}), 0);
+        ASSERT_GE(list.insert(std::make_unique<vatxband_record_>(vatxband_record_{low, high})), 0);
 }
 
 std::vector<Band> bandsOf(const VATXBands_List& list) {
@@ -69,9 +70,9 @@ TEST_P(BandRules, ClassifySwapAndMerge) {
     VATXBands_List list(12, 12);
     fill(list, c.list);
     vatxband_record_ band{c.band.first, c.band.second};
-    MessageScript script(c.answers);
+    ScriptedDecider script(c.answers);
 
-    EXPECT_EQ(list.valid_band(&band), c.result);
+    EXPECT_EQ(list.valid_band(&band, script), c.result);
 
     ASSERT_EQ(script.shown.size(), c.questions.size());
     for (std::size_t i = 0; i < c.questions.size(); ++i) {
@@ -218,9 +219,7 @@ TEST(BandList, KeptInOrderOfUpperEdgeAndEqualLowEdgesRefused) {
     VATXBands_List list(12, 12);
     fill(list, {{5 * M, 6 * M}, {1 * M, 2 * M}, {3 * M, 4 * M}});
     EXPECT_EQ(bandsOf(list), (std::vector<Band>{{1 * M, 2 * M}, {3 * M, 4 * M}, {5 * M, 6 * M}}));
-    auto* sameLow = new vatxband_record_{3 * M, 9 * M};
-    EXPECT_EQ(list.insert(sameLow), -1);
-    delete sameLow;
+    EXPECT_EQ(list.insert(std::make_unique<vatxband_record_>(vatxband_record_{3 * M, 9 * M})), -1);
     EXPECT_EQ(list.getCount(), 3);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "pack/chan_list.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
-_vachan_record* channel(short number, short label = 0) {
-    return new _vachan_record{number, 10000000, 10000000, label, 1, 0, 0, 1};
+std::unique_ptr<_vachan_record> channel(short number, short label = 0) {
+    return std::make_unique<_vachan_record>(
+        _vachan_record{number, 10000000, 10000000, label, 1, 0, 0, 1});
 }
 
 std::vector<short> numbers(const VAChan_List& list) {
@@ -35,9 +37,7 @@ TEST(ChannelList, KeptInChannelOrderAndDuplicateNumbersRefused) {
         ASSERT_GE(list.insert(channel(n)), 0);
     EXPECT_EQ(numbers(list), (std::vector<short>{1, 3, 5}));
 
-    _vachan_record* again = channel(3);
-    EXPECT_EQ(list.insert(again), -1);  // stays the caller's
-    delete again;
+    EXPECT_EQ(list.insert(channel(3)), -1);
     EXPECT_EQ(numbers(list), (std::vector<short>{1, 3, 5}));
 }
 
@@ -71,7 +71,8 @@ TEST(ChannelList, RemovingALabelRenumbersTheChannels) {
 
 TEST(ChannelList, StoredAsRawRecordsThenTheDuplicatesWord) {
     VAChan_List list(10, 10);
-    list.insert(new _vachan_record{12, 2182000, 0, 1, 1, 1, opt_scan, 1});
+    list.insert(
+        std::make_unique<_vachan_record>(_vachan_record{12, 2182000, 0, 1, 1, 1, opt_scan, 1}));
     omemstream os;
     os << static_cast<TStreamable*>(&list);
     EXPECT_EQ(os.bytes(),
@@ -88,11 +89,9 @@ TEST(ChannelList, ReadListNeverTakesDuplicates) {
     VAChan_List* list = nullptr;
     is >> list;
     ASSERT_NE(list, nullptr);
+    std::unique_ptr<VAChan_List> owned(list);
     list->insert(channel(7));
-    _vachan_record* again = channel(7);
-    EXPECT_EQ(list->insert(again), -1);
-    delete again;
-    delete list;
+    EXPECT_EQ(list->insert(channel(7)), -1);
 }
 
 TEST(LabelList, SearchIsExactAndIncludesEntryZero) {

@@ -18,11 +18,12 @@ TEST(PackCsv, ReadableLayout) {
     version_A pack;
     pack.labels->append("DISTRESS");
     pack.labels->append(" A,\"B\"");
+    pack.channels->insert(std::make_unique<_vachan_record>(
+        _vachan_record{2182, 2182000, 2182000, 1, 1, 1, opt_preprogrammed | opt_scan, 1}));
+    pack.channels->insert(std::make_unique<_vachan_record>(
+        _vachan_record{7, 5000100, 0, 2, 2, 3, opt_all_modes | opt_low_power, 2}));
     pack.channels->insert(
-        new _vachan_record{2182, 2182000, 2182000, 1, 1, 1, opt_preprogrammed | opt_scan, 1});
-    pack.channels->insert(
-        new _vachan_record{7, 5000100, 0, 2, 2, 3, opt_all_modes | opt_low_power, 2});
-    pack.channels->insert(new _vachan_record{9, 500000, 26000000, 0, 0, 2, 0, 0});
+        std::make_unique<_vachan_record>(_vachan_record{9, 500000, 26000000, 0, 0, 2, 0, 0}));
     EXPECT_EQ(pack_to_csv(pack),
               kHeader + "\r\n" +
                   "7,5000.10,0,AM,\" A,\"\"B\"\"\",User,N,Selcall,N,Y,Low\r\n"

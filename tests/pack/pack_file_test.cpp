@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "core/decider.h"
 #include "core/progress.h"
-#include "message_script.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "pack_bytes.h"
@@ -75,14 +75,17 @@ const Bytes kNewPackFile = packFile(labelFrame({" No Label"}), kNoChannels, kOne
 
 TEST_F(PackFiles, NewPackIsStoredByteForByte) {
     version_A pack;
-    ASSERT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack), 1);
+    const PackFileResult saved = save_e2rom_file(path("A.E2M").c_str(), &pack);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(pack_file_message(saved), "");
     EXPECT_EQ(contents("A.E2M"), kNewPackFile);
 }
 
 TEST_F(PackFiles, NewPackReadsBackWithItsDefaults) {
     put("A.E2M", kNewPackFile);
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
-    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    EXPECT_EQ(loaded.status, PackFileStatus::ok);
+    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->valid(), 1);
     EXPECT_EQ(pack->changed, 0);
@@ -93,11 +96,11 @@ TEST_F(PackFiles, NewPackReadsBackWithItsDefaults) {
     ASSERT_EQ(pack->txbands->getCount(), 1);
     EXPECT_EQ(pack->txbands->band(0)->low, 1600000u);
     EXPECT_EQ(pack->txbands->band(0)->high, 26000000u);
-    EXPECT_EQ(Bytes(reinterpret_cast<std::uint8_t*>(pack->locks),
-                    reinterpret_cast<std::uint8_t*>(pack->locks) + 10),
+    EXPECT_EQ(Bytes(reinterpret_cast<std::uint8_t*>(pack->locks.get()),
+                    reinterpret_cast<std::uint8_t*>(pack->locks.get()) + 10),
               kLocks);
-    EXPECT_EQ(Bytes(reinterpret_cast<std::uint8_t*>(pack->statics),
-                    reinterpret_cast<std::uint8_t*>(pack->statics) + 20),
+    EXPECT_EQ(Bytes(reinterpret_cast<std::uint8_t*>(pack->statics.get()),
+                    reinterpret_cast<std::uint8_t*>(pack->statics.get()) + 20),
               kStatics);
 }
 
@@ -105,24 +108,28 @@ TEST_F(PackFiles, SavingClearsTheListFlagsAndReadingStartsUnchanged) {
     version_A pack;
     pack.labels->changed = pack.channels->changed = pack.txbands->changed = 1;
     pack.changed = 1;
-    ASSERT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack), 1);
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), &pack).ok());
     EXPECT_EQ(pack.labels->changed + pack.channels->changed + pack.txbands->changed, 0);
     EXPECT_EQ(pack.changed, 1);  // the caller destroys the pack right after
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->changed, 0);
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    ASSERT_NE(loaded.pack, nullptr);
+    EXPECT_EQ(loaded.pack->changed, 0);
 }
 
 TEST_F(PackFiles, ProgressTextIsHiddenAfterwards) {
     version_A pack;
     save_e2rom_file(path("A.E2M").c_str(), &pack);
-    delete load_e2rom_file(path("A.E2M").c_str());
+    EXPECT_STREQ(infoText, "");
+    load_e2rom_file(path("A.E2M").c_str());
+    EXPECT_STREQ(infoText, "");
+    load_e2rom_file(path("NONE.E2M").c_str());
     EXPECT_STREQ(infoText, "");
 }
 
 struct Refusal {
     const char* name;
     Bytes file;
+    PackFileStatus status;
     const char* message;
 };
 
@@ -130,12 +137,11 @@ class RefusedPackFiles : public PackFiles, public ::testing::WithParamInterface<
 
 TEST_P(RefusedPackFiles, ReportedAndNothingKept) {
     put("A.E2M", GetParam().file);
-    MessageScript script;
-    EXPECT_EQ(load_e2rom_file(path("A.E2M").c_str()), nullptr);
-    ASSERT_EQ(script.shown.size(), 1u);
-    EXPECT_EQ(script.shown[0].text,
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    EXPECT_EQ(loaded.pack, nullptr);
+    EXPECT_EQ(loaded.status, GetParam().status);
+    EXPECT_EQ(pack_file_message(loaded),
               std::string("\x03") + GetParam().message + "\n\x03" + path("A.E2M"));
-    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
 }
 
 Bytes manyLabels(int n) {
@@ -179,47 +185,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"OtherFirstWord",
                 cat({hexBytes("34 12"), Bytes(kNewPackFile.begin() + 2, kNewPackFile.end())}),
-                "Invalid Radio Pack format"},
-        Refusal{"EmptyFile", {}, "Invalid Radio Pack format"},
-        Refusal{"CutShortAfterThePack", withoutLast(kNewPackFile, 2), "Reading Radio Pack"},
-        Refusal{"CutShortInsideThePack", withoutLast(kNewPackFile, 20), "Reading Radio Pack"},
+                PackFileStatus::invalidFormat, "Invalid Radio Pack format"},
+        Refusal{"EmptyFile", {}, PackFileStatus::invalidFormat, "Invalid Radio Pack format"},
+        Refusal{"CutShortAfterThePack", withoutLast(kNewPackFile, 2), PackFileStatus::readError,
+                "Reading Radio Pack"},
+        Refusal{"CutShortInsideThePack", withoutLast(kNewPackFile, 20), PackFileStatus::readError,
+                "Reading Radio Pack"},
         Refusal{"OtherTrailingWord", cat({withoutLast(kNewPackFile, 2), hexBytes("34 12")}),
+                PackFileStatus::readError, "Reading Radio Pack"},
+        Refusal{"NoPack", hexBytes("78 56 00 78 56"), PackFileStatus::readError,
                 "Reading Radio Pack"},
-        Refusal{"NoPack", hexBytes("78 56 00 78 56"), "Reading Radio Pack"},
         Refusal{"NullLabelList", packFile(hexBytes("00"), kNoChannels, kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"NullChannelList", packFile(labelFrame({" No Label"}), hexBytes("00"), kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"NullBandList", packFile(labelFrame({" No Label"}), kNoChannels, hexBytes("00")),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"ChannelsWhereLabelsBelong", packFile(kNoChannels, kNoChannels, kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"LabelEntryZeroMissing", packFile(labelFrame({}), kNoChannels, kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"HundredAndOneLabels", packFile(manyLabels(101), kNoChannels, kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"FiveHundredAndOneChannels",
                 packFile(labelFrame({" No Label"}), manyChannels(501), kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"ThirteenBands", packFile(labelFrame({" No Label"}), kNoChannels, manyBands(13)),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"LabelOfThirteenCharacters",
                 packFile(labelFrame({" No Label", "ABCDEFGHIJKLM"}), kNoChannels, kOneBand),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         Refusal{"TopObjectNotAPack", cat({hexBytes("78 56"), kNoChannels, hexBytes("78 56")}),
-                "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack"},
         // A pack in the place of the channel list, referring back to the outer pack's labels:
         // discarding it must not take the outer pack's list with it.
         Refusal{"InnerPackSharingTheLabelList",
                 packFile(labelFrame({" No Label"}),
                          packFrame(hexBytes("01 01 00"), kNoChannels, kOneBand), kOneBand),
-                "Reading Radio Pack"}),
+                PackFileStatus::readError, "Reading Radio Pack"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PackFiles, ListsAtTheirLimitsAreAccepted) {
     put("A.E2M", packFile(manyLabels(100), manyChannels(500), manyBands(12)));
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
-    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->labels->getCount(), 100);
     EXPECT_EQ(pack->channels->getCount(), 500);
@@ -227,49 +236,50 @@ TEST_F(PackFiles, ListsAtTheirLimitsAreAccepted) {
 }
 
 TEST_F(PackFiles, EveryCutShortFileIsRefused) {
-    MessageScript script;
     for (std::size_t n = 0; n < kNewPackFile.size(); ++n) {
         put("A.E2M", Bytes(kNewPackFile.begin(), kNewPackFile.begin() + n));
-        EXPECT_EQ(load_e2rom_file(path("A.E2M").c_str()), nullptr) << n << " bytes";
+        const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+        EXPECT_EQ(loaded.pack, nullptr) << n << " bytes";
+        EXPECT_FALSE(loaded.ok()) << n << " bytes";
     }
-    EXPECT_EQ(script.shown.size(), kNewPackFile.size());
 }
 
 TEST_F(PackFiles, MissingFileOrDirectoryCannotBeOpened) {
     fs::create_directory(path("DIR.E2M"));
-    MessageScript script;
-    EXPECT_EQ(load_e2rom_file(path("NONE.E2M").c_str()), nullptr);
-    EXPECT_EQ(load_e2rom_file(path("DIR.E2M").c_str()), nullptr);
-    EXPECT_EQ(script.texts(),
-              (std::vector<std::string>{"Unable to open Radio Pack\n" + path("NONE.E2M"),
-                                        "Unable to open Radio Pack\n" + path("DIR.E2M")}));
+    for (const char* name : {"NONE.E2M", "DIR.E2M"}) {
+        const PackLoadResult loaded = load_e2rom_file(path(name).c_str());
+        EXPECT_EQ(loaded.pack, nullptr);
+        EXPECT_EQ(loaded.status, PackFileStatus::cannotOpen);
+        EXPECT_EQ(plainMessageText(pack_file_message(loaded)),
+                  "Unable to open Radio Pack\n" + path(name));
+    }
 }
 
 TEST_F(PackFiles, FileThatCannotBeCreatedIsReported) {
     version_A pack;
-    MessageScript script;
     const std::string name = path("no-such-dir/A.E2M");
-    EXPECT_EQ(save_e2rom_file(name.c_str(), &pack), 0);
-    EXPECT_EQ(script.texts(), std::vector<std::string>{"Unable to create Radio Pack\n" + name});
+    const PackFileResult saved = save_e2rom_file(name.c_str(), &pack);
+    EXPECT_EQ(saved.status, PackFileStatus::cannotCreate);
+    EXPECT_EQ(pack_file_message(saved), "\x03Unable to create Radio Pack\n\x03" + name);
 }
 
 TEST_F(PackFiles, IncompletePackDoesNotReplaceTheFile) {
     put("A.E2M", kNewPackFile);
     version_A pack;
-    delete pack.channels;
-    pack.channels = nullptr;
+    pack.channels.reset();
     // An incomplete pack is not valid; the rest of the pack object still cleans up.
-    auto* broken = static_cast<version_A*>(version_A::build());
-    MessageScript script;
-    EXPECT_EQ(save_e2rom_file(path("A.E2M").c_str(), broken), 0);
-    EXPECT_EQ(save_e2rom_file(path("A.E2M").c_str(), nullptr), 0);
-    EXPECT_EQ(script.texts(), std::vector<std::string>(2, "Writing Radio Pack\n" + path("A.E2M")));
+    std::unique_ptr<TStreamable> broken(version_A::build());
+    for (e2rom* incomplete : {static_cast<e2rom*>(&pack), static_cast<e2rom*>(broken.get()),
+                              static_cast<e2rom*>(nullptr)}) {
+        const PackFileResult saved = save_e2rom_file(path("A.E2M").c_str(), incomplete);
+        EXPECT_EQ(saved.status, PackFileStatus::writeError);
+        EXPECT_EQ(pack_file_message(saved), "\x03Writing Radio Pack\n\x03" + path("A.E2M"));
+    }
     EXPECT_EQ(contents("A.E2M"), kNewPackFile);
-    delete broken;
 }
 
 TEST_F(PackFiles, CreateNewPack) {
-    ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 0), 1);
+    ASSERT_TRUE(create_eprom(path("A12345.E2M").c_str(), '1', 0).ok());
     EXPECT_EQ(contents("A12345.E2M"), kNewPackFile);
     EXPECT_STREQ(infoText, "");
 }
@@ -282,7 +292,7 @@ TEST_F(PackFiles, CreateFromDefaultPackBesideTheNewFile) {
         cat({hexBytes("02 5B"), str("VATXBands_List"),
              hexBytes("01 00 01 00 0C 00 00 6A 18 00 80 BA 8C 01 00 00 5D")}));
     put("P03.D1", defaultPack);
-    ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 3), 1);
+    ASSERT_TRUE(create_eprom(path("A12345.E2M").c_str(), '1', 3).ok());
     EXPECT_EQ(contents("A12345.E2M"), defaultPack);
 }
 
@@ -299,26 +309,24 @@ class ProgressSpy : public ProgressDisplay {
 TEST_F(PackFiles, CreateShowsWhatItIsDoing) {
     put("P03.D1", kNewPackFile);
     ProgressSpy progress;
-    ASSERT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 3), 1);
+    ASSERT_TRUE(create_eprom(path("A12345.E2M").c_str(), '1', 3).ok());
     EXPECT_EQ(progress.shown, (std::vector<std::string>{
                                   "Creating New Radio Pack...", "Reading Radio Pack...", "(hidden)",
                                   "Saving Radio Pack...", "(hidden)", "(hidden)"}));
 }
 
 TEST_F(PackFiles, CreateWithUnknownVersionMakesNoFile) {
-    MessageScript script;
-    EXPECT_EQ(create_eprom(path("A12345.E2M").c_str(), '2', 0), 0);
-    ASSERT_EQ(script.shown.size(), 1u);
-    EXPECT_EQ(script.shown[0].text, "\x03 --- Internal Error --- \x03 Create version invalid 50");
-    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
+    const PackFileResult created = create_eprom(path("A12345.E2M").c_str(), '2', 0);
+    EXPECT_EQ(created.status, PackFileStatus::unknownKind);
+    EXPECT_EQ(pack_file_message(created),
+              "\x03 --- Internal Error --- \x03 Create version invalid 50");
     EXPECT_FALSE(fs::exists(path("A12345.E2M")));
 }
 
 TEST_F(PackFiles, CreateFromMissingDefaultPackNamesWhereItWasLooked) {
-    MessageScript script;
-    EXPECT_EQ(create_eprom(path("A12345.E2M").c_str(), '1', 7), 0);
-    EXPECT_EQ(script.texts(),
-              std::vector<std::string>{"Unable to open Radio Pack\n" + path("P07.D1")});
+    const PackFileResult created = create_eprom(path("A12345.E2M").c_str(), '1', 7);
+    EXPECT_EQ(created.status, PackFileStatus::cannotOpen);
+    EXPECT_EQ(pack_file_message(created), "\x03Unable to open Radio Pack\n\x03" + path("P07.D1"));
     EXPECT_FALSE(fs::exists(path("A12345.E2M")));
 }
 

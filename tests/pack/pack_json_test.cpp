@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "message_script.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
@@ -78,7 +77,7 @@ TEST(PackJson, CommentsAreAllowed) {
 class ShippedPacks : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        loaded.reset(load_e2rom_file(shippedPack(GetParam()).c_str()));
+        loaded = load_e2rom_file(shippedPack(GetParam()).c_str()).pack;
         pack = dynamic_cast<version_A*>(loaded.get());
         ASSERT_NE(pack, nullptr) << "build the default packs first: " << shippedPack(GetParam());
     }
@@ -134,7 +133,8 @@ struct JsonCase {
 std::string source(const JsonCase& c) {
     version_A pack;
     pack.labels->append("BASE");
-    pack.channels->insert(new _vachan_record{5, 4125000, 4125000, 1, 1, 0, opt_scan, 1});
+    pack.channels->insert(std::make_unique<_vachan_record>(
+        _vachan_record{5, 4125000, 4125000, 1, 1, 0, opt_scan, 1}));
     ordered_json j = ordered_json::parse(pack_to_json(pack));
     c.change(j);
     return j.dump();

@@ -92,4 +92,11 @@ TEST_F(PackTool, ExportOfAFileThatIsNoPackFails) {
     EXPECT_EQ(text("out.txt"), "");
 }
 
+TEST_F(PackTool, AFileThatCannotBeCreatedFailsWithTheProgramsMessage) {
+    put("in.csv", kCsv);
+    const std::string out = path("no-such-dir/A.E2M");
+    EXPECT_EQ(tool("pack import " + path("in.csv") + " " + out), 1);
+    EXPECT_EQ(text("err.txt"), "radpack: Error: Unable to create Radio Pack / " + out + "\n");
+}
+
 }  // namespace

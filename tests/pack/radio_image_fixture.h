@@ -20,10 +20,11 @@ inline std::unique_ptr<version_A> fullSizePack() {
     }
     pack->txbands->freeAll();
     for (ulong32 j = 0; j < VA_MAX_BANDS; ++j)
-        pack->txbands->insert(new vatxband_record_{2000000 + j * 2000000, 2999990 + j * 2000000});
+        pack->txbands->insert(std::make_unique<vatxband_record_>(
+            vatxband_record_{2000000 + j * 2000000, 2999990 + j * 2000000}));
     for (int i = 0; i < VA_MAX_CHANNELS; ++i) {
         const auto step = static_cast<ulong32>(i);
-        pack->channels->insert(new _vachan_record{
+        pack->channels->insert(std::make_unique<_vachan_record>(_vachan_record{
             .number = static_cast<short>(1 + i * 19),
             .rx_freq = 500000 + step * 51000,
             .tx_freq = i % 7 == 0 ? 0 : 1600000 + step * 48010,
@@ -32,7 +33,7 @@ inline std::unique_ptr<version_A> fullSizePack() {
             .alarm = static_cast<short>(i % 4),
             .options = static_cast<ushort>(i % 16),
             .type = static_cast<short>(i / 3 % 3),
-        });
+        }));
     }
     *pack->statics = {
         .config = cfg_marine | cfg_auto_tuning | cfg_scrambler | cfg_low_power | cfg_pulsed_alarm,

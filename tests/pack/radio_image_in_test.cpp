@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "message_script.h"
 #include "pack_bytes.h"
 #include "radio_image_fixture.h"
+#include "support/scripted_decider.h"
 
 namespace {
 
@@ -47,9 +47,11 @@ RadioImages withChannelSlots(const std::vector<Bytes>& slots) {
     return images;
 }
 
-ushort convert(version_A& pack, const RadioImages& images, RadioIdentity& record) {
+// Without a script, a question gets the safe answer and the conversion does not go on.
+ushort convert(version_A& pack, const RadioImages& images, RadioIdentity& record,
+               Decider& decider = textDecider()) {
     return pack.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
-                                images.secondLength, record, messageBoxDecider());
+                                images.secondLength, record, decider);
 }
 
 std::vector<std::string> labelTexts(const version_A& pack) {
@@ -90,8 +92,8 @@ TEST(RadioToPack, ChecksumMismatchAsks) {
         RadioIdentity record;
         record.selcall_id = 55;
         record.version = 0x51;
-        MessageScript script({c.answer});
-        EXPECT_EQ(convert(pack, images, record), c.result);
+        ScriptedDecider script({c.answer});
+        EXPECT_EQ(convert(pack, images, record, script), c.result);
         ASSERT_EQ(script.shown.size(), 1u);
         EXPECT_EQ(script.shown[0].text, checksumQuestion);
         EXPECT_EQ(script.shown[0].options, questionOptions);
@@ -126,8 +128,8 @@ TEST(RadioToPack, RadioTypeIsTheModelDigit) {
         images.first[1] = c.type;
         version_A pack;
         RadioIdentity record;
-        MessageScript script(c.answers);
-        EXPECT_EQ(convert(pack, images, record), c.result) << int{c.type};
+        ScriptedDecider script(c.answers);
+        EXPECT_EQ(convert(pack, images, record, script), c.result) << int{c.type};
         std::vector<std::string> shown;
         for (const auto& s : script.shown)
             shown.push_back(s.text);
@@ -142,8 +144,8 @@ TEST(RadioToPack, BothChecksAskInTurn) {
     images.first[1] = 0x43;
     version_A pack;
     RadioIdentity record;
-    MessageScript script({cmYes, cmNo});
-    EXPECT_EQ(convert(pack, images, record), cmNo);
+    ScriptedDecider script({cmYes, cmNo});
+    EXPECT_EQ(convert(pack, images, record, script), cmNo);
     ASSERT_EQ(script.shown.size(), 2u);
     EXPECT_EQ(script.shown[0].text, checksumQuestion);
     EXPECT_EQ(script.shown[1].text, typeQuestion);
@@ -293,8 +295,8 @@ TEST(RadioToPack, ChannelCountIsCutToTheLimitAndTheLength) {
     seal(images);
     version_A pack;
     RadioIdentity record;
-    MessageScript script;
-    ASSERT_EQ(convert(pack, images, record), cmYes);
+    ScriptedDecider script;
+    ASSERT_EQ(convert(pack, images, record, script), cmYes);
     EXPECT_TRUE(script.shown.empty());
     ASSERT_EQ(pack.channels->getCount(), 500);
     EXPECT_EQ(pack.channels->channel(499)->number, 500);
@@ -329,8 +331,8 @@ TEST(RadioToPack, SettingsTakeOnlyTheirBits) {
     pack.statics->config |= 0x5A00;  // bits without a meaning stay as they were
     pack.locks->mode_locks |= 0x0100;
     RadioIdentity record;
-    MessageScript script;
-    ASSERT_EQ(convert(pack, images, record), cmYes);
+    ScriptedDecider script;
+    ASSERT_EQ(convert(pack, images, record, script), cmYes);
     EXPECT_EQ(pack.statics->auto_tuner, 0);
     EXPECT_EQ(pack.statics->clarifier, 3);
     EXPECT_EQ(pack.locks->key_locks, 0x3F00);
@@ -353,8 +355,8 @@ TEST(RadioToPack, LengthsOutsideTheBuffersReadNothingOutside) {
         images.secondLength = second;
         version_A pack;
         RadioIdentity record;
-        MessageScript script;
-        ASSERT_EQ(convert(pack, images, record), cmYes);
+        ScriptedDecider script;
+        ASSERT_EQ(convert(pack, images, record, script), cmYes);
         EXPECT_EQ(pack.labels->getCount(), first > 2000 ? 100 : 1);
         EXPECT_EQ(pack.channels->getCount() > 0, second > 6000);
     }

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "message_script.h"
 #include "pack/pack_file.h"
 #include "pack_bytes.h"
 #include "radio_image_fixture.h"
 #include "stream/file_helpers.h"
+#include "support/scripted_decider.h"
 
 namespace {
 
@@ -115,10 +115,11 @@ TEST(PackToRadio, EachSettingComesBack) {
         RadioIdentity record;
         ASSERT_EQ(
             back.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
-                                 images.secondLength, record, messageBoxDecider()),
+                                 images.secondLength, record, textDecider()),
             cmYes);
-        EXPECT_EQ(std::memcmp(back.statics, sent.statics, sizeof *sent.statics), 0) << c.name;
-        EXPECT_EQ(std::memcmp(back.locks, sent.locks, sizeof *sent.locks), 0) << c.name;
+        EXPECT_EQ(std::memcmp(back.statics.get(), sent.statics.get(), sizeof *sent.statics), 0)
+            << c.name;
+        EXPECT_EQ(std::memcmp(back.locks.get(), sent.locks.get(), sizeof *sent.locks), 0) << c.name;
     }
 }
 
@@ -145,7 +146,7 @@ TEST(PackToRadio, ChannelSlots) {
     };
     for (const Case& c : cases) {
         version_A pack;
-        pack.channels->insert(new _vachan_record(c.channel));
+        pack.channels->insert(std::make_unique<_vachan_record>(c.channel));
         const RadioImages images = imagesOf(pack, 1);
         EXPECT_EQ(images.secondLength, 109) << c.name;
         EXPECT_EQ(slice(images.second, 97, 12), hexBytes(c.slot)) << c.name;
@@ -157,7 +158,8 @@ TEST(PackToRadio, ChannelCountAndLowestNumber) {
     EXPECT_EQ(slice(imagesOf(pack, 1).first, 28, 4), hexBytes("01 00 00 00"));  // no channels
 
     for (short number : {340, 17, 2000})
-        pack.channels->insert(new _vachan_record{number, 4125000, 4125000, 0, 1, 0, 0, 1});
+        pack.channels->insert(std::make_unique<_vachan_record>(
+            _vachan_record{number, 4125000, 4125000, 0, 1, 0, 0, 1}));
     const RadioImages images = imagesOf(pack, 1);
     EXPECT_EQ(slice(images.first, 28, 4), hexBytes("17 00 03 00"));
     EXPECT_EQ(images.secondLength, 97 + 3 * 12);
@@ -183,8 +185,8 @@ TEST(PackToRadio, LabelSlotsAreBlankFilledWithoutTerminator) {
 TEST(PackToRadio, BandSlotsInListOrderThenZeros) {
     version_A pack;
     pack.txbands->freeAll();
-    pack.txbands->insert(new vatxband_record_{4000000, 4438000});
-    pack.txbands->insert(new vatxband_record_{2000000, 2999990});
+    pack.txbands->insert(std::make_unique<vatxband_record_>(vatxband_record_{4000000, 4438000}));
+    pack.txbands->insert(std::make_unique<vatxband_record_>(vatxband_record_{2000000, 2999990}));
     const RadioImages images = imagesOf(pack, 1);
     EXPECT_EQ(slice(images.second, 0, 17),
               hexBytes("02 00 00 00 02 90 99 99 02 00 00 00 04 00 80 43 04"));
@@ -198,17 +200,18 @@ void expectRoundTrip(const version_A& sent, ushort selcall) {
     const RadioImages images = asReceived(imagesOf(sent, selcall));
     version_A back;
     back.labels->append("old");
-    back.channels->insert(new _vachan_record{7, 4125000, 0, 1, 0, 0, 0, 0});
+    back.channels->insert(
+        std::make_unique<_vachan_record>(_vachan_record{7, 4125000, 0, 1, 0, 0, 0, 0}));
     RadioIdentity record;
-    MessageScript script;
+    ScriptedDecider script;
     ASSERT_EQ(back.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
-                                   images.secondLength, record, messageBoxDecider()),
+                                   images.secondLength, record, script),
               cmYes);
     EXPECT_TRUE(script.shown.empty());
     EXPECT_EQ(record.version, 0x50);
     EXPECT_EQ(record.selcall_id, selcall);
-    EXPECT_EQ(std::memcmp(back.statics, sent.statics, sizeof *sent.statics), 0);
-    EXPECT_EQ(std::memcmp(back.locks, sent.locks, sizeof *sent.locks), 0);
+    EXPECT_EQ(std::memcmp(back.statics.get(), sent.statics.get(), sizeof *sent.statics), 0);
+    EXPECT_EQ(std::memcmp(back.locks.get(), sent.locks.get(), sizeof *sent.locks), 0);
 
     ASSERT_EQ(back.labels->getCount(), sent.labels->getCount());
     EXPECT_STREQ(back.labels->label(0)->text, " No Label");
@@ -244,9 +247,9 @@ TEST(RoundTrip, ShippedDefaultPacks) {
     for (const char* name : {"P01.D1", "P02.D1", "P03.D1"}) {
         SCOPED_TRACE(name);
         const std::string path = findDataFile(name, build ? std::string(build) + "/data" : "");
-        std::unique_ptr<e2rom> pack(load_e2rom_file(path.c_str()));
-        ASSERT_NE(pack, nullptr);
-        const auto* versionA = dynamic_cast<version_A*>(pack.get());
+        const PackLoadResult loaded = load_e2rom_file(path.c_str());
+        ASSERT_TRUE(loaded.ok()) << plainMessageText(pack_file_message(loaded));
+        const auto* versionA = dynamic_cast<version_A*>(loaded.pack.get());
         ASSERT_NE(versionA, nullptr);
         EXPECT_GT(versionA->channels->getCount(), 0);
         expectRoundTrip(*versionA, 4321);

@@ -89,7 +89,7 @@ class TransferCommand : public ::testing::Test {
     }
 
     void savePack(const std::string& name, version_A& pack) {
-        ASSERT_EQ(save_e2rom_file(path(name).c_str(), &pack), 1);
+        ASSERT_TRUE(save_e2rom_file(path(name).c_str(), &pack).ok());
     }
 
     fs::path dir;
@@ -165,8 +165,8 @@ TEST_F(TransferCommand, ReceiveRewritesThePackAndPrintsTheRadiosIdentity) {
     EXPECT_EQ(fileBytes(path("img/first.img")), used(received.first, received.firstLength));
     EXPECT_EQ(fileBytes(path("img/second.img")), used(received.second, received.secondLength));
 
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("A.E2M").c_str()));
-    auto* back = dynamic_cast<version_A*>(loaded.get());
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    auto* back = dynamic_cast<version_A*>(loaded.pack.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->channels->getCount(), 500);
     EXPECT_EQ(back->labels->getCount(), 100);
@@ -177,8 +177,7 @@ TEST_F(TransferCommand, ReceiveIntoAMissingFileStartsFromANewPack) {
     radioSends(imagesOf(version_A(), 77));
     ASSERT_EQ(tool({"receive", path("new.E2M")}), 0) << text("err.txt");
     EXPECT_EQ(text("out.txt"), "version 0x50\nselcall 77\n");
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(path("new.E2M").c_str()));
-    EXPECT_NE(loaded, nullptr);
+    EXPECT_NE(load_e2rom_file(path("new.E2M").c_str()).pack, nullptr);
 }
 
 TEST_F(TransferCommand, MismatchedDataIsRefusedUnlessAccepted) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/diagnostic.h"
-#include "message_script.h"
 #include "pack/version_a.h"
+#include "support/scripted_decider.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ _vachan_record chan(short number, short label) {
 }
 
 void addChannel(version_A& pack, const _vachan_record& rec) {
-    ASSERT_GE(pack.channels->insert(new _vachan_record(rec)), 0);
+    ASSERT_GE(pack.channels->insert(std::make_unique<_vachan_record>(rec)), 0);
 }
 
 std::vector<std::string> labelTexts(const version_A& pack) {
@@ -46,13 +47,15 @@ TEST(VersionA, MergeAppendsLabelsAndShiftsTheirChannels) {
     pack.labels->append("Y");
     addChannel(pack, chan(2, 1));
 
-    auto* other = new version_A;
+    auto other = std::make_unique<version_A>();
     other->labels->append("A");
     addChannel(*other, chan(1, 0));
     addChannel(*other, chan(2, 0));  // number already in the pack: not added
     addChannel(*other, chan(3, 1));
 
-    EXPECT_EQ(pack.merge(other), 1);  // and `other` is gone
+    ScriptedDecider script;
+    EXPECT_EQ(pack.merge(std::move(other), script), 1);
+    EXPECT_TRUE(script.shown.empty());
     EXPECT_EQ(labelTexts(pack), (std::vector<std::string>{" No Label", "X", "Y", "A"}));
     ASSERT_EQ(pack.channels->getCount(), 3);
     EXPECT_EQ(pack.channels->channel(0)->label, 0);
@@ -64,15 +67,48 @@ TEST(VersionA, MergeThatWouldPassTheLabelLimitChangesNothing) {
     version_A pack;
     for (int i = 0; i < 60; ++i)
         pack.labels->append(("P" + std::to_string(i)).c_str());
-    auto* other = new version_A;
+    auto other = std::make_unique<version_A>();
     for (int i = 0; i < 40; ++i)
         other->labels->append(("O" + std::to_string(i)).c_str());
     addChannel(*other, chan(5, 3));
-    MessageScript script;
-    EXPECT_EQ(pack.merge(other), 0);
-    EXPECT_EQ(script.texts(), std::vector<std::string>{"Too many labels\nMerging labels"});
+    ScriptedDecider script;
+    EXPECT_EQ(pack.merge(std::move(other), script), 0);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text, "\x03Too many labels\n\x03Merging labels");
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
     EXPECT_EQ(pack.labels->getCount(), 61);
     EXPECT_EQ(pack.channels->getCount(), 0);
+}
+
+TEST(VersionA, MergeStopsAtTheChannelLimit) {
+    version_A pack;
+    for (short n = 1; n < VA_MAX_CHANNELS; ++n)
+        addChannel(pack, chan(n, 0));
+    auto other = std::make_unique<version_A>();
+    addChannel(*other, chan(1000, 0));
+    addChannel(*other, chan(1001, 0));
+    ScriptedDecider script;
+    EXPECT_EQ(pack.merge(std::move(other), script), 0);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text, "\x03Too many channels\n\x03Merging Channels");
+    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(pack.channels->getCount(), VA_MAX_CHANNELS);
+}
+
+TEST(VersionA, MergingAPackIntoItselfLeavesItAlone) {
+    version_A pack;
+    addChannel(pack, chan(3, 0));
+    ScriptedDecider script;
+    EXPECT_EQ(pack.merge(std::unique_ptr<e2rom>(&pack), script), 0);
+    EXPECT_EQ(pack.valid(), 1);
+    EXPECT_EQ(pack.channels->getCount(), 1);
+    EXPECT_TRUE(script.shown.empty());
+}
+
+TEST(VersionA, APackWithoutOneOfItsPartsIsIncomplete) {
+    version_A pack;
+    pack.txbands.reset();
+    EXPECT_EQ(pack.valid(), 0);
 }
 
 TEST(VersionA, ChannelHeaderIsAsWideAsALine) {
@@ -113,10 +149,7 @@ TEST(VersionA, ChannelLineColumns) {
 class CarelessPack : public e2rom {
   public:
     CarelessPack() { valid_ = 1; }
-    short merge(e2rom* other) override {
-        delete other;
-        return 0;
-    }
+    short merge(std::unique_ptr<e2rom>, Decider&) override { return 0; }
     const char* streamableName() const override { return "careless"; }
 };
 

@@ -1,7 +1,8 @@
-// Collections: ordering and search, and their stored form.
+// Collections: ordering and search, their stored form, and who owns the items of a typed one.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,53 @@ TEST(Collections, AFullCollectionRefusesInsertion) {
         ASSERT_GE(n.add(v), 0);
     EXPECT_EQ(n.add(-1), -1);
     EXPECT_EQ(n.getCount(), maxCollectionSize);
+}
+
+// A record that counts how many of its kind are alive, to see who deletes them.
+struct Counted {
+    explicit Counted(short v) : value(v) { ++alive; }
+    ~Counted() { --alive; }
+    short value;
+    static inline int alive = 0;
+};
+
+class CountedList : public TypedCollection<Counted, TSortedCollection> {
+  public:
+    CountedList() : TypedCollection(4, 4) {}
+    int compare(void* a, void* b) override {
+        return static_cast<Counted*>(a)->value - static_cast<Counted*>(b)->value;
+    }
+};
+
+TEST(TypedCollections, OwnTheirItemsFromInsertionToTheEnd) {
+    {
+        CountedList list;
+        EXPECT_EQ(list.insert(std::make_unique<Counted>(5)), 0);
+        EXPECT_EQ(list.insert(std::make_unique<Counted>(2)), 0);
+        EXPECT_EQ(list.insert(std::make_unique<Counted>(5)), -1);  // refused, and gone at once
+        EXPECT_EQ(list.insert(std::unique_ptr<Counted>()), -1);
+        EXPECT_EQ(Counted::alive, 2);
+        EXPECT_EQ(list.at(1)->value, 5);
+        std::vector<short> seen;
+        list.forEach([&](const Counted* c) { seen.push_back(c->value); });
+        EXPECT_EQ(seen, (std::vector<short>{2, 5}));
+        list.atFree(0);
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(TypedCollections, AnItemAFullCollectionRefusesIsDeleted) {
+    {
+        TypedCollection<Counted> list(0, 100);
+        for (short v = 0; v < maxCollectionSize; ++v)
+            ASSERT_TRUE(list.atInsert(v, std::make_unique<Counted>(v)));
+        EXPECT_FALSE(list.atInsert(0, std::make_unique<Counted>(-1)));
+        EXPECT_EQ(list.insert(std::make_unique<Counted>(-1)), -1);
+        EXPECT_EQ(Counted::alive, maxCollectionSize);
+        EXPECT_EQ(list.at(0)->value, 0);
+    }
+    EXPECT_EQ(Counted::alive, 0);
 }
 
 }  // namespace

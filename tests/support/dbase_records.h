@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "database/dbase_record.h"
 
-inline _dbase_record* newRecord(const char* client, std::uint32_t serial, std::uint16_t selcall,
-                                std::int32_t created = 0, std::int32_t modified = 0) {
-    auto* rec = new _dbase_record;
+inline std::unique_ptr<_dbase_record> newRecord(const char* client, std::uint32_t serial,
+                                                std::uint16_t selcall, std::int32_t created = 0,
+                                                std::int32_t modified = 0) {
+    auto rec = std::make_unique<_dbase_record>();
     std::strncpy(rec->client, client, sizeof rec->client - 1);
     rec->serial_no = serial;
     rec->selcall_id = selcall;

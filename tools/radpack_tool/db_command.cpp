@@ -59,16 +59,15 @@ nlohmann::ordered_json recordJson(const _dbase_record& rec) {
 
 void writeJson(const DataBase& db, std::ostream& out) {
     auto records = nlohmann::ordered_json::array();
-    db.forEach(
-        [&](void* item) { records.push_back(recordJson(*static_cast<_dbase_record*>(item))); });
+    db.forEach([&](const _dbase_record* rec) { records.push_back(recordJson(*rec)); });
     out << records.dump(2) << '\n';
 }
 
 void writeCsv(const DataBase& db, std::ostream& out) {
     out << "client,serial_no,selcall_id,pack_version,version,created,modified,created_utc,"
            "modified_utc\r\n";
-    db.forEach([&](void* item) {
-        const auto& rec = *static_cast<_dbase_record*>(item);
+    db.forEach([&](const _dbase_record* item) {
+        const _dbase_record& rec = *item;
         out << csvField(cp437ToUtf8(rec.client)) << ',' << rec.serial_no << ',' << rec.selcall_id
             << ',' << csvField(packVersionText(rec.pack_version)) << ','
             << static_cast<int>(rec.version) << ',' << rec.created << ',' << rec.modified << ','
@@ -83,10 +82,8 @@ int dbExport(const std::vector<std::string>& args) {
 
     DataBaseReadResult read = read_database_file(file);
     if (read.status == DataBaseRead::missing) return toolFailure("no database file " + file);
-    if (read.status != DataBaseRead::ok) {
-        report_database_read_error(read.status, file);
-        return 1;
-    }
+    if (read.status != DataBaseRead::ok)
+        return toolBoxFailure(database_read_message(read.status, file));
     if (request.csv)
         writeCsv(*read.dataBase, std::cout);
     else

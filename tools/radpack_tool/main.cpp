@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/decider.h"
 #include "tools/radpack_tool/tool_command.h"
-#include "tv/msgbox.h"
 
 namespace {
 struct Entry {
@@ -36,6 +36,11 @@ ToolCommand::ToolCommand(const char* group, const char* usageText, ToolCommandFu
 
 int toolFailure(const std::string& text) {
     std::cerr << "radpack-tool: " << text << '\n';
+    return 1;
+}
+
+int toolBoxFailure(const std::string& message) {
+    textDecider().ask(message, mfError | mfOKButton);
     return 1;
 }
 
@@ -83,6 +88,5 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
-    setMessageBoxHandler(textMessageBox);
     return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
 }

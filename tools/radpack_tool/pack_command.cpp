@@ -37,9 +37,9 @@ int packExport(const std::vector<std::string>& args) {
     if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
     const std::string& file = request.file;
 
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(file.c_str()));
-    if (!loaded) return 1;  // reported by the loader
-    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    const PackLoadResult loaded = load_e2rom_file(file.c_str());
+    if (!loaded.ok()) return toolBoxFailure(pack_file_message(loaded));
+    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
     if (pack == nullptr) return toolFailure(file + ": not a version 1 pack");
     std::cout << (request.csv ? pack_to_csv(*pack) : pack_to_json(*pack));
     std::cout.flush();
@@ -83,7 +83,8 @@ int packImport(const std::vector<std::string>& args) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
-    return save_e2rom_file(out.c_str(), pack.get()) ? 0 : 1;
+    const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
+    return saved.ok() ? 0 : toolBoxFailure(pack_file_message(saved));
 }
 
 int packCommand(const std::vector<std::string>& args) {

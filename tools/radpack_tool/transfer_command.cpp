@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/decider.h"
 #include "core/system_error.h"
 #include "database/dbase_record.h"
 #include "link/clone_session.h"
@@ -30,7 +31,6 @@
 #include "pack/version_a.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_command.h"
-#include "tv/msgbox.h"
 
 namespace {
 
@@ -205,13 +205,16 @@ bool loadImage(const fs::path& path, std::vector<uchar>& image, short& count) {
 }
 
 std::unique_ptr<version_A> loadPack(const std::string& name) {
-    std::unique_ptr<e2rom> loaded(load_e2rom_file(name.c_str()));
-    if (!loaded) return nullptr;  // reported by the loader
-    if (dynamic_cast<version_A*>(loaded.get()) == nullptr) {
+    PackLoadResult loaded = load_e2rom_file(name.c_str());
+    if (!loaded.ok()) {
+        toolBoxFailure(pack_file_message(loaded));
+        return nullptr;
+    }
+    if (dynamic_cast<version_A*>(loaded.pack.get()) == nullptr) {
         toolFailure(name + ": not a version 1 pack");
         return nullptr;
     }
-    return std::unique_ptr<version_A>(static_cast<version_A*>(loaded.release()));
+    return std::unique_ptr<version_A>(static_cast<version_A*>(loaded.pack.release()));
 }
 
 int sendCommand(const std::vector<std::string>& args) {
@@ -299,7 +302,8 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    if (!save_e2rom_file(o.pack.c_str(), pack.get())) return 1;  // reported
+    if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
+        return toolBoxFailure(pack_file_message(saved));
 
     std::printf("version 0x%02X\nselcall %u\n", radio.version, radio.selcall_id);
     std::fflush(stdout);
