@@ -85,6 +85,10 @@ std::string DeviceConfig::comDevice(int port) const {
     return lookup("COM" + std::to_string(port), "/dev/ttyS" + std::to_string(port - 1));
 }
 
+SerialDevice DeviceConfig::comPort(int port) const {
+    return {comDevice(port), "COM" + std::to_string(port)};
+}
+
 PrintTarget DeviceConfig::lptTarget(int port) const {
     if (port < 1 || port > 4) return {PrintTarget::Kind::device, {}};
     std::string value = lookup("LPT" + std::to_string(port), "/dev/lp" + std::to_string(port - 1));

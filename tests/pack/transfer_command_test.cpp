@@ -125,15 +125,35 @@ TEST_F(TransferCommand, SendTakesTheImagesFromTheDirectory) {
     EXPECT_EQ(report.second.size(), 32u);
 }
 
-TEST_F(TransferCommand, SendThatIsRefusedFails) {
-    version_A pack;
-    savePack("A.E2M", pack);
-    radiosim::Options o;
-    o.faults.incompatible = true;
-    radio.serve(o);
-    EXPECT_EQ(tool({"send", path("A.E2M"), "--selcall", "1"}), 1);
-    EXPECT_EQ(radio.report().outcome, radiosim::Outcome::refused);
-    EXPECT_NE(text("err.txt").find("INCOMPATABLE unable to transfer"), std::string::npos);
+TEST_F(TransferCommand, SendThatIsNotCompletedFails) {
+    const struct {
+        const char* what;
+        radiosim::Faults faults;
+        const char* text;
+    } cases[] = {
+        {"refused", {.incompatible = true}, "INCOMPATABLE unable to transfer"},
+        // c is radpack's own closing byte, never the radio's success.
+        {"c to data packet 3",
+         {.wrongData = 3, .wrongByte = 0x63},
+         "UNRECOGNIZED response from radio"},
+        {"c to the fifth header offer",
+         {.wrongHeader = 5, .wrongByte = 0x63},
+         "UNRECOGNIZED response from radio"},
+    };
+    auto pack = fullSizePack();
+    savePack("A.E2M", *pack);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        radiosim::Options o;
+        o.faults = c.faults;
+        radio.serve(o);
+        EXPECT_EQ(tool({"send", path("A.E2M"), "--selcall", "1"}), 1);
+        EXPECT_NE(radio.report().outcome, radiosim::Outcome::complete);
+        const std::string err = text("err.txt");
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
+        EXPECT_EQ(err.find("SUCCESSFUL"), std::string::npos) << err;
+        EXPECT_NE(err.find("the radio was not programmed"), std::string::npos) << err;
+    }
 }
 
 TEST_F(TransferCommand, UsageErrors) {
@@ -209,15 +229,28 @@ TEST_F(TransferCommand, IncompleteReceiveLeavesThePackButSavesWhatCame) {
     version_A old;
     savePack("A.E2M", old);
     const auto before = fileBytes(path("A.E2M"));
-    radiosim::Faults cut;
-    cut.cutPacket = 2;
-    cut.cutAfter = 10;
-    radioSends(imagesOf(*fullSizePack(), 1), cut);
+    // A radio that sends one d packet more than the first image holds.
+    radioSends(imagesOf(*fullSizePack(), 1), {.overflow = 'd'});
     EXPECT_EQ(tool({"receive", path("A.E2M"), "--image-dir", path("img")}), 1);
     EXPECT_EQ(fileBytes(path("A.E2M")), before);
-    EXPECT_NE(text("err.txt").find("TIMED OUT on response"), std::string::npos);
-    EXPECT_EQ(fileBytes(path("img/first.img")).size(), 32u);  // the cut packet counts whole
+    EXPECT_NE(text("err.txt").find("UNRECOGNIZED response from radio"), std::string::npos);
+    EXPECT_EQ(fileBytes(path("img/first.img")).size(), 2048u);
     EXPECT_EQ(fileBytes(path("img/second.img")).size(), 0u);
+}
+
+TEST_F(TransferCommand, ImagesThatCannotBeKeptLeaveAWarningAndTheReceivedPack) {
+    version_A old;
+    savePack("A.E2M", old);
+    const auto before = fileBytes(path("A.E2M"));
+    std::ofstream(dir / "img") << "a file where the image folder should be";
+    radioSends(imagesOf(*fullSizePack(), 9876));
+    EXPECT_EQ(tool({"receive", path("A.E2M"), "--image-dir", path("img")}), 0) << text("err.txt");
+    EXPECT_NE(text("err.txt").find("radpack-tool: warning: cannot write " + path("img/first.img") +
+                                   " (Not a directory)\n"),
+              std::string::npos)
+        << text("err.txt");
+    EXPECT_EQ(text("out.txt"), "version 0x50\nselcall 9876\n");
+    EXPECT_NE(fileBytes(path("A.E2M")), before);
 }
 
 TEST_F(TransferCommand, InterruptStopsAReceive) {
@@ -225,8 +258,10 @@ TEST_F(TransferCommand, InterruptStopsAReceive) {
     savePack("A.E2M", old);
     const auto before = fileBytes(path("A.E2M"));
     // The radio says nothing: no header comes.
+    radioSends({}, {.silentFrom = 0});
     const pid_t pid = start({"receive", path("A.E2M")});
-    ::usleep(500 * 1000);
+    // Once the port is open the tool holds SIGINT for its first wait.
+    radio.waitUntilOpened();
     ::kill(pid, SIGINT);
     EXPECT_EQ(finish(pid), 1);
     EXPECT_NE(text("err.txt").find("Transfer ABORTED"), std::string::npos);
@@ -241,7 +276,10 @@ TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
                                 path("err.txt");
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(text("err.txt").find("is not installed"), std::string::npos);
+    // Named as given, not as a COM port.
+    EXPECT_TRUE(
+        text("err.txt").starts_with("radpack-tool: " + path("nothing") + " is not installed\n"))
+        << text("err.txt");
 }
 
 }  // namespace
