@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 source_dir=$PWD
 
 packages=(cmake make g++ pkg-config libncurses-dev googletest libgtest-dev libgmock-dev
-          nlohmann-json3-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term)
+          nlohmann-json3-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term ccache)
 
 install_missing() {
     local missing=()
@@ -33,7 +33,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 configure_and_build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" "$@" >/dev/null
+    # Compilations are cached across builds and runs (the three builds of CI share headers).
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$dir" "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
 }
 

@@ -18,16 +18,15 @@ ifpstream::~ifpstream() {
 void ifpstream::open(const std::string& name) {
     close();
     clear();
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    // A directory opens for reading here, but holds no file to read.
-    struct stat st;
-    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        errno = EISDIR;
-    }
+    // Only a regular file is read: a FIFO would block here, a device never end.
+    FileStatus status;
+    fd_ = openRegularFile(name, status);
+    openStatus_ = status;
+    openErrno_ = 0;
     if (fd_ < 0) {
-        openErrno_ = errno;
+        openErrno_ = status.check == FileCheck::notRegular
+                         ? (std::strcmp(status.kind, "a directory") == 0 ? EISDIR : EINVAL)
+                         : status.error;
         setstate(badbit);
     }
 }

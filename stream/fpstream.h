@@ -10,9 +10,11 @@
 
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
+#include "stream/regular_file.h"
 #include "stream/safe_file.h"
 
-// Reads a named file. badbit when it cannot be opened (also when it is a directory).
+// Reads a named regular file. badbit when it cannot be opened or is not a regular file
+// (a directory, a FIFO, a device).
 class ifpstream : public ipstream {
   public:
     ifpstream() = default;
@@ -21,8 +23,10 @@ class ifpstream : public ipstream {
     void open(const std::string& name);
     void close();
     bool isOpen() const { return fd_ >= 0; }
-    // errno of a failed open, else 0.
+    // errno of a failed open, else 0 (EISDIR for a directory, EINVAL for another special file).
     int openError() const { return openErrno_; }
+    // Why the open failed, for a message (describeFileStatus).
+    const FileStatus& openStatus() const { return openStatus_; }
 
   protected:
     std::size_t get(void* data, std::size_t n) override;
@@ -30,6 +34,7 @@ class ifpstream : public ipstream {
   private:
     int fd_ = -1;
     int openErrno_ = 0;
+    FileStatus openStatus_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,6 +149,38 @@ TEST_F(SafeFile, FileStreamReadsWhatItWrote) {
     EXPECT_TRUE(in.good());
     in.readByte();
     EXPECT_TRUE(in.fail());  // reading past the end
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SafeFile, TemporaryFilesOfKilledWritersGoAtTheNextSaveAndNoOthers) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string orphan = ".pack.E2M.radpack-" + std::to_string(dead) + ".a1B2c3";
+    const std::string live = ".other.E2M.radpack-" + std::to_string(getpid()) + ".zzzzzz";
+    const std::string init = ".clients.hdb.radpack-1.qwerty";
+    const std::string foreign = ".notes.txt.a1B2c3";
+    for (const std::string& name : {orphan, live, init, foreign})
+        put(path(name.c_str()), "part");
+
+    ofpstream os(path("pack.E2M"));
+    // While it writes, its own temporary file is there, named after this process.
+    bool ownSeen = false;
+    for (const auto& e : fs::directory_iterator(dir))
+        ownSeen |= e.path().filename().string().rfind(
+                       ".pack.E2M.radpack-" + std::to_string(getpid()) + ".", 0) == 0;
+    EXPECT_TRUE(ownSeen);
+    os.writeWord(1);
+    os.close();
+    ASSERT_TRUE(os.good());
+
+    EXPECT_FALSE(fs::exists(path(orphan.c_str())));
+    for (const std::string& name : {live, init, foreign})
+        EXPECT_TRUE(fs::exists(path(name.c_str()))) << name;
 }
 
 }  // namespace
