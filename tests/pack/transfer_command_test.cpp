@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -70,6 +72,16 @@ class TransferCommand : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int tool(std::vector<std::string> args) { return finish(start(std::move(args))); }
+    // The same under a time limit, for inputs that could make it hang; 137 when it was killed.
+    int guarded(const std::vector<std::string>& args) {
+        std::string command = "timeout -s KILL 10 " + std::string(RADPACK_TOOL);
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command +=
+            " --device " + radio.line().path() + " >" + path("out.txt") + " 2>" + path("err.txt");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -154,6 +166,55 @@ TEST_F(TransferCommand, SendThatIsNotCompletedFails) {
         EXPECT_EQ(err.find("SUCCESSFUL"), std::string::npos) << err;
         EXPECT_NE(err.find("the radio was not programmed"), std::string::npos) << err;
     }
+}
+
+TEST_F(TransferCommand, ImagesThatAreNoImagesAreRefusedWithoutWaitingOrReadingOn) {
+    const fs::path img = dir / "img";
+    const fs::path first = img / "first.img";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string problem;
+    } cases[] = {
+        {"a directory", [&] { fs::create_directory(first); },
+         "cannot read " + first.string() + ", it is a directory"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(first.c_str(), 0600), 0); },
+         "cannot read " + first.string() + ", it is a FIFO, not a regular file"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", first); },
+         "cannot read " + first.string() + ", it is a device, not a regular file"},
+        {"one byte too many",
+         [&] { std::ofstream(first, std::ios::binary) << std::string(2049, '\x11'); },
+         first.string() + ": not an image (at most 2048 bytes)"},
+        {"missing", [] {}, "cannot read " + first.string() + " (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(img);
+        fs::create_directories(img);
+        std::ofstream(img / "second.img", std::ios::binary) << std::string(20, '\x22');
+        c.make();
+        EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
+        EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.problem + "\n");
+    }
+    if (::geteuid() != 0) {  // root reads it anyway
+        std::ofstream(first, std::ios::binary) << "\x11";
+        fs::permissions(first, fs::perms::none);
+        EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
+        EXPECT_EQ(text("err.txt"),
+                  "radpack-tool: cannot read " + first.string() + " (Permission denied)\n");
+    }
+    uchar byte;
+    EXPECT_LE(::read(radio.line().fd(), &byte, 1), 0) << "the port was opened";
+}
+
+TEST_F(TransferCommand, ReceiveIntoAFifoIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(path("A.E2M").c_str(), 0600), 0);
+    EXPECT_EQ(guarded({"receive", path("A.E2M")}), 1);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("A.E2M") +
+                                   ": cannot be written, it is a FIFO, not a regular file\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(path("A.E2M").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
 }
 
 TEST_F(TransferCommand, UsageErrors) {

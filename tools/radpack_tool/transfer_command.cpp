@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
+#include "stream/regular_file.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_command.h"
 
@@ -169,8 +168,19 @@ bool transfer(CloneSession& session, StderrDisplay& display) {
     return session.state() == csComplete;
 }
 
+// Why a file cannot be used, to follow its name: ", it is a FIFO, not a regular file" or
+// " (Permission denied)".
+std::string because(const FileStatus& status) {
+    if (status.check == FileCheck::notRegular || status.check == FileCheck::tooBig)
+        return ", it " + describeFileStatus(status);
+    return " (" + describeFileStatus(status) + ")";
+}
+
 // Empty when the image is kept in `path`, else why not.
 std::string saveImage(const fs::path& path, const std::vector<uchar>& image, short count) {
+    // A FIFO or device of that name is left alone rather than replaced.
+    if (const FileStatus status = checkReplaceable(path.string()); !status.ok())
+        return "cannot write " + path.string() + because(status);
     SafeFileWriter out(path.string());
     if (out.write(image.data(), static_cast<std::size_t>(count)) && out.commit()) return "";
     const int err = out.error();
@@ -188,16 +198,20 @@ std::string saveImages(const std::string& dir, const std::vector<uchar>& first, 
 }
 
 bool loadImage(const fs::path& path, std::vector<uchar>& image, short& count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        toolFailure("cannot read " + path.string());
-        return false;
-    }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad() || bytes.size() > image.size()) {
-        toolFailure(path.string() + ": not an image (at most " + std::to_string(image.size()) +
-                    " bytes)");
-        return false;
+    std::string bytes;
+    const FileStatus status = readRegularFile(path.string(), image.size(), bytes);
+    switch (status.check) {
+        case FileCheck::ok:
+            break;
+        case FileCheck::tooBig:
+            toolFailure(path.string() + ": not an image (at most " + std::to_string(image.size()) +
+                        " bytes)");
+            return false;
+        case FileCheck::notRegular:
+        case FileCheck::missing:
+        case FileCheck::failed:
+            toolFailure("cannot read " + path.string() + because(status));
+            return false;
     }
     std::copy(bytes.begin(), bytes.end(), image.begin());
     count = static_cast<short>(bytes.size());
@@ -251,6 +265,9 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (const std::string why = parse(args, false, o); !why.empty())
         return toolUsageError(why, receiveUsage);
 
+    // A FIFO or device named as the pack is refused before anything opens it.
+    if (const FileStatus status = checkReplaceable(o.pack); !status.ok())
+        return toolFailure(o.pack + ": cannot be written" + because(status));
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
     auto pack = exists ? loadPack(o.pack) : std::make_unique<version_A>();
