@@ -4,7 +4,7 @@
 // screen, and its waits go through the screen's back-end so the break key is seen while the
 // radio thinks.
 //
-//     const SerialDevice com1{DeviceConfig::current().comDevice(1), "COM1"};
+//     const SerialDevice com1 = DeviceConfig::current().comPort(1);
 //     CloneRadio* d = new CloneRadio('1', first, second, 0, 0, com1, False, biosTickSource());
 //     if (TProgram::deskTop->execView(d) == cmOK) d->get_counts(firstCount, secondCount);
 //     destroy(d);  // closes the port
