@@ -85,12 +85,12 @@ Run transfer(radiosim::Role role, bool pace, const ProgramSide& program) {
 
 // radpack's own engine, as the transfer dialog drives it.
 bool radpackSide(bool sending, const std::string& device, Run& run) {
-    ::setenv("RADPACK_COM1", device.c_str(), 1);
     std::vector<uchar> first = image(kFirstImageSize, 1), second = image(kSecondImageSize, 2);
     NullDisplay display;
     PollWaiter waiter;
     CloneSession session('1', first.data(), second.data(), sending ? kFirstCount : 0,
-                         sending ? kSecondCount : 0, 0, sending, display, waiter);
+                         sending ? kSecondCount : 0, {device, "COM1"}, sending, display, waiter,
+                         biosTickSource());
     if (sending) session.onDefault();  // armed; the next key starts
     const double cpu = threadCpu();
     const auto start = Clock::now();

@@ -1,11 +1,8 @@
 #include "link/clone_session.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
-#include "core/clock.h"
 #include "core/commands.h"
 #include "core/system_error.h"
 
@@ -43,22 +40,25 @@ const char* cloneStatusText(ushort state) {
             return "Transfer ABORTED. Press any key";
         case csTimedOut:
             return "TIMED OUT on response. Press any key";
-        default:
+        default:  // kCloneAnsweredComplete among them
             return "UNRECOGNIZED response from radio";
     }
 }
 
 int progressCells(int progress, int total) {
     if (total <= 0 || progress <= 0) return 0;
-    return static_cast<int>(
-        std::min<long>(kBarCells, static_cast<long>(progress) * kBarCells / total));
+    const int bytesPerCell = total / kBarCells;
+    const long cells = bytesPerCell > 0 ? progress / bytesPerCell
+                                        : static_cast<long>(progress) * kBarCells / total;
+    return static_cast<int>(std::min<long>(kBarCells, cells));
 }
 
 CloneSession::CloneSession(char version, uchar* first, uchar* second, short firstCount,
-                           short secondCount, ushort portSetting, Boolean sending,
-                           CloneDisplay& display, LineWaiter& waiter)
+                           short secondCount, const SerialDevice& device, Boolean sending,
+                           CloneDisplay& display, LineWaiter& waiter, TickSource& clock)
     : display_(display),
       waiter_(waiter),
+      clock_(clock),
       version_(version),
       first_(first),
       second_(second),
@@ -67,7 +67,7 @@ CloneSession::CloneSession(char version, uchar* first, uchar* second, short firs
       sending_(sending),
       state_(sending ? csSendReady : csWaitRadio) {
     if (sending) total_ = firstCount + secondCount;
-    port_ = std::make_unique<serial>(portSetting + 1, 4800, 0, 8, 1);
+    port_ = std::make_unique<serial>(device, 4800, 0, 8, 1);
     ushort stale;
     for (int i = 0; i < kDrainLimit; ++i) {
         *port_ >> stale;
@@ -110,20 +110,19 @@ ushort CloneSession::onDefault() {
 }
 
 ushort CloneSession::send_byte(uchar c) {
-    const std::uint32_t start = biosTicks();
+    const std::uint32_t start = clock_.ticks();
     for (;;) {
         if (port_->send_out(c)) return 0;
-        const int left = msUntilTicksElapsed(start, kSendByteTicks);
+        const int left = clock_.msUntilElapsed(start, kSendByteTicks);
         if (left == 0) return kCloneTimeout;
         // Nothing to wake on here (CTS cannot be polled); a port that is not there at all
         // simply sleeps out the limit. The break is not looked at while sending.
-        const int ms = port_->fd() < 0 ? left : std::min(left, kSendRetryMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        clock_.sleep(port_->fd() < 0 ? left : std::min(left, kSendRetryMs));
     }
 }
 
 ushort CloneSession::get_byte() {
-    const std::uint32_t start = biosTicks();
+    const std::uint32_t start = clock_.ticks();
     for (;;) {
         ushort v;
         *port_ >> v;
@@ -132,9 +131,9 @@ ushort CloneSession::get_byte() {
             TSystemError::ctrlBreakHit = 0;
             return kCloneAbort;
         }
-        const int left = msUntilTicksElapsed(start, kGetByteTicks);
+        const int left = clock_.msUntilElapsed(start, kGetByteTicks);
         if (left == 0) return kCloneTimeout;
-        waiter_.wait(port_->fd(), left);
+        clock_.wait(waiter_, port_->fd(), left);
     }
 }
 
@@ -208,10 +207,13 @@ void CloneSession::send_data() {
         progress_ = 0;
         r = sendImage(kPacketFirst, first_, firstCount_);
         if (r == kAnswerAccept) r = sendImage(kPacketSecond, second_, secondCount_);
-        if (r == kAnswerAccept) {
-            send_byte(kTransferComplete);  // no answer comes to it
-            r = csComplete;
-        }
+    }
+    // c is the sender's own closing byte: from the radio, to the header (the last of the five
+    // wrong answers) or to a data packet, it is unrecognised, never the success its code is.
+    if (r == kTransferComplete) r = kCloneAnsweredComplete;
+    if (r == kAnswerAccept) {
+        send_byte(kTransferComplete);  // no answer comes to it
+        r = csComplete;
     }
     state_ = r;
     showState();
@@ -221,7 +223,7 @@ void CloneSession::rec_data() {
     ushort result = 0;
     TSystemError::ctrlBreakHit = 0;
     firstCount_ = secondCount_ = 0;
-    const std::uint32_t start = biosTicks();
+    const std::uint32_t start = clock_.ticks();
 
     // Stray bytes before the h are skipped until the header wait runs out.
     uchar header[kPayloadSize];
@@ -230,7 +232,7 @@ void CloneSession::rec_data() {
         if (r == kPacketHeader)
             result = get_buffer(header);
         else if (isByte(r) || r == kCloneTimeout) {
-            if (biosTicks() - start > kHeaderWaitTicks) result = kCloneTimeout;
+            if (clock_.ticks() - start > kHeaderWaitTicks) result = kCloneTimeout;
         } else
             result = r;
     }

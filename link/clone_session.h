@@ -1,7 +1,7 @@
 // The clone transfer with the radio, independent of any screen: the header offer, the
 // stop-and-wait data packets, the closing c, the time limits in BIOS ticks, and the state the
-// transfer dialog shows. The dialog (or a command-line tool) supplies a CloneDisplay to paint on
-// and a LineWaiter to sleep in while the radio thinks.
+// transfer dialog shows. The dialog (or a command-line tool) supplies the device, a CloneDisplay
+// to paint on, a LineWaiter to sleep in while the radio thinks and the clock of the limits.
 //
 // Driving it, as the transfer dialog does: construct it (this opens and drains the port), paint
 // everything once (title, version line, total line when sending, status line), then feed it the
@@ -16,6 +16,7 @@
 #include "core/types.h"
 #include "link/line_waiter.h"
 #include "link/serial.h"
+#include "link/tick_source.h"
 
 // States and results. They share the code space of the byte results: a finished transfer
 // leaves its last code (a byte, a time-out, an abort or an overflow) as the state.
@@ -33,6 +34,9 @@ constexpr ushort csIdle = 0x0000;
 // Byte results besides a received byte (and kSerialOverflow from the port).
 constexpr ushort kCloneTimeout = 0xFF54;
 constexpr ushort kCloneAbort = 0xFF41;
+// The radio answered the header or a data packet with c, the sender's own closing byte: an
+// unrecognised response, and never the success that the state csComplete (also c) would mean.
+constexpr ushort kCloneAnsweredComplete = 0xFF63;
 
 // The protocol bytes.
 constexpr uchar kPacketHeader = 'h';
@@ -57,8 +61,9 @@ constexpr int kBarCells = 44;
 // The status line's text for a state (csSendArmed keeps the text of csSendReady). A state of
 // csIdle is painted only when a transfer ended on a received 0x00, so it reads as unrecognised.
 const char* cloneStatusText(ushort state);
-// Filled cells of the 44-cell progress bar: in proportion to progress / total, at most 44
-// (also for totals below 44); 0 for a total of 0, when the bar is not painted at all.
+// Filled cells of the 44-cell progress bar: progress / (total / 44), at most 44. A total below 44
+// (no whole byte to a cell) fills in proportion instead; a total of 0 fills nothing (the bar is
+// not painted at all then).
 int progressCells(int progress, int total);
 
 class CloneDisplay {
@@ -77,9 +82,10 @@ class CloneSession {
   public:
     // first and second point at image buffers of at least kFirstImageSize and kSecondImageSize
     // bytes; when sending, firstCount and secondCount (at most those sizes) say how much of
-    // each to send. portSetting 0 is COM1, 1 COM2. Opens the port and drains stale bytes.
+    // each to send. Opens `device` and drains stale bytes.
     CloneSession(char version, uchar* first, uchar* second, short firstCount, short secondCount,
-                 ushort portSetting, Boolean sending, CloneDisplay& display, LineWaiter& waiter);
+                 const SerialDevice& device, Boolean sending, CloneDisplay& display,
+                 LineWaiter& waiter, TickSource& clock);
     ~CloneSession();
     CloneSession(const CloneSession&) = delete;
     CloneSession& operator=(const CloneSession&) = delete;
@@ -123,6 +129,7 @@ class CloneSession {
 
     CloneDisplay& display_;
     LineWaiter& waiter_;
+    TickSource& clock_;
     char version_;
     uchar* first_;
     uchar* second_;

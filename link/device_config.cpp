@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+
+#include "stream/regular_file.h"
 
 namespace {
 const char* const kNames[] = {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "LPT4"};
+
+// Far more than six NAME=VALUE lines and their comments take; a bigger file is not this one.
+constexpr std::size_t kFileLimit = 64 * 1024;
 
 std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -21,6 +23,22 @@ std::string trim(const std::string& s) {
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
     return s;
+}
+
+// The lines of `text` as editors write them: ended by LF, CR LF or a lone CR.
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(at));
+            break;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return out;
 }
 
 bool knownName(const std::string& name) {
@@ -44,15 +62,26 @@ std::string DeviceConfig::filePath(const Environment& env) {
 
 DeviceConfig::DeviceConfig(const std::string& path, Environment env) : env_(std::move(env)) {
     if (path.empty()) return;
-    std::ifstream in(path);
-    if (!in) {
-        // A missing file is no configuration; any other failure the user should hear of.
-        if (::access(path.c_str(), F_OK) == 0)
-            problems_.push_back(path + ": cannot be read (" + std::strerror(errno) + ")");
-        return;
+    std::string bytes;
+    const FileStatus status = readRegularFile(path, kFileLimit, bytes);
+    switch (status.check) {
+        case FileCheck::ok:
+            break;
+        case FileCheck::missing:  // no configuration
+            return;
+        case FileCheck::failed:
+            problems_.push_back(path + ": cannot be read (" + describeFileStatus(status) + ")");
+            return;
+        case FileCheck::notRegular:
+        case FileCheck::tooBig:
+            problems_.push_back(path + ": ignored, it " + describeFileStatus(status));
+            return;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    // Some editors begin a UTF-8 file with a byte-order mark.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    int number = 0;
+    for (const std::string& line : lines(bytes)) {
+        ++number;
         const std::string text = trim(line);
         if (text.empty() || text[0] == '#') continue;
         const auto where = path + ":" + std::to_string(number) + ": ";
@@ -83,6 +112,10 @@ std::string DeviceConfig::lookup(const std::string& name, const std::string& fal
 std::string DeviceConfig::comDevice(int port) const {
     if (port < 1 || port > 2) return {};
     return lookup("COM" + std::to_string(port), "/dev/ttyS" + std::to_string(port - 1));
+}
+
+SerialDevice DeviceConfig::comPort(int port) const {
+    return {comDevice(port), "COM" + std::to_string(port)};
 }
 
 PrintTarget DeviceConfig::lptTarget(int port) const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "link/serial.h"
+
 // Where a printer port leads. A value that begins with "/" and holds no blank is a device file
 // written directly; any other value is a command line run with /bin/sh that gets the report on
 // its standard input. Values come only from the user's own file or environment, never from data.
@@ -35,6 +37,8 @@ class DeviceConfig {
     // Device path of COM`port` (1 or 2); /dev/ttyS0 and /dev/ttyS1 unless configured.
     // Empty for another port number.
     std::string comDevice(int port) const;
+    // COM`port` as a device to open: its path, named "COM1" or "COM2".
+    SerialDevice comPort(int port) const;
     // Target of LPT`port` (1..4); /dev/lp0../dev/lp3 unless configured. An empty device value
     // for another port number.
     PrintTarget lptTarget(int port) const;

@@ -5,13 +5,10 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "link/device_config.h"
 
 namespace {
 struct Rate {
@@ -35,36 +32,42 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 }  // namespace
 
-serial::serial(int port, int speed, int parity, int dataBits, int stopBits) {
+serial::serial(const SerialDevice& device, int speed, int parity, int dataBits, int stopBits) {
     status_ = 0;
-    if (SetPort(port) != 0) status_ = -1;
+    if (SetPort(device) != 0) status_ = -1;
     if (SetSpeed(speed) != 0) status_ = -1;
     if (SetOthers(parity, dataBits, stopBits) != 0) status_ = -1;
     if (status_ == 0) init_serial();
-    if (status_ != 0 && fd_ >= 0) {
-        // Nothing was switched on; let go of the device at once.
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Nothing was switched on; let go of the device at once.
+    if (status_ != 0) release();
 }
 
 serial::~serial() {
-    if (fd_ < 0) return;
     if (usable()) comm_off();
-    ::close(fd_);  // also drops the lock
+    release();
+}
+
+void serial::restoreSettings() {
+    // Settings persist on the device: the next program (or getty) finds it as it was.
+    if (fd_ >= 0 && settingsChanged_ && !gone_) ::tcsetattr(fd_, TCSANOW, &original_);
+    settingsChanged_ = false;
+}
+
+void serial::release() {
+    if (fd_ < 0) return;
+    restoreSettings();  // a set-up that failed halfway
+    ::close(fd_);       // also drops the lock
+    fd_ = -1;
 }
 
 void serial::fail(const std::string& why) {
-    if (problem_.empty()) problem_ = "COM" + std::to_string(portNumber_) + ": " + why;
+    if (problem_.empty()) problem_ = name_.empty() ? why : name_ + ": " + why;
 }
 
-int serial::SetPort(int port) {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    portNumber_ = port;
-    device_ = DeviceConfig::current().comDevice(port);
+int serial::SetPort(const SerialDevice& device) {
+    release();
+    name_ = device.name;
+    device_ = device.path;
     if (device_.empty()) {
         fail("there is no such port (1 or 2)");
         return -1;
@@ -92,6 +95,11 @@ int serial::SetPort(int port) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         fail(device_ + " is in use by another program");
+        return -1;
+    }
+    if (::tcgetattr(fd, &original_) != 0) {
+        ::close(fd);
+        fail(device_ + " is not a serial device");
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -143,6 +151,7 @@ bool serial::apply(const termios& wanted) {
     // only part of them gets its old settings again.
     termios before;
     if (::tcgetattr(fd_, &before) != 0) return false;
+    settingsChanged_ = true;
     if (::tcsetattr(fd_, TCSANOW, &wanted) != 0) return false;
     termios now;
     if (::tcgetattr(fd_, &now) == 0 && sameSettings(now, wanted)) return true;
@@ -188,8 +197,10 @@ void serial::comm_on() {
 }
 
 void serial::comm_off() {
-    // Let the last bytes reach the radio before the lines drop.
+    // The last bytes reach the radio before the device gets its own settings back, and those
+    // are back before the lines drop.
     ::tcdrain(fd_);
+    restoreSettings();
     const int bits = TIOCM_DTR | TIOCM_RTS;
     if (modemLines_) ::ioctl(fd_, TIOCMBIC, &bits);
     ::ioctl(fd_, TIOCNXCL);

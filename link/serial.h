@@ -1,9 +1,11 @@
-// The serial port that the radio hangs on: COM1 or COM2, mapped onto a Linux tty device. It
-// keeps the classic driver's behaviour: a 1024-byte receive ring with a one-shot overflow report,
-// reads that never wait, a status word of 0 or -1, and a port that could not be set up (missing,
-// busy, no permission, unplugged) that sends nothing and reads empty, so a transfer on it simply
-// times out.
+// The serial port that the radio hangs on: a Linux tty device (the one COM1 or COM2 leads to, or
+// one the user names). It keeps the classic driver's behaviour: a 1024-byte receive ring with a
+// one-shot overflow report, reads that never wait, a status word of 0 or -1, and a port that could
+// not be set up (missing, busy, no permission, unplugged) that sends nothing and reads empty, so a
+// transfer on it simply times out.
 #pragma once
+
+#include <termios.h>
 
 #include <array>
 #include <string>
@@ -14,13 +16,21 @@
 constexpr ushort kSerialEmpty = 0xFFFF;
 constexpr ushort kSerialOverflow = 0xFE00;
 
+// A device to open, and how the user knows it: the messages about it begin with `name` ("COM1"
+// for a configured port); a device the user named by its path has no name of its own.
+struct SerialDevice {
+    std::string path;
+    std::string name;
+};
+
 class serial {
   public:
     static constexpr int kRingSize = 1024;
 
-    // Opens COM`port` (1 or 2) at `speed` baud with the line settings of SetOthers. A failure of
-    // any step leaves status() at -1 and the device closed; problem() then says why.
-    serial(int port, int speed, int parity, int dataBits, int stopBits);
+    // Opens `device` at `speed` baud with the line settings of SetOthers. A failure of any step
+    // leaves status() at -1 and the device closed, as it was; problem() then says why.
+    serial(const SerialDevice& device, int speed, int parity, int dataBits, int stopBits);
+    // Puts the device's own line settings back and drops DTR and RTS.
     ~serial();
     serial(const serial&) = delete;
     serial& operator=(const serial&) = delete;
@@ -34,8 +44,8 @@ class serial {
     int fd() const { return usable() ? fd_ : -1; }
 
     // The set-up steps; each returns 0 or -1.
-    // Opens the device that COM`port` maps to (1 or 2 only), exclusively.
-    int SetPort(int port);
+    // Opens `device` exclusively and notes its line settings, to be put back at close.
+    int SetPort(const SerialDevice& device);
     // 115200 / speed is the classic divisor; the line runs at 115200 / divisor baud, which must
     // be one of the standard rates (50 .. 115200).
     int SetSpeed(int speed);
@@ -66,13 +76,19 @@ class serial {
     bool cts();
     // True (and the port counts as gone) when err says the device has disappeared.
     bool lost(int err);
-    bool apply(const struct termios& wanted);
+    bool apply(const termios& wanted);
     void fail(const std::string& why);
+    // The line settings the device had at open, back on it.
+    void restoreSettings();
+    // Gives the device back as it was found, and closes it.
+    void release();
 
     short status_ = 0;
     int fd_ = -1;
-    int portNumber_ = 0;
+    std::string name_;
     std::string device_;
+    termios original_{};
+    bool settingsChanged_ = false;
     std::string problem_;
     bool modemLines_ = true;
     bool gone_ = false;

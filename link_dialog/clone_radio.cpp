@@ -58,7 +58,8 @@ std::vector<std::string> wrap(const std::string& text, std::size_t width) {
 }  // namespace
 
 CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCount,
-                       short secondCount, ushort portSetting, Boolean sending)
+                       short secondCount, const SerialDevice& device, Boolean sending,
+                       TickSource& clock)
     : TDialog(TRect(0, 0, 50, 9), sending ? "Send to Radio" : "Receive from Radio") {
     options |= ofCentered;
     flags = wfMove;
@@ -66,7 +67,7 @@ CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCou
     CloneDisplay& display = *this;
     LineWaiter& waiter = *this;
     session_ = std::make_unique<CloneSession>(version, first, second, firstCount, secondCount,
-                                              portSetting, sending, display, waiter);
+                                              device, sending, display, waiter, clock);
     status_ = cloneStatusText(session_->state());
     changes_ = kWholeDialog | kVersionLine | kStatusLine;
     if (sending) changes_ |= kTotalLine;

@@ -4,7 +4,8 @@
 // screen, and its waits go through the screen's back-end so the break key is seen while the
 // radio thinks.
 //
-//     CloneRadio* d = new CloneRadio('1', first, second, 0, 0, radio_port, False);
+//     const SerialDevice com1 = DeviceConfig::current().comPort(1);
+//     CloneRadio* d = new CloneRadio('1', first, second, 0, 0, com1, False, biosTickSource());
 //     if (TProgram::deskTop->execView(d) == cmOK) d->get_counts(firstCount, secondCount);
 //     destroy(d);  // closes the port
 #pragma once
@@ -19,10 +20,10 @@
 class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
   public:
     // first and second are the image buffers (at least 2048 and 6144 bytes); when sending,
-    // firstCount and secondCount say how much of each goes. portSetting 0 is COM1, 1 COM2.
-    // Opens the port and throws away whatever was waiting on it.
+    // firstCount and secondCount say how much of each goes. Opens `device` and throws away
+    // whatever was waiting on it; the time limits run on `clock`.
     CloneRadio(char version, uchar* first, uchar* second, short firstCount, short secondCount,
-               ushort portSetting, Boolean sending);
+               const SerialDevice& device, Boolean sending, TickSource& clock);
     // Closes the port.
     ~CloneRadio() override;
 

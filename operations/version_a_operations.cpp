@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/commands.h"
+#include "link/device_config.h"
 #include "link_dialog/clone_radio.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
@@ -28,6 +30,13 @@ struct ImageBuffers {
 
 }  // namespace
 
+version_A_operations::version_A_operations()
+    : version_A_operations([](ushort port) { return DeviceConfig::current().comPort(port + 1); },
+                           biosTickSource()) {}
+
+version_A_operations::version_A_operations(PortDevices devices, TickSource& clock)
+    : devices_(std::move(devices)), clock_(clock) {}
+
 // Until the customization editors are built, the pack comes back as it went in.
 short version_A_operations::customize(e2rom& pack, const TRect&) {
     return pack.changed;
@@ -39,8 +48,9 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
     if (!images.ok()) return;
     short firstCount = 0, secondCount = 0;
     va.data_to_radio(images.first.get(), images.second.get(), firstCount, secondCount, selcall);
-    TView* dialog = TProgram::application->validView(new CloneRadio(
-        '1', images.first.get(), images.second.get(), firstCount, secondCount, port, True));
+    TView* dialog = TProgram::application->validView(
+        new CloneRadio('1', images.first.get(), images.second.get(), firstCount, secondCount,
+                       devices_(port), True, clock_));
     if (dialog == nullptr) return;
     TProgram::deskTop->execView(dialog);  // what the radio made of it, the dialog showed
     destroy(dialog);
@@ -50,8 +60,8 @@ short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& rad
     auto& va = static_cast<version_A&>(pack);
     ImageBuffers images;
     if (!images.ok()) return 0;
-    auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(
-        new CloneRadio('1', images.first.get(), images.second.get(), 0, 0, port, False)));
+    auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(new CloneRadio(
+        '1', images.first.get(), images.second.get(), 0, 0, devices_(port), False, clock_)));
     if (dialog == nullptr) return 0;
     short result = 0;
     if (TProgram::deskTop->execView(dialog) == cmOK) {

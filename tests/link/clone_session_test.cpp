@@ -1,6 +1,7 @@
 // The clone transfer against the radio simulator over a pseudo-terminal: what goes over the
 // line, which end state each kind of radio leads to, and that every transfer ends within its
-// time limits with the port released.
+// time limits with the port released. The limits run in virtual time (the radio's clock), but
+// for one short one on the real clock.
 #include "link/clone_session.h"
 
 #include <pthread.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "core/clock.h"
 #include "core/commands.h"
@@ -75,17 +75,19 @@ class CloneTest : public ::testing::Test {
     }
 
     void open(bool sending, short firstCount, short secondCount) {
-        session =
-            std::make_unique<CloneSession>('1', firstImage.data(), secondImage.data(), firstCount,
-                                           secondCount, 0, sending, display, waiter);
+        session = std::make_unique<CloneSession>(
+            '1', firstImage.data(), secondImage.data(), firstCount, secondCount, radio->device(),
+            sending, display, waiter, realTime ? biosTickSource() : radio->clock);
         ASSERT_EQ(session->port().status(), 0) << session->port().problem();
     }
 
-    // Any key (or the first paint of a receive): the transfer, timed.
+    // Any key (or the first paint of a receive): the transfer, timed on its clock.
     ushort run() {
+        const double virtualStart = radio->clock.seconds();
         const auto start = Clock::now();
         EXPECT_EQ(session->onDefault(), 0);
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds = realTime ? std::chrono::duration<double>(Clock::now() - start).count()
+                           : radio->clock.seconds() - virtualStart;
         return session->state();
     }
 
@@ -104,6 +106,7 @@ class CloneTest : public ::testing::Test {
     PollWaiter waiter;
     std::unique_ptr<SimulatedRadio> radio;
     std::unique_ptr<CloneSession> session;
+    bool realTime = false;  // the limits on the program's own clock
     double seconds = 0;
 };
 
@@ -151,6 +154,13 @@ TEST_F(CloneTest, RadioSideOfTheHeaderDecidesTheSend) {
          5,
          cmCancel},
         {"i", {.incompatible = true}, csIncompatible, kIncompatible, 1, cmCancel},
+        // c is the sender's own closing byte, never the radio's success.
+        {"five c answers",
+         {.wrongHeader = 5, .wrongByte = 'c'},
+         kCloneAnsweredComplete,
+         kUnrecognized,
+         5,
+         cmCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,13 +174,23 @@ TEST_F(CloneTest, RadioSideOfTheHeaderDecidesTheSend) {
     }
 }
 
-TEST_F(CloneTest, A0x00AnswerToADataPacketEndsTheSendUnrecognized) {
-    EXPECT_EQ(send(kFirst38, kSecond97, {.wrongData = 2, .wrongByte = 0}), csIdle);
-    EXPECT_EQ(display.statuses.back(), kUnrecognized);
-    EXPECT_EQ(session->onDefault(), cmCancel);
-    const radiosim::Report r = radioReport();
-    EXPECT_EQ(r.firstPackets, 2);  // never repeated, never followed by c
-    EXPECT_EQ(r.received.size(), 17u * 3);
+TEST_F(CloneTest, AnUnexpectedAnswerToADataPacketEndsTheSendUnrecognized) {
+    const struct {
+        int packet;
+        uchar answer;
+        ushort state;
+    } cases[] = {{2, 0x00, csIdle}, {3, 'c', kCloneAnsweredComplete}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        display = {};
+        EXPECT_EQ(send(kFirst38, kSecond97, {.wrongData = c.packet, .wrongByte = c.answer}),
+                  c.state);
+        EXPECT_EQ(display.statuses.back(), kUnrecognized);
+        EXPECT_EQ(session->onDefault(), cmCancel);
+        const radiosim::Report r = radioReport();
+        EXPECT_EQ(r.firstPackets, c.packet);  // never repeated, never followed by c
+        EXPECT_EQ(r.received.size(), 17u * (c.packet + 1));
+    }
 }
 
 TEST_F(CloneTest, ASilentRadioEndsTheSendTimedOutAfterFiveOffers) {
@@ -178,7 +198,7 @@ TEST_F(CloneTest, ASilentRadioEndsTheSendTimedOutAfterFiveOffers) {
     EXPECT_EQ(display.statuses.back(), kTimedOut);
     // Five waits of more than 40 ticks each.
     EXPECT_GT(seconds, 5 * 40 / kTicksPerSecond);
-    EXPECT_LT(seconds, (5 * 41 + 8) / kTicksPerSecond);
+    EXPECT_LT(seconds, (5 * 41 + 1) / kTicksPerSecond);
     EXPECT_EQ(radioReport().headerOffers, 5);
 }
 
@@ -237,6 +257,7 @@ TEST_F(CloneTest, AHeaderFollowedByCIsASuccessfulEmptyReceive) {
 }
 
 TEST_F(CloneTest, APacketCutAfterTenBytesTimesOutAfterFortyTicks) {
+    realTime = true;  // the one limit taken on the program's clock
     EXPECT_EQ(receive(kFirst38, kSecond97, {.cutPacket = 1, .cutAfter = 10}), csTimedOut);
     EXPECT_EQ(display.statuses.back(), kTimedOut);
     EXPECT_GT(seconds, 40 / kTicksPerSecond);
@@ -268,24 +289,21 @@ TEST_F(CloneTest, ARadioRepeatingAForEverEndsTheReceiveUnrecognized) {
     std::vector<uchar> bytes = hexBytes("68 00 31 02 87 00");
     bytes.resize(17);
     bytes.resize(17 + 600, 'a');
-    std::thread writer([&] {
-        // Once radpack has the line set up, so that nothing is drained away.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(::write(radio->line().fd(), bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
-    });
     open(false, 0, 0);
+    // Now that radpack has the line set up and drained, nothing of it is thrown away.
+    ASSERT_EQ(::write(radio->line().fd(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
     EXPECT_EQ(run(), kAnswerAccept);
-    writer.join();
     EXPECT_EQ(display.statuses.back(), kUnrecognized);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(seconds, 0) << "it waited for a byte that did not come";
 }
 
 TEST_F(CloneTest, ARadioThatNeverSendsEndsTheReceiveTimedOutAfterAbout11Seconds) {
     EXPECT_EQ(receive({}, {}, {.silentFrom = 0}), csTimedOut);
     EXPECT_EQ(display.statuses.back(), kTimedOut);
+    // More than 200 ticks, checked after each byte wait of 41.
     EXPECT_GT(seconds, 200 / kTicksPerSecond);
-    EXPECT_LT(seconds, 242 / kTicksPerSecond);
+    EXPECT_LT(seconds, (5 * 41 + 1) / kTicksPerSecond);
 }
 
 TEST_F(CloneTest, ALineClosedDuringTheReceiveTimesOut) {
@@ -295,31 +313,31 @@ TEST_F(CloneTest, ALineClosedDuringTheReceiveTimesOut) {
 
 TEST_F(CloneTest, CtrlBreakWhileWaitingAbortsAtOnceAndTheNextKeysClose) {
     TSystemError::installBreakHandler();
-    const pthread_t self = pthread_self();
-    std::thread breaker([self] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        pthread_kill(self, SIGINT);
-    });
-    EXPECT_EQ(receive({}, {}, {.silentFrom = 0}), csAborted);
-    breaker.join();
-    EXPECT_LT(seconds, 1.0);
+    radio = std::make_unique<SimulatedRadio>();  // nothing comes
+    open(false, 0, 0);
+    // The waiter holds SIGINT back until the transfer waits, as it does for a user's Ctrl-C
+    // that comes a moment too early.
+    pthread_kill(pthread_self(), SIGINT);
+    EXPECT_EQ(run(), csAborted);
+    EXPECT_EQ(seconds, 0);
     EXPECT_EQ(display.statuses.back(), kAborted);
     EXPECT_EQ(session->onDefault(), 0);  // to idle
     EXPECT_EQ(session->onDefault(), cmCancel);
 }
 
 TEST_F(CloneTest, AnAbsentCom2EndsTheSendTimedOutQuickly) {
-    ::setenv("RADPACK_COM2", "/dev/no-such-serial-port", 1);
-    CloneSession absent('1', firstImage.data(), secondImage.data(), 38, 97, 1, true, display,
-                        waiter);
+    VirtualClock clock;
+    clock.fallSilent();
+    CloneSession absent('1', firstImage.data(), secondImage.data(), 38, 97,
+                        {"/dev/no-such-serial-port", "COM2"}, true, display, waiter, clock);
     EXPECT_EQ(absent.port().status(), -1);
     EXPECT_EQ(absent.port().problem(), "COM2: /dev/no-such-serial-port is not installed");
     absent.onDefault();
-    const auto start = Clock::now();
     absent.onDefault();
     EXPECT_EQ(absent.state(), csTimedOut);
     // Each of the five offers fails on its first byte after more than 2 ticks.
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5 * 4 / kTicksPerSecond);
+    EXPECT_GT(clock.seconds(), 5 * 2 / kTicksPerSecond);
+    EXPECT_LT(clock.seconds(), 5 * 4 / kTicksPerSecond);
 }
 
 TEST(CloneTexts, EveryStateHasItsText) {
@@ -341,13 +359,34 @@ TEST(CloneTexts, EveryStateHasItsText) {
         EXPECT_STREQ(cloneStatusText(state), text) << state;
 }
 
-TEST(CloneProgressBar, FillsInProportionAtAnyTotal) {
+TEST(CloneProgressBar, FillsOneCellForEachWholeShareOfTheTotal) {
     const struct {
         int progress, total, cells;
     } cases[] = {
-        {0, 135, 0},    {66, 135, 21}, {134, 135, 43},   {135, 135, 44},
-        {200, 135, 44}, {10, 20, 22},  {5, 7, 31},       {7, 7, 44},
-        {1, 1, 44},     {5, 0, 0},     {7125, 7125, 44}, {3562, 7125, 21},
+        // Every packet of the 38 + 97-byte send: 135 / 44 = 3 bytes a cell.
+        {16, 135, 5},
+        {32, 135, 10},
+        {38, 135, 12},
+        {54, 135, 18},
+        {70, 135, 23},
+        {86, 135, 28},
+        {102, 135, 34},
+        {118, 135, 39},
+        {134, 135, 44},
+        {135, 135, 44},
+        // The largest pack: 161 bytes a cell.
+        {0, 7125, 0},
+        {3562, 7125, 22},
+        {7083, 7125, 43},
+        {7084, 7125, 44},
+        {7125, 7125, 44},
+        {200, 135, 44},
+        // Below 44 bytes no byte fills a whole cell: in proportion, without dividing by 0.
+        {10, 20, 22},
+        {5, 7, 31},
+        {7, 7, 44},
+        {1, 1, 44},
+        {5, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(progressCells(c.progress, c.total), c.cells) << c.progress << "/" << c.total;

@@ -2,12 +2,15 @@
 #include "link/device_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,56 @@ TEST_F(DeviceConfigTest, ReadsNameValueLinesAndReportsEachBadLineOnce) {
                   path + ":6: ignored, not NAME=VALUE: just some words",
                   path + ":7: ignored, unknown name \"COM3\" (known: COM1, COM2, LPT1 to LPT4)",
                   path + ":8: ignored, no value for LPT2"}));
+}
+
+TEST_F(DeviceConfigTest, TakesTheFileAsEditorsWriteIt) {
+    // A byte-order mark, then CR LF, a lone CR and a last line without an end.
+    const auto path = write(
+        "\xEF\xBB\xBF"
+        "COM1=/dev/ttyUSB0\r\n# comment\rCOM2=/dev/ttyUSB1\rwords\r\nLPT1=/dev/usb/lp0");
+    const DeviceConfig config(path, env());
+    EXPECT_EQ(config.comDevice(1), "/dev/ttyUSB0");
+    EXPECT_EQ(config.comDevice(2), "/dev/ttyUSB1");
+    EXPECT_EQ(config.lptTarget(1).value, "/dev/usb/lp0");
+    EXPECT_EQ(config.problems(),
+              std::vector<std::string>{path + ":4: ignored, not NAME=VALUE: words"});
+}
+
+TEST_F(DeviceConfigTest, AFileThatIsNoTextFileIsIgnoredWithoutWaitingOrGrowing) {
+    // Should a case hang (a FIFO opened for reading blocks), the test ends instead.
+    alarm(10);
+    const auto path = (dir / "radpack.conf").string();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string problem;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", path); },
+         "is a device, not a regular file"},
+        {"a directory", [&] { fs::create_directory(path); }, "is a directory"},
+        {"too big",
+         [&] { std::ofstream(path) << "COM1=/dev/ttyUSB0\n"
+                                   << std::string(70000, '#'); },
+         "is bigger than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make();
+        const DeviceConfig config(path, env());
+        EXPECT_EQ(config.problems(), std::vector<std::string>{path + ": ignored, it " + c.problem});
+        EXPECT_EQ(config.comDevice(1), "/dev/ttyS0");
+    }
+    alarm(0);
+    if (::geteuid() != 0) {  // root reads it anyway
+        fs::remove_all(path);
+        write("COM1=/dev/ttyUSB0\n");
+        fs::permissions(path, fs::perms::none);
+        EXPECT_EQ(DeviceConfig(path, env()).problems(),
+                  std::vector<std::string>{path + ": cannot be read (Permission denied)"});
+    }
 }
 
 TEST_F(DeviceConfigTest, TheEnvironmentWinsOverTheFileUnlessEmpty) {

@@ -1,11 +1,10 @@
-// Shared pieces of the link tests: a radio simulator on a pseudo-terminal that COM1 leads to,
-// a display that records what the transfer painted, and hex byte literals.
+// Shared pieces of the link tests: a radio simulator on a pseudo-terminal with the virtual clock
+// of its transfers, a display that records what the transfer painted, and hex byte literals.
 #pragma once
 
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "link/clone_session.h"
 #include "support/hex_bytes.h"
 #include "tools/radiosim/radio_sim.h"
+#include "virtual_clock.h"
 
 // The transfer's end texts, as the status line shows them.
 inline const char kSuccess[] = "Transfer SUCCESSFUL - press any key";
@@ -45,26 +45,36 @@ inline int openDescriptors() {
     return n;
 }
 
-// A pseudo-terminal for COM1; with serve(), a radio on a thread at its other end.
+// A pseudo-terminal for radpack's COM1; with serve(), a radio on a thread at its other end. Its
+// clock is the transfer's: it runs free once the radio falls silent.
 class SimulatedRadio {
   public:
-    SimulatedRadio() : line_(radiosim::Line::openPty()) {
-        ::setenv("RADPACK_COM1", line_->path().c_str(), 1);
-    }
+    SimulatedRadio() : line_(radiosim::Line::openPty()) {}
     ~SimulatedRadio() {
         if (report_.valid()) report_.wait();
     }
     void serve(radiosim::Options options) {
         options.giveUpMs = 30000;  // a broken test ends instead of hanging
+        opened_ = std::promise<void>();
+        clock.answered();
+        options.onOpen = [this] { opened_.set_value(); };
+        options.onSilent = [this] { clock.fallSilent(); };
         report_ = std::async(std::launch::async,
                              [this, options] { return radiosim::serve(*line_, options); });
     }
+    // Returns once the radio has seen radpack open the line.
+    void waitUntilOpened() { opened_.get_future().wait(); }
     // Once radpack has closed the port: what the radio saw.
     radiosim::Report report() { return report_.get(); }
     radiosim::Line& line() { return *line_; }
+    // The device radpack opens.
+    SerialDevice device() const { return {line_->path(), "COM1"}; }
+
+    VirtualClock clock;
 
   private:
     std::unique_ptr<radiosim::Line> line_;
+    std::promise<void> opened_;
     std::future<radiosim::Report> report_;
 };
 

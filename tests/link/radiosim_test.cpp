@@ -51,14 +51,13 @@ TEST(RadiosimProgram, PrintsItsLineAndSavesTheImagesRadpackSent) {
     std::fclose(lines);
     std::string device(path);
     device.pop_back();  // the newline
-    ::setenv("RADPACK_COM1", device.c_str(), 1);
 
     std::vector<uchar> firstImage(kFirstImageSize, 0x11), secondImage(kSecondImageSize, 0x22);
     RecordingDisplay display;
     PollWaiter waiter;
     {
-        CloneSession session('1', firstImage.data(), secondImage.data(), 20, 3, 0, true, display,
-                             waiter);
+        CloneSession session('1', firstImage.data(), secondImage.data(), 20, 3, {device, "COM1"},
+                             true, display, waiter, biosTickSource());
         session.onDefault();
         session.onDefault();
         EXPECT_EQ(session.state(), csComplete);

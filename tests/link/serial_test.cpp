@@ -17,7 +17,7 @@ class SerialTest : public ::testing::Test {
   protected:
     void SetUp() override {
         line = radiosim::Line::openPty();
-        ::setenv("RADPACK_COM1", line->path().c_str(), 1);
+        com1 = {line->path(), "COM1"};
     }
 
     // What the radio sends, once it has all arrived at the port.
@@ -40,10 +40,11 @@ class SerialTest : public ::testing::Test {
     }
 
     std::unique_ptr<radiosim::Line> line;
+    SerialDevice com1;
 };
 
 TEST_F(SerialTest, OpensTheLineRaw4800Baud8N1WithReadsThatReturnAtOnce) {
-    serial port(1, 4800, 0, 8, 1);
+    serial port(com1, 4800, 0, 8, 1);
     ASSERT_EQ(port.status(), 0) << port.problem();
     termios t;
     ASSERT_EQ(::tcgetattr(port.fd(), &t), 0);
@@ -59,7 +60,7 @@ TEST_F(SerialTest, OpensTheLineRaw4800Baud8N1WithReadsThatReturnAtOnce) {
 }
 
 TEST_F(SerialTest, HandsOutBytesOldestFirstAndHolds1023) {
-    serial port(1, 4800, 0, 8, 1);
+    serial port(com1, 4800, 0, 8, 1);
     ASSERT_EQ(port.status(), 0) << port.problem();
     std::vector<std::uint8_t> bytes(1023);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -71,7 +72,7 @@ TEST_F(SerialTest, HandsOutBytesOldestFirstAndHolds1023) {
 }
 
 TEST_F(SerialTest, OneByteMoreThan1023ReportsOverflowOnceAndLosesTheBuffer) {
-    serial port(1, 4800, 0, 8, 1);
+    serial port(com1, 4800, 0, 8, 1);
     ASSERT_EQ(port.status(), 0) << port.problem();
     radioSends(port, std::vector<std::uint8_t>(1023, 0x41), 1023);
     radioSends(port, {0x42}, 1024);
@@ -82,7 +83,7 @@ TEST_F(SerialTest, OneByteMoreThan1023ReportsOverflowOnceAndLosesTheBuffer) {
 }
 
 TEST_F(SerialTest, SetOthersAndSetSpeedTakeOnlyWhatTheLineCanDo) {
-    serial port(1, 4800, 0, 8, 1);
+    serial port(com1, 4800, 0, 8, 1);
     ASSERT_EQ(port.status(), 0) << port.problem();
     struct Case {
         const char* what;
@@ -123,29 +124,28 @@ TEST_F(SerialTest, SetOthersAndSetSpeedTakeOnlyWhatTheLineCanDo) {
 
 TEST_F(SerialTest, BadSettingsLeaveStatusMinusOneAndTheDeviceFree) {
     {
-        serial port(1, 0, 0, 8, 1);
+        serial port(com1, 0, 0, 8, 1);
         EXPECT_EQ(port.status(), -1);
         EXPECT_EQ(port.fd(), -1);
     }
-    serial other(1, 4800, 0, 8, 1);
+    serial other(com1, 4800, 0, 8, 1);
     EXPECT_EQ(other.status(), 0) << other.problem();
 }
 
 TEST_F(SerialTest, ASecondOpenerIsRefusedUntilTheFirstLetsGo) {
-    auto first = std::make_unique<serial>(1, 4800, 0, 8, 1);
+    auto first = std::make_unique<serial>(com1, 4800, 0, 8, 1);
     ASSERT_EQ(first->status(), 0) << first->problem();
-    serial second(1, 4800, 0, 8, 1);
+    serial second(com1, 4800, 0, 8, 1);
     EXPECT_EQ(second.status(), -1);
     EXPECT_NE(second.problem().find("in use by another program"), std::string::npos)
         << second.problem();
     first.reset();
-    serial third(1, 4800, 0, 8, 1);
+    serial third(com1, 4800, 0, 8, 1);
     EXPECT_EQ(third.status(), 0) << third.problem();
 }
 
 TEST_F(SerialTest, MissingUnknownAndNonSerialPortsAreNotInstalled) {
-    ::setenv("RADPACK_COM2", "/dev/no-such-serial-port", 1);
-    serial com2(2, 4800, 0, 8, 1);
+    serial com2({"/dev/no-such-serial-port", "COM2"}, 4800, 0, 8, 1);
     EXPECT_EQ(com2.status(), -1);
     EXPECT_EQ(com2.fd(), -1);
     EXPECT_EQ(com2.problem(), "COM2: /dev/no-such-serial-port is not installed");
@@ -155,16 +155,65 @@ TEST_F(SerialTest, MissingUnknownAndNonSerialPortsAreNotInstalled) {
     EXPECT_EQ(com2.send_out('h'), 0);
     com2 << 'h' << "text";  // dropped without harm
 
-    EXPECT_EQ(serial(3, 4800, 0, 8, 1).status(), -1);
+    // What the configuration gives for COM3.
+    EXPECT_EQ(serial({"", "COM3"}, 4800, 0, 8, 1).status(), -1);
 
-    ::setenv("RADPACK_COM1", "/dev/null", 1);
-    serial notATty(1, 4800, 0, 8, 1);
-    EXPECT_EQ(notATty.status(), -1);
-    EXPECT_EQ(notATty.problem(), "COM1: /dev/null is not a serial device");
+    const struct {
+        SerialDevice device;
+        const char* problem;
+    } cases[] = {
+        {{"/dev/null", "COM1"}, "COM1: /dev/null is not a serial device"},
+        // A device the user named by its path is named as given.
+        {{"/dev/null", ""}, "/dev/null is not a serial device"},
+        {{"/dev/no-such-serial-port", ""}, "/dev/no-such-serial-port is not installed"},
+    };
+    for (const auto& c : cases) {
+        serial port(c.device, 4800, 0, 8, 1);
+        EXPECT_EQ(port.status(), -1);
+        EXPECT_EQ(port.problem(), c.problem);
+    }
+}
+
+TEST_F(SerialTest, ClosingGivesTheDeviceItsOwnLineSettingsBack) {
+    // A line as a terminal leaves it: 9600 baud, cooked, echoing, with flow control.
+    termios own;
+    ASSERT_EQ(::tcgetattr(line->fd(), &own), 0);
+    cfsetispeed(&own, B9600);
+    cfsetospeed(&own, B9600);
+    own.c_iflag |= ICRNL | IXON | IXOFF;
+    own.c_oflag |= OPOST | ONLCR;
+    own.c_lflag |= ICANON | ECHO | ISIG;
+    own.c_cc[VMIN] = 1;
+    own.c_cc[VTIME] = 5;
+    ASSERT_EQ(::tcsetattr(line->fd(), TCSANOW, &own), 0);
+    ASSERT_EQ(::tcgetattr(line->fd(), &own), 0);
+
+    // After a transfer, and after a set-up that failed once it had changed the line.
+    for (const int speed : {4800, 0}) {
+        SCOPED_TRACE(speed);
+        {
+            serial port(com1, speed, 0, 8, 1);
+            termios during;
+            ASSERT_EQ(::tcgetattr(line->fd(), &during), 0);
+            if (speed != 0) {
+                ASSERT_EQ(port.status(), 0) << port.problem();
+                EXPECT_EQ(during.c_lflag, 0u);
+            }
+        }
+        termios after;
+        ASSERT_EQ(::tcgetattr(line->fd(), &after), 0);
+        EXPECT_EQ(after.c_iflag, own.c_iflag);
+        EXPECT_EQ(after.c_oflag, own.c_oflag);
+        EXPECT_EQ(after.c_cflag, own.c_cflag);
+        EXPECT_EQ(after.c_lflag, own.c_lflag);
+        EXPECT_EQ(after.c_cc[VMIN], 1);
+        EXPECT_EQ(after.c_cc[VTIME], 5);
+        EXPECT_EQ(cfgetospeed(&after), B9600);
+    }
 }
 
 TEST_F(SerialTest, APortThatGoesAwaySendsNothingAndReadsEmpty) {
-    serial port(1, 4800, 0, 8, 1);
+    serial port(com1, 4800, 0, 8, 1);
     ASSERT_EQ(port.status(), 0) << port.problem();
     EXPECT_EQ(port.send_out('h'), 1);
     line->hangUp();

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <gmock/gmock.h>
 
@@ -44,10 +43,14 @@ class CloneRadioTest : public ::testing::Test {
 
     // Runs the dialog modally on the loop thread; returns once it waits for a key (a receive
     // has run by then).
-    void open(bool sending, short firstCount, short secondCount, ushort port = 0) {
+    void open(bool sending, short firstCount, short secondCount) {
+        open(sending, firstCount, secondCount, radio->device(), radio->clock);
+    }
+    void open(bool sending, short firstCount, short secondCount, const SerialDevice& device,
+              TickSource& clock) {
         program = std::make_unique<Program>();
         dialog = new CloneRadio('1', firstImage.data(), secondImage.data(), firstCount, secondCount,
-                                port, sending);
+                                device, sending, clock);
         ui().start([this] {
             result = TProgram::deskTop->execView(dialog);
             dialog->get_counts(firstCount_, secondCount_);
@@ -155,6 +158,12 @@ TEST_F(CloneRadioTest, TheRadiosAnswersDecideHowASendEnds) {
         {"five wrong header answers", {.wrongHeader = 5}, kUnrecognized, cmCancel, 5},
         {"i", {.incompatible = true}, kIncompatible, cmCancel, 1},
         {"0x00 to a data packet", {.wrongData = 2, .wrongByte = 0}, kUnrecognized, cmCancel, 1},
+        {"c to data packet 3", {.wrongData = 3, .wrongByte = 'c'}, kUnrecognized, cmCancel, 1},
+        {"c to the fifth header offer",
+         {.wrongHeader = 5, .wrongByte = 'c'},
+         kUnrecognized,
+         cmCancel,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +172,13 @@ TEST_F(CloneRadioTest, TheRadiosAnswersDecideHowASendEnds) {
         EXPECT_EQ(close(), c.closes);
         EXPECT_EQ(radio->report().headerOffers, c.headerOffers);
     }
+}
+
+TEST_F(CloneRadioTest, TheBarFillsACellForEveryWholeShareOfTheTotal) {
+    // 54 of 135 bytes had moved when the radio stopped taking them: 54 / (135 / 44) cells.
+    send({.wrongData = 5});
+    EXPECT_EQ(rawLine(5), "  " + std::string(18, '\xDB') + std::string(26, '\xB0') + "  ");
+    EXPECT_EQ(close(), cmCancel);
 }
 
 TEST_F(CloneRadioTest, AReceiveStartsByItselfAndShowsHowItEnded) {
@@ -264,8 +280,10 @@ TEST_F(CloneRadioTest, CtrlBreakWhileWaitingForTheRadioAbortsTheSend) {
 }
 
 TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
-    ::setenv("RADPACK_COM2", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A90-if00-port0", 1);
-    open(true, 38, 97, 1);
+    VirtualClock clock;
+    clock.fallSilent();  // no radio
+    open(true, 38, 97, {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A90-if00-port0", "COM2"},
+         clock);
     // Broken to fit between the total and the status line.
     EXPECT_EQ(line(4), "COM2: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART");
     EXPECT_EQ(line(5), "_A90-if00-port0 is not installed");
@@ -273,7 +291,6 @@ TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
     ui().key(kAnyKey);
     EXPECT_EQ(line(7), kTimedOut);
     EXPECT_EQ(close(), cmCancel);
-    ::unsetenv("RADPACK_COM2");
 }
 
 TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {

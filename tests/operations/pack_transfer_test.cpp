@@ -8,7 +8,7 @@
 #include <string>
 
 #include "link/link_fixture.h"
-#include "operations/pack_operations.h"
+#include "operations/version_a_operations.h"
 #include "pack/radio_image_fixture.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
@@ -43,7 +43,7 @@ class PackTransfer : public ::testing::Test {
         ui().start(std::move(operation));
     }
     void startReceive(version_A& pack) {
-        run([this, &pack] { result = operations_for(pack)->receive(pack, 0, radio_id); });
+        run([this, &pack] { result = operations.receive(pack, 0, radio_id); });
     }
     void end() {
         ui().finish();
@@ -57,7 +57,13 @@ class PackTransfer : public ::testing::Test {
     };
     UiHarness& ui() const { return program->ui; }
 
-    SimulatedRadio radio;  // COM1 leads to it
+    SimulatedRadio radio;
+    // COM1 leads to the radio; the limits run on its clock.
+    version_A_operations operations{[this](ushort port) {
+                                        EXPECT_EQ(port, 0);
+                                        return radio.device();
+                                    },
+                                    radio.clock};
     std::unique_ptr<Program> program;
     RadioIdentity radio_id;
     short result = -1;
@@ -66,7 +72,7 @@ class PackTransfer : public ::testing::Test {
 TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     const auto pack = fullSizePack();
     radio.serve({});
-    run([&] { operations_for(*pack)->send(*pack, 0, 4321); });
+    run([&] { operations.send(*pack, 0, 4321); });
     EXPECT_TRUE(shows(ui(), "Send to Radio"));
     EXPECT_TRUE(shows(ui(), "Total Bytes: " + std::to_string(1028 + 6097)));
     ui().key(kAnyKey);
@@ -124,7 +130,7 @@ TEST_F(PackTransfer, ReceiveThatDoesNotCompleteChangesNothing) {
     radio_id.selcall_id = 55;
     program = std::make_unique<Program>();
     ui().breakKey();  // Ctrl-Break while it waits for the radio
-    ui().start([&] { result = operations_for(pack)->receive(pack, 0, radio_id); });
+    ui().start([&] { result = operations.receive(pack, 0, radio_id); });
     EXPECT_TRUE(shows(ui(), "Transfer ABORTED. Press any key")) << ui().screenText();
     ui().key(kAnyKey);
     ui().key(kAnyKey);

@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -70,6 +72,16 @@ class TransferCommand : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int tool(std::vector<std::string> args) { return finish(start(std::move(args))); }
+    // The same under a time limit, for inputs that could make it hang; 137 when it was killed.
+    int guarded(const std::vector<std::string>& args) {
+        std::string command = "timeout -s KILL 10 " + std::string(RADPACK_TOOL);
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command +=
+            " --device " + radio.line().path() + " >" + path("out.txt") + " 2>" + path("err.txt");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -125,15 +137,84 @@ TEST_F(TransferCommand, SendTakesTheImagesFromTheDirectory) {
     EXPECT_EQ(report.second.size(), 32u);
 }
 
-TEST_F(TransferCommand, SendThatIsRefusedFails) {
-    version_A pack;
-    savePack("A.E2M", pack);
-    radiosim::Options o;
-    o.faults.incompatible = true;
-    radio.serve(o);
-    EXPECT_EQ(tool({"send", path("A.E2M"), "--selcall", "1"}), 1);
-    EXPECT_EQ(radio.report().outcome, radiosim::Outcome::refused);
-    EXPECT_NE(text("err.txt").find("INCOMPATABLE unable to transfer"), std::string::npos);
+TEST_F(TransferCommand, SendThatIsNotCompletedFails) {
+    const struct {
+        const char* what;
+        radiosim::Faults faults;
+        const char* text;
+    } cases[] = {
+        {"refused", {.incompatible = true}, "INCOMPATABLE unable to transfer"},
+        // c is radpack's own closing byte, never the radio's success.
+        {"c to data packet 3",
+         {.wrongData = 3, .wrongByte = 0x63},
+         "UNRECOGNIZED response from radio"},
+        {"c to the fifth header offer",
+         {.wrongHeader = 5, .wrongByte = 0x63},
+         "UNRECOGNIZED response from radio"},
+    };
+    auto pack = fullSizePack();
+    savePack("A.E2M", *pack);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        radiosim::Options o;
+        o.faults = c.faults;
+        radio.serve(o);
+        EXPECT_EQ(tool({"send", path("A.E2M"), "--selcall", "1"}), 1);
+        EXPECT_NE(radio.report().outcome, radiosim::Outcome::complete);
+        const std::string err = text("err.txt");
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
+        EXPECT_EQ(err.find("SUCCESSFUL"), std::string::npos) << err;
+        EXPECT_NE(err.find("the radio was not programmed"), std::string::npos) << err;
+    }
+}
+
+TEST_F(TransferCommand, ImagesThatAreNoImagesAreRefusedWithoutWaitingOrReadingOn) {
+    const fs::path img = dir / "img";
+    const fs::path first = img / "first.img";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string problem;
+    } cases[] = {
+        {"a directory", [&] { fs::create_directory(first); },
+         "cannot read " + first.string() + ", it is a directory"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(first.c_str(), 0600), 0); },
+         "cannot read " + first.string() + ", it is a FIFO, not a regular file"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", first); },
+         "cannot read " + first.string() + ", it is a device, not a regular file"},
+        {"one byte too many",
+         [&] { std::ofstream(first, std::ios::binary) << std::string(2049, '\x11'); },
+         first.string() + ": not an image (at most 2048 bytes)"},
+        {"missing", [] {}, "cannot read " + first.string() + " (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(img);
+        fs::create_directories(img);
+        std::ofstream(img / "second.img", std::ios::binary) << std::string(20, '\x22');
+        c.make();
+        EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
+        EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.problem + "\n");
+    }
+    if (::geteuid() != 0) {  // root reads it anyway
+        std::ofstream(first, std::ios::binary) << "\x11";
+        fs::permissions(first, fs::perms::none);
+        EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
+        EXPECT_EQ(text("err.txt"),
+                  "radpack-tool: cannot read " + first.string() + " (Permission denied)\n");
+    }
+    uchar byte;
+    EXPECT_LE(::read(radio.line().fd(), &byte, 1), 0) << "the port was opened";
+}
+
+TEST_F(TransferCommand, ReceiveIntoAFifoIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(path("A.E2M").c_str(), 0600), 0);
+    EXPECT_EQ(guarded({"receive", path("A.E2M")}), 1);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("A.E2M") +
+                                   ": cannot be written, it is a FIFO, not a regular file\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(path("A.E2M").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
 }
 
 TEST_F(TransferCommand, UsageErrors) {
@@ -208,15 +289,28 @@ TEST_F(TransferCommand, IncompleteReceiveLeavesThePackButSavesWhatCame) {
     version_A old;
     savePack("A.E2M", old);
     const auto before = fileBytes(path("A.E2M"));
-    radiosim::Faults cut;
-    cut.cutPacket = 2;
-    cut.cutAfter = 10;
-    radioSends(imagesOf(*fullSizePack(), 1), cut);
+    // A radio that sends one d packet more than the first image holds.
+    radioSends(imagesOf(*fullSizePack(), 1), {.overflow = 'd'});
     EXPECT_EQ(tool({"receive", path("A.E2M"), "--image-dir", path("img")}), 1);
     EXPECT_EQ(fileBytes(path("A.E2M")), before);
-    EXPECT_NE(text("err.txt").find("TIMED OUT on response"), std::string::npos);
-    EXPECT_EQ(fileBytes(path("img/first.img")).size(), 32u);  // the cut packet counts whole
+    EXPECT_NE(text("err.txt").find("UNRECOGNIZED response from radio"), std::string::npos);
+    EXPECT_EQ(fileBytes(path("img/first.img")).size(), 2048u);
     EXPECT_EQ(fileBytes(path("img/second.img")).size(), 0u);
+}
+
+TEST_F(TransferCommand, ImagesThatCannotBeKeptLeaveAWarningAndTheReceivedPack) {
+    version_A old;
+    savePack("A.E2M", old);
+    const auto before = fileBytes(path("A.E2M"));
+    std::ofstream(dir / "img") << "a file where the image folder should be";
+    radioSends(imagesOf(*fullSizePack(), 9876));
+    EXPECT_EQ(tool({"receive", path("A.E2M"), "--image-dir", path("img")}), 0) << text("err.txt");
+    EXPECT_NE(text("err.txt").find("radpack-tool: warning: cannot write " + path("img/first.img") +
+                                   " (Not a directory)\n"),
+              std::string::npos)
+        << text("err.txt");
+    EXPECT_EQ(text("out.txt"), "version 0x50\nselcall 9876\n");
+    EXPECT_NE(fileBytes(path("A.E2M")), before);
 }
 
 TEST_F(TransferCommand, InterruptStopsAReceive) {
@@ -224,8 +318,10 @@ TEST_F(TransferCommand, InterruptStopsAReceive) {
     savePack("A.E2M", old);
     const auto before = fileBytes(path("A.E2M"));
     // The radio says nothing: no header comes.
+    radioSends({}, {.silentFrom = 0});
     const pid_t pid = start({"receive", path("A.E2M")});
-    ::usleep(500 * 1000);
+    // Once the port is open the tool holds SIGINT for its first wait.
+    radio.waitUntilOpened();
     ::kill(pid, SIGINT);
     EXPECT_EQ(finish(pid), 1);
     EXPECT_NE(text("err.txt").find("Transfer ABORTED"), std::string::npos);
@@ -240,7 +336,10 @@ TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
                                 path("err.txt");
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(text("err.txt").find("is not installed"), std::string::npos);
+    // Named as given, not as a COM port.
+    EXPECT_TRUE(
+        text("err.txt").starts_with("radpack-tool: " + path("nothing") + " is not installed\n"))
+        << text("err.txt");
 }
 
 }  // namespace

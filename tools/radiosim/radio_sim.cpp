@@ -53,6 +53,7 @@ class Session {
 
     Report run() {
         if (!waitForOpen()) return report_;
+        if (o_.onOpen) o_.onOpen();
         if (o_.role == Role::receive)
             receivePack();
         else
@@ -76,6 +77,13 @@ class Session {
     Clock::time_point giveUpAt() const {
         return o_.giveUpMs < 0 ? Clock::time_point::max()
                                : Clock::now() + std::chrono::milliseconds(o_.giveUpMs);
+    }
+
+    // From now on the radio sends nothing more.
+    void fallSilent() {
+        if (silent_) return;
+        silent_ = true;
+        if (o_.onSilent) o_.onSilent();
     }
 
     bool gaveUp(int what) {
@@ -225,6 +233,7 @@ class Session {
     bool writeByte(std::uint8_t b) { return writeBytes(&b, 1); }
 
     void closeLine(int packet) {
+        fallSilent();
         line_.hangUp();
         end(Outcome::lineClosed, "closed the line at packet " + std::to_string(packet));
     }
@@ -278,6 +287,7 @@ class Session {
             }
             if (packet == f.closeAt) return closeLine(packet);
             if (silentAt(packet)) {
+                fallSilent();
                 if (report_.text.empty())
                     end(Outcome::programStopped, "fell silent at packet " + std::to_string(packet));
                 continue;
@@ -308,6 +318,7 @@ class Session {
             return false;
         }
         if (silentAt(number)) {
+            fallSilent();
             end(Outcome::programStopped, "fell silent at packet " + std::to_string(number));
             return false;
         }
@@ -315,6 +326,7 @@ class Session {
         if (cut) packet.resize(1 + std::clamp(f.cutAfter, 0, 16));
         if (!writeBytes(packet.data(), static_cast<int>(packet.size()))) return false;
         if (cut) {
+            fallSilent();
             end(Outcome::programStopped, "cut packet " + std::to_string(number) + " after " +
                                              std::to_string(packet.size() - 1) + " bytes");
             return false;
@@ -398,6 +410,7 @@ class Session {
     Clock::time_point lastWrite_{};
     Clock::time_point firstTraffic_{};
     bool turnEnded_ = false;
+    bool silent_ = false;
 };
 
 }  // namespace

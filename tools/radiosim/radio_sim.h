@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ struct Options {
     bool pace = false;   // 4800 baud, 10 bits a byte, both directions
     int settleMs = 300;  // send: pause between radpack setting the line up and the header
     int giveUpMs = -1;   // end a transfer when radpack is silent this long (-1: never)
+    // Called on the radio's thread: once radpack has opened the line (at once on a device),
+    // and once the radio will send nothing more in this transfer (it fell silent, cut a packet
+    // or is about to close the line), so that a test can order its own steps by them.
+    std::function<void()> onOpen;
+    std::function<void()> onSilent;
 };
 
 enum class Outcome {

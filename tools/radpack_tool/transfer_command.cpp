@@ -6,15 +6,12 @@
 // Progress goes to standard error; Ctrl-C (SIGINT) stops a transfer as Ctrl-Break does on
 // screen. The exit code is 0 only after a complete transfer, and for a receive only once the
 // pack file holds the radio's content.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +26,7 @@
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
+#include "stream/regular_file.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_command.h"
 
@@ -100,16 +98,14 @@ std::string parse(const std::vector<std::string>& args, bool sending, TransferOp
     return "";
 }
 
-// The port setting for DEV. A path becomes this process's COM1, so that it is opened by the same
-// code, with the same checks and messages, as the program's ports.
-ushort portFor(const std::string& device) {
-    if (device == "COM1" || device == "COM2") {
-        for (const std::string& problem : DeviceConfig::current().problems())
-            std::cerr << "radpack-tool: " << problem << '\n';
-        return device == "COM1" ? 0 : 1;
-    }
-    ::setenv("RADPACK_COM1", device.c_str(), 1);
-    return 0;
+// The device DEV names: COM1 or COM2 as configured (its messages then begin with the port's
+// name), else the path itself, named in messages as given.
+SerialDevice deviceFor(const std::string& device) {
+    if (device != "COM1" && device != "COM2") return {device, ""};
+    const DeviceConfig& config = DeviceConfig::current();
+    for (const std::string& problem : config.problems())
+        std::cerr << "radpack-tool: " << problem << '\n';
+    return config.comPort(device == "COM1" ? 1 : 2);
 }
 
 // The transfer dialog's lines as lines of text on standard error.
@@ -172,32 +168,50 @@ bool transfer(CloneSession& session, StderrDisplay& display) {
     return session.state() == csComplete;
 }
 
-bool saveImage(const fs::path& path, const std::vector<uchar>& image, short count) {
-    SafeFileWriter out(path.string());
-    if (out.write(image.data(), static_cast<std::size_t>(count)) && out.commit()) return true;
-    toolFailure("cannot write " + path.string());
-    return false;
+// Why a file cannot be used, to follow its name: ", it is a FIFO, not a regular file" or
+// " (Permission denied)".
+std::string because(const FileStatus& status) {
+    if (status.check == FileCheck::notRegular || status.check == FileCheck::tooBig)
+        return ", it " + describeFileStatus(status);
+    return " (" + describeFileStatus(status) + ")";
 }
 
-bool saveImages(const std::string& dir, const std::vector<uchar>& first, short firstCount,
-                const std::vector<uchar>& second, short secondCount) {
+// Empty when the image is kept in `path`, else why not.
+std::string saveImage(const fs::path& path, const std::vector<uchar>& image, short count) {
+    // A FIFO or device of that name is left alone rather than replaced.
+    if (const FileStatus status = checkReplaceable(path.string()); !status.ok())
+        return "cannot write " + path.string() + because(status);
+    SafeFileWriter out(path.string());
+    if (out.write(image.data(), static_cast<std::size_t>(count)) && out.commit()) return "";
+    const int err = out.error();
+    return "cannot write " + path.string() +
+           (err ? std::string(" (") + std::strerror(err) + ")" : "");
+}
+
+std::string saveImages(const std::string& dir, const std::vector<uchar>& first, short firstCount,
+                       const std::vector<uchar>& second, short secondCount) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    return saveImage(fs::path(dir) / firstImageName, first, firstCount) &&
-           saveImage(fs::path(dir) / secondImageName, second, secondCount);
+    std::string why = saveImage(fs::path(dir) / firstImageName, first, firstCount);
+    if (why.empty()) why = saveImage(fs::path(dir) / secondImageName, second, secondCount);
+    return why;
 }
 
 bool loadImage(const fs::path& path, std::vector<uchar>& image, short& count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        toolFailure("cannot read " + path.string());
-        return false;
-    }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad() || bytes.size() > image.size()) {
-        toolFailure(path.string() + ": not an image (at most " + std::to_string(image.size()) +
-                    " bytes)");
-        return false;
+    std::string bytes;
+    const FileStatus status = readRegularFile(path.string(), image.size(), bytes);
+    switch (status.check) {
+        case FileCheck::ok:
+            break;
+        case FileCheck::tooBig:
+            toolFailure(path.string() + ": not an image (at most " + std::to_string(image.size()) +
+                        " bytes)");
+            return false;
+        case FileCheck::notRegular:
+        case FileCheck::missing:
+        case FileCheck::failed:
+            toolFailure("cannot read " + path.string() + because(status));
+            return false;
     }
     std::copy(bytes.begin(), bytes.end(), image.begin());
     count = static_cast<short>(bytes.size());
@@ -229,19 +243,22 @@ int sendCommand(const std::vector<std::string>& args) {
         if (!pack) return 1;
         const auto selcall = static_cast<ushort>(o.selcall);
         pack->data_to_radio(first.data(), second.data(), firstCount, secondCount, selcall);
-        if (!o.imageDir.empty() && !saveImages(o.imageDir, first, firstCount, second, secondCount))
-            return 1;
+        if (!o.imageDir.empty()) {
+            // Nothing has been sent yet: better not at all than without the copy asked for.
+            const std::string why = saveImages(o.imageDir, first, firstCount, second, secondCount);
+            if (!why.empty()) return toolFailure(why);
+        }
     } else if (!loadImage(fs::path(o.imageDir) / firstImageName, first, firstCount) ||
                !loadImage(fs::path(o.imageDir) / secondImageName, second, secondCount)) {
         return 1;
     }
 
-    const ushort port = portFor(o.device);
+    const SerialDevice device = deviceFor(o.device);
     TSystemError::installBreakHandler();
     PollWaiter waiter;
     StderrDisplay display;
-    CloneSession session('1', first.data(), second.data(), firstCount, secondCount, port, True,
-                         display, waiter);
+    CloneSession session('1', first.data(), second.data(), firstCount, secondCount, device, True,
+                         display, waiter, biosTickSource());
     if (!transfer(session, display)) return toolFailure("the radio was not programmed");
     return 0;
 }
@@ -251,6 +268,9 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (const std::string why = parse(args, false, o); !why.empty())
         return toolUsageError(why, receiveUsage);
 
+    // A FIFO or device named as the pack is refused before anything opens it.
+    if (const FileStatus status = checkReplaceable(o.pack); !status.ok())
+        return toolFailure(o.pack + ": cannot be written" + because(status));
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
     auto pack = exists ? loadPack(o.pack) : std::make_unique<version_A>();
@@ -269,17 +289,24 @@ int receiveCommand(const std::vector<std::string>& args) {
     short firstCount = 0, secondCount = 0;
     bool complete;
     {
-        const ushort port = portFor(o.device);
+        const SerialDevice device = deviceFor(o.device);
         TSystemError::installBreakHandler();
         PollWaiter waiter;
         StderrDisplay display;
-        CloneSession session('1', first.data(), second.data(), 0, 0, port, False, display, waiter);
+        CloneSession session('1', first.data(), second.data(), 0, 0, device, False, display, waiter,
+                             biosTickSource());
         complete = transfer(session, display);
         session.get_counts(firstCount, secondCount);
     }  // the port is closed before anything is written
-    // Saved also after a failed transfer: that is when they tell most.
-    const bool imagesSaved =
-        o.imageDir.empty() || saveImages(o.imageDir, first, firstCount, second, secondCount);
+    // What comes of a receive, in this order: the images are kept first, also after a failed
+    // transfer (that is when they tell most); a failure to keep them is only a warning, for it
+    // changes nothing about the pack. The pack is written only after a complete transfer whose
+    // data was accepted, and the exit code says that alone: 0 when the pack holds the radio's
+    // content (whether or not the images were kept), 1 when it was left unchanged.
+    if (!o.imageDir.empty()) {
+        const std::string why = saveImages(o.imageDir, first, firstCount, second, secondCount);
+        if (!why.empty()) std::cerr << "radpack-tool: warning: " << why << '\n';
+    }
     if (!complete) return toolFailure("the transfer did not complete; " + o.pack + " not changed");
 
     // The checks of the received images are shown; --accept-mismatch answers them Yes.
@@ -307,7 +334,7 @@ int receiveCommand(const std::vector<std::string>& args) {
 
     std::printf("version 0x%02X\nselcall %u\n", radio.version, radio.selcall_id);
     std::fflush(stdout);
-    return imagesSaved ? 0 : 1;
+    return 0;
 }
 
 const ToolCommand sendToolCommand("send", sendUsage, &sendCommand);
