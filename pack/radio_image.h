@@ -28,6 +28,11 @@ constexpr int va_label_slot = 10;
 constexpr int va_band_slot = 8;
 constexpr int va_channel_slot = 12;
 
+// The lock bits a receive keeps: the whole word of bytes 4-5 as the key locks (its top two bits
+// are the clarifier's), and byte 9 with bits 3-7 of byte 10 as menu lock bits 0-12.
+constexpr ushort va_image_key_bits = 0xFFFF;
+constexpr ushort va_image_menu_bits = 0x1FFF;
+
 // The radio type this system sends in first image byte 1; a received type must have the same
 // high 4 bits (the model digit).
 constexpr uchar va_radio_type = 0x50;

@@ -8,7 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/decider.h"
+#include "pack/pack_file.h"
+#include "radio_image_fixture.h"
 
 namespace {
 
@@ -42,6 +49,20 @@ class PackTool : public ::testing::Test {
     fs::path dir;
 };
 
+// The bytes of a pack file as they would be stored without the lists' spare room (the capacity
+// that a list is given when it is made is not part of what it holds).
+std::vector<std::uint8_t> storedContent(const std::string& file) {
+    std::unique_ptr<e2rom> loaded(load_e2rom_file(file.c_str()));
+    auto* pack = dynamic_cast<version_A*>(loaded.get());
+    if (pack == nullptr) return {};
+    pack->labels->setLimit(pack->labels->getCount());
+    pack->channels->setLimit(pack->channels->getCount());
+    pack->txbands->setLimit(pack->txbands->getCount());
+    omemstream os;
+    os.writeObjectPointer(pack);
+    return os.bytes();
+}
+
 const std::string kCsv =
     "number,rx_khz,tx_khz,mode,label,alarm,scan,type,preprogrammed,all_modes,power\r\n"
     "2182,2182.00,2182.00,USB,DISTRESS,Marine,Y,Marine,Y,N,High\r\n";
@@ -55,6 +76,31 @@ TEST_F(PackTool, ImportThenExportGivesTheSource) {
     put("A.json", text("out.txt"));
     ASSERT_EQ(tool("pack import " + path("A.json") + " " + path("B.E2M")), 0) << text("err.txt");
     EXPECT_EQ(text("B.E2M"), text("A.E2M"));
+}
+
+// A received pack holds what the editors would not make: label 128 for a channel without a label,
+// labels padded to 10 characters, the lock bits the radio sends. Its export reads back as it is.
+TEST_F(PackTool, ReceivedPackExportImportsToTheSameFile) {
+    version_A sent;
+    sent.labels->append("BASE");
+    sent.channels->insert(new _vachan_record{9, 4125000, 0, 0, 0, 0, opt_scan, 0});
+    sent.channels->insert(new _vachan_record{5, 2182000, 2182000, 1, 1, 1, 0, 1});
+    RadioImages images = asReceived(imagesOf(sent, 1234));
+    images.first[5] |= 0xC0;  // the clarifier: key lock bits 14-15
+    images.first[10] = 0xF8;  // menu lock bits 8-12
+    version_A received;
+    RadioIdentity radio;
+    ASSERT_EQ(
+        received.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
+                                 images.secondLength, radio, textDecider()),
+        cmYes);
+    ASSERT_EQ(received.channels->channel(1)->label, 128);
+    ASSERT_EQ(save_e2rom_file(path("A.E2M").c_str(), &received), 1);
+
+    ASSERT_EQ(tool("pack export " + path("A.E2M")), 0) << text("err.txt");
+    put("A.json", text("out.txt"));
+    ASSERT_EQ(tool("pack import " + path("A.json") + " " + path("B.E2M")), 0) << text("err.txt");
+    EXPECT_EQ(storedContent(path("B.E2M")), storedContent(path("A.E2M")));
 }
 
 TEST_F(PackTool, SourceKindFromItsContentWithoutAnExtension) {

@@ -106,6 +106,15 @@ TEST(PackToRadio, EachSettingHasItsBits) {
     }
 }
 
+// The locks a radio gives back of a pack: the key lock word carries the clarifier in its top two
+// bits, and only the menu locks with a meaning are sent.
+_valocks_record locksBack(const version_A& sent) {
+    _valocks_record l = *sent.locks;
+    l.key_locks = static_cast<ushort>((l.key_locks & 0x3FFF) | (sent.statics->clarifier & 3) << 14);
+    l.menu_locks &= menu_all_bits;
+    return l;
+}
+
 TEST(PackToRadio, EachSettingComesBack) {
     for (const SettingCase& c : settingCases) {
         version_A sent;
@@ -118,7 +127,8 @@ TEST(PackToRadio, EachSettingComesBack) {
                                  images.secondLength, record, messageBoxDecider()),
             cmYes);
         EXPECT_EQ(std::memcmp(back.statics, sent.statics, sizeof *sent.statics), 0) << c.name;
-        EXPECT_EQ(std::memcmp(back.locks, sent.locks, sizeof *sent.locks), 0) << c.name;
+        const _valocks_record locks = locksBack(sent);
+        EXPECT_EQ(std::memcmp(back.locks, &locks, sizeof locks), 0) << c.name;
     }
 }
 
@@ -193,7 +203,8 @@ TEST(PackToRadio, BandSlotsInListOrderThenZeros) {
 }
 
 // What the radio gives back of a pack: everything except that labels come back blank-filled to
-// 10 characters and a channel without a label comes back pointing past the label list.
+// 10 characters, a channel without a label comes back pointing past the label list, and the key
+// locks carry the clarifier.
 void expectRoundTrip(const version_A& sent, ushort selcall) {
     const RadioImages images = asReceived(imagesOf(sent, selcall));
     version_A back;
@@ -208,7 +219,8 @@ void expectRoundTrip(const version_A& sent, ushort selcall) {
     EXPECT_EQ(record.version, 0x50);
     EXPECT_EQ(record.selcall_id, selcall);
     EXPECT_EQ(std::memcmp(back.statics, sent.statics, sizeof *sent.statics), 0);
-    EXPECT_EQ(std::memcmp(back.locks, sent.locks, sizeof *sent.locks), 0);
+    const _valocks_record locks = locksBack(sent);
+    EXPECT_EQ(std::memcmp(back.locks, &locks, sizeof locks), 0);
 
     ASSERT_EQ(back.labels->getCount(), sent.labels->getCount());
     EXPECT_STREQ(back.labels->label(0)->text, " No Label");
