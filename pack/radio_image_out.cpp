@@ -88,7 +88,12 @@ void version_A::data_to_radio(uchar* first, uchar* second, short& first_count, s
     const int bandCount = std::min(txbands->getCount(), VA_MAX_BANDS);
 
     fill_configuration(first, *statics, *locks);
-    put16(first + 28, channelCount > 0 ? sitobcd(channels->channel(0)->number) : 0x0001);
+    // The lowest number, wherever it stands: a pack file may hold its channels out of order,
+    // and the slots follow the stored order.
+    int lowest = 1;
+    for (int i = 0; i < channelCount; ++i)
+        if (i == 0 || channels->channel(i)->number < lowest) lowest = channels->channel(i)->number;
+    put16(first + 28, sitobcd(lowest));
     put16(first + 30, static_cast<unsigned>(channelCount));
     first[32] = static_cast<uchar>(labelCount);
     put16(first + 33, sitobcd(selcall));

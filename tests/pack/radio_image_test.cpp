@@ -173,6 +173,13 @@ TEST(PackToRadio, ChannelCountAndLowestNumber) {
     EXPECT_EQ(images.secondLength, 97 + 3 * 12);
     EXPECT_EQ(slice(images.second, 97 + 2, 2), hexBytes("17 00"));  // in channel-number order
     EXPECT_EQ(slice(images.second, 97 + 26, 2), hexBytes("00 20"));
+
+    // A pack file may hold its channels out of order: the slots keep that order, the lowest
+    // number is still the lowest.
+    pack.channels->atInsert(0, new _vachan_record{900, 4125000, 4125000, 0, 1, 0, 0, 1});
+    const RadioImages unordered = imagesOf(pack, 1);
+    EXPECT_EQ(slice(unordered.first, 28, 4), hexBytes("17 00 04 00"));
+    EXPECT_EQ(slice(unordered.second, 97 + 2, 2), hexBytes("00 09"));
 }
 
 TEST(PackToRadio, LabelSlotsAreBlankFilledWithoutTerminator) {
