@@ -103,6 +103,17 @@ TEST_F(PackTool, ReceivedPackExportImportsToTheSameFile) {
     EXPECT_EQ(storedContent(path("B.E2M")), storedContent(path("A.E2M")));
 }
 
+// A value the image cannot carry stops the send before the device is opened.
+TEST_F(PackTool, SendRefusesAValueTheImageCannotCarry) {
+    version_A pack;
+    pack.channels->insert(new _vachan_record{-1, 2182000, 2182000, 0, 1, 1, 0, 1});
+    ASSERT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack), 1);
+    EXPECT_EQ(tool("send " + path("A.E2M") + " --selcall 1 --device " + path("no-such-port")), 1);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("A.E2M") +
+                                   ": channel -1: the number does not fit the radio's four digits "
+                                   "(0..9999); nothing sent\n");
+}
+
 TEST_F(PackTool, SourceKindFromItsContentWithoutAnExtension) {
     put("source", kCsv);
     EXPECT_EQ(tool("pack import " + path("source") + " " + path("A.E2M")), 0) << text("err.txt");

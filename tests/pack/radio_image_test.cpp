@@ -209,6 +209,57 @@ TEST(PackToRadio, BandSlotsInListOrderThenZeros) {
     EXPECT_EQ(images.first[0], 0xC3);  // 0x92 XOR the 97 bytes
 }
 
+// Before a send: a value that its image field cannot carry is found, with its channel; what a
+// receive gives (label 128, channel 0, frequencies up to the field's top) passes.
+TEST(PackToRadio, ValuesTheImageCannotCarryAreFound) {
+    const struct {
+        std::function<void(version_A&)> change;
+        std::string problem;  // empty: the pack can be sent
+    } cases[] = {
+        {[](version_A&) {}, ""},
+        {[](version_A& p) { p.channels->channel(0)->label = 128; }, ""},
+        {[](version_A& p) { p.channels->channel(0)->number = 0; }, ""},
+        {[](version_A& p) { p.channels->channel(1)->number = 9999; }, ""},
+        {[](version_A& p) { p.channels->channel(0)->rx_freq = 39999990; }, ""},
+        {[](version_A& p) { p.channels->channel(0)->number = -1; },
+         "channel -1: the number does not fit the radio's four digits (0..9999)"},
+        {[](version_A& p) { p.channels->channel(1)->number = 32767; },
+         "channel 32767: the number does not fit the radio's four digits (0..9999)"},
+        {[](version_A& p) { p.channels->channel(1)->rx_freq = 4294967295u; },
+         "channel 8: receive frequency 4294967.295 kHz does not fit the radio's field (up to "
+         "39999.99 kHz)"},
+        {[](version_A& p) { p.channels->channel(1)->tx_freq = 40000000; },
+         "channel 8: transmit frequency 40000.00 kHz does not fit the radio's field (up to "
+         "39999.99 kHz)"},
+        {[](version_A& p) { p.channels->channel(0)->tx_freq = 2182005; },
+         "channel 5: transmit frequency 2182.005 kHz is not on a 10 Hz step, as the radio's field "
+         "needs"},
+        {[](version_A& p) { p.channels->channel(0)->label = 999; },
+         "channel 5: label position 999 does not fit the radio's field (0..128)"},
+        {[](version_A& p) { p.txbands->band(0)->high = 100000000; },
+         "transmit band 1: upper edge 100000.00 kHz does not fit the radio's eight digits (up to "
+         "99999.999 kHz)"},
+    };
+    for (const auto& c : cases) {
+        version_A pack;
+        pack.channels->insert(new _vachan_record{5, 2182000, 2182000, 0, 1, 1, 0, 1});
+        pack.channels->insert(new _vachan_record{8, 4125000, 0, 0, 1, 0, 0, 1});
+        c.change(pack);
+        const ImageProblem problem = image_problem(pack);
+        EXPECT_EQ(problem.found() ? problem.text() : "", c.problem);
+    }
+}
+
+TEST(PackToRadio, AReceivedPackCanBeSentAgain) {
+    const RadioImages images = asReceived(imagesOf(*fullSizePack(), 1));
+    version_A back;
+    RadioIdentity record;
+    ASSERT_EQ(back.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
+                                   images.secondLength, record, messageBoxDecider()),
+              cmYes);
+    EXPECT_FALSE(image_problem(back).found()) << image_problem(back).text();
+}
+
 // What the radio gives back of a pack: everything except that labels come back blank-filled to
 // 10 characters, a channel without a label comes back pointing past the label list, and the key
 // locks carry the clarifier.
