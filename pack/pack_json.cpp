@@ -192,7 +192,10 @@ class DocumentBuilder {
             error = "not valid JSON: " + what;
         } else {
             // Shown as typed, shortened: a number of thousands of digits says nothing more.
-            const std::string shown = token.size() > 24 ? token.substr(0, 20) + "..." : token;
+            const std::string shown =
+                token.size() > 24
+                    ? token.substr(0, 20) + "... (" + std::to_string(token.size()) + " characters)"
+                    : token;
             error = "number out of range at " + place(position - std::min(position, token.size())) +
                     ": " + shown;
         }

@@ -322,7 +322,7 @@ TEST(PackJsonText, NumbersOutOfRangeAreReportedAtTheirPlace) {
     } cases[] = {
         {"{\"version\": 1e400}", "number out of range at line 1, column 13: 1e400"},
         {"{\"version\": " + std::string(5000, '9') + "}",
-         "number out of range at line 1, column 13: 99999999999999999999..."},
+         "number out of range at line 1, column 13: 99999999999999999999... (5000 characters)"},
         {"{\"version\": 49,\n  \"notes\": -1e999}",
          "number out of range at line 2, column 12: -1e999"},
         {"{\"version\": 18446744073709551615}", "version: 18446744073709551615 is out of range"},
