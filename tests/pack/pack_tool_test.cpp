@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,12 +32,22 @@ class PackTool : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs radpack-tool with `args`; its exit code, with standard output and error kept.
-    int tool(const std::string& args) {
-        const std::string command = std::string(RADPACK_TOOL) + " " + args + " >" +
+    // Runs radpack-tool with `args` after the shell words `limits`; its exit code, with standard
+    // output and error kept.
+    int tool(const std::string& args, const std::string& limits = "") {
+        const std::string command = limits + " " + std::string(RADPACK_TOOL) + " " + args + " >" +
                                     (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The same under a time limit, and a memory limit where the build allows one (the address
+    // sanitizer reserves more address space than any such limit).
+    int guardedTool(const std::string& args) {
+#if defined(__SANITIZE_ADDRESS__)
+        return tool(args, "timeout 10");
+#else
+        return tool(args, "ulimit -v 1000000; timeout 10");
+#endif
     }
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -44,7 +56,9 @@ class PackTool : public ::testing::Test {
     void put(const std::string& name, const std::string& content) const {
         std::ofstream(dir / name, std::ios::binary) << content;
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string path(const std::string& name) const {
+        return (dir / name).string();
+    }
 
     fs::path dir;
 };
@@ -133,6 +147,53 @@ TEST_F(PackTool, ImportWithProblemsListsThemAndWritesNothing) {
     EXPECT_EQ(text("old.E2M"), "the old file");
     EXPECT_EQ(tool("pack import " + path("bad.csv") + " " + path("new.E2M")), 1);
     EXPECT_FALSE(fs::exists(path("new.E2M")));
+}
+
+// Names that are no pack source or pack file: refused at once, with what the name is, never
+// blocking and never reading without end (run under a time limit and, where the build allows,
+// a memory limit).
+TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    put("locked.json", "{}");
+    fs::permissions(path("locked.json"), fs::perms::none);
+    const bool canLock = ::access(path("locked.json").c_str(), R_OK) != 0;  // not as root
+    put("big.csv", std::string(4 * 1024 * 1024 + 1, ' '));
+    put("in.csv", kCsv);
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"pack import " + path("fifo") + " " + path("A.E2M"),
+         path("fifo") + ": is a FIFO, not a regular file"},
+        {"pack import " + path("folder") + " " + path("A.E2M"),
+         path("folder") + ": is a directory"},
+        {"pack import /dev/zero " + path("A.E2M"), "/dev/zero: is a device, not a regular file"},
+        {"pack import /dev/null " + path("A.E2M"), "/dev/null: is a device, not a regular file"},
+        {"pack import /proc/self/mem " + path("A.E2M"), "/proc/self/mem: Input/output error"},
+        {"pack import " + path("big.csv") + " " + path("A.E2M"),
+         path("big.csv") + ": is bigger than 4194304 bytes"},
+        {"pack import " + path("missing.csv") + " " + path("A.E2M"),
+         path("missing.csv") + ": No such file or directory"},
+        {"pack import " + path("locked.json") + " " + path("A.E2M"),
+         path("locked.json") + ": Permission denied"},
+        {"pack import " + path("in.csv") + " " + path("fifo"),
+         path("fifo") + ": is a FIFO, not a regular file; nothing written"},
+        {"pack import " + path("in.csv") + " " + path("folder"),
+         path("folder") + ": is a directory; nothing written"},
+        {"pack export " + path("fifo"), path("fifo") + ": is a FIFO, not a regular file"},
+        {"pack export " + path("folder"), path("folder") + ": is a directory"},
+        {"pack export /dev/zero", "/dev/zero: is a device, not a regular file"},
+        {"pack export " + path("locked.json"), path("locked.json") + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (!canLock && c.args.find("locked") != std::string::npos) continue;
+        EXPECT_EQ(guardedTool(c.args), 1) << c.args;
+        EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.message + "\n") << c.args;
+        EXPECT_FALSE(fs::exists(path("A.E2M")));
+    }
+    EXPECT_TRUE(fs::is_fifo(path("fifo")));
+    EXPECT_TRUE(fs::is_directory(path("folder")));
 }
 
 TEST_F(PackTool, ImportOverItsOwnSourceIsRefused) {
