@@ -6,6 +6,7 @@
 
 #include "app/setup_dialogs.h"
 #include "core/progress.h"
+#include "help/help_contexts.h"
 #include "link/device_config.h"
 #include "radcomm/clock_view.h"
 #include "radcomm/commands.h"
@@ -34,6 +35,51 @@ namespace {
 constexpr std::size_t maxDataBaseName = sizeof RadApp::dataBaseName - 1;
 // The ignored configuration lines named in the start-up message; a garbled file names no more.
 constexpr std::size_t maxConfigProblemsShown = 5;
+
+// A diagnostic as a message box: standard error is the screen's terminal while the program
+// runs. Each line of the text is centred; blank ones are dropped.
+void showDiagnostic(const std::string& text) {
+    std::string box;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t first = text.find_first_not_of(' ', start);
+        if (first < end) {
+            const std::size_t last = text.find_last_not_of(' ', end - 1);
+            box += (box.empty() ? "\003" : "\n\003") + text.substr(first, last + 1 - first);
+        }
+        start = end + 1;
+    }
+    messageBox(box, mfError | mfOKButton);
+}
+
+// The desktop file's fields, read: a field is taken only when it was read whole, so a short
+// file keeps what came before. The end word is not read.
+struct DesktopReader {
+    fpstream& f;
+    void word(ushort& setting) {
+        const ushort w = f.readWord();
+        if (f.good()) setting = w;
+    }
+    template <std::size_t N>
+    void name(char (&setting)[N]) {
+        char read[N];
+        if (f.good() && f.readString(read, N) != nullptr && f.good())
+            std::strcpy(setting, read);
+        else
+            f.setstate(pstream::failbit);
+    }
+    void end() {}
+};
+
+// ... and written.
+struct DesktopWriter {
+    fpstream& f;
+    void word(ushort setting) { f.writeWord(setting); }
+    void name(const char* setting) { f.writeString(setting); }
+    void end() { f.writeWord(0); }
+};
 
 // The status line sees clicks before the application filters them; it takes only the left
 // button's, like every other view.
@@ -66,6 +112,7 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     : TProgInit(&RadApp::initStatusLine, &RadApp::initMenuBar, &TProgram::initDeskTop),
       savedScreenMode(TScreen::screenMode) {
     dataBaseName[0] = '\0';
+    savedDiagnosticSink = setDiagnosticSink(&showDiagnostic);
 
     const unsigned long disk = probes.diskFree();
     if (disk < minDiskFree) {
@@ -99,6 +146,10 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     insertGadgets();
 }
 
+RadApp::~RadApp() {
+    setDiagnosticSink(std::move(savedDiagnosticSink));
+}
+
 void RadApp::useArgument(const char* arg) {
     std::string name = arg;
     // A directory, typed with either separator, asks for a database in it.
@@ -128,20 +179,8 @@ void RadApp::readDesktopFile() {
         post(cmNewDataBase);
         return;
     }
-    // A field is taken only when it was read whole, so a short file keeps what came before.
-    auto word = [&f](ushort& setting) {
-        const ushort w = f.readWord();
-        if (f.good()) setting = w;
-    };
-    word(savedScreenMode);
-    word(radio_port);
-    word(printer);
-    word(lines_per_page);
-    char name[sizeof dataBaseName];
-    if (f.good() && f.readString(name, sizeof name) != nullptr && f.good())
-        std::strcpy(dataBaseName, name);
-    else
-        f.setstate(pstream::failbit);
+    DesktopReader reader{f};
+    desktopFields(reader);
     if (f.fail()) {
         messageBox(mfError | mfOKButton, "\003Error reading desktop file\n\003File: %s",
                    desktopFileName);
@@ -152,6 +191,16 @@ void RadApp::readDesktopFile() {
         post(cmOpenDataBase);
     }
     f.close();
+}
+
+template <class Fields>
+void RadApp::desktopFields(Fields& fields) {
+    fields.word(savedScreenMode);
+    fields.word(radio_port);
+    fields.word(printer);
+    fields.word(lines_per_page);
+    fields.name(dataBaseName);
+    fields.end();
 }
 
 void RadApp::insertGadgets() {
@@ -172,22 +221,23 @@ void RadApp::post(ushort command) {
 
 TMenuBar* RadApp::initMenuBar(TRect r) {
     r.b.y = r.a.y + 1;
-    return new TMenuBar(r, *new TSubMenu("~\xF0~", kbAltSpace, 25) +
-                               *new TMenuItem("~A~bout...", cmAbout, kbNoKey, 26) + newLine() +
-                               *new TMenuItem("E~x~it to DOS", cmExitApp, kbAltX, 27, "F9") +
-                               *new TSubMenu("~C~lient", kbAltC, 28) +
-                               *new TMenuItem("~N~ew", cmNewRecord, kbF2, 29, "F2") +
-                               *new TMenuItem("~E~dit", cmEditRecord, 0x0020, 30, "Space") +
-                               *new TMenuItem("~C~opy", cmCopyRecord, kbIns, 31, "INS") +
-                               *new TMenuItem("~D~elete", cmDeleteRecord, kbDel, 32, "DEL") +
-                               *new TSubMenu("R~a~dio Pack", kbAltA, 33) +
-                               *new TMenuItem("~C~ustomize", cmCustomize, kbF3, 34, "F3") +
-                               *new TMenuItem("~S~end", cmSend, kbAltS, 35, "Alt-S") +
-                               *new TMenuItem("~R~eceive", cmReceive, kbAltR, 36, "Alt-R") +
-                               *new TMenuItem("~P~rint", cmPrint, kbAltP, 37, "Alt-P") +
-                               *new TSubMenu("~O~ptions", kbAltO, 38) +
-                               *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, 39) +
-                               *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, 40));
+    return new TMenuBar(
+        r, *new TSubMenu("~\xF0~", kbAltSpace, hcSystemMenu) +
+               *new TMenuItem("~A~bout...", cmAbout, kbNoKey, hcAbout) + newLine() +
+               *new TMenuItem("E~x~it to DOS", cmExitApp, kbAltX, hcExitApp, "F9") +
+               *new TSubMenu("~C~lient", kbAltC, hcClientMenu) +
+               *new TMenuItem("~N~ew", cmNewRecord, kbF2, hcNewRecord, "F2") +
+               *new TMenuItem("~E~dit", cmEditRecord, 0x0020, hcEditRecord, "Space") +
+               *new TMenuItem("~C~opy", cmCopyRecord, kbIns, hcCopyRecord, "INS") +
+               *new TMenuItem("~D~elete", cmDeleteRecord, kbDel, hcDeleteRecord, "DEL") +
+               *new TSubMenu("R~a~dio Pack", kbAltA, hcPackMenu) +
+               *new TMenuItem("~C~ustomize", cmCustomize, kbF3, hcCustomize, "F3") +
+               *new TMenuItem("~S~end", cmSend, kbAltS, hcSend, "Alt-S") +
+               *new TMenuItem("~R~eceive", cmReceive, kbAltR, hcReceive, "Alt-R") +
+               *new TMenuItem("~P~rint", cmPrint, kbAltP, hcPrint, "Alt-P") +
+               *new TSubMenu("~O~ptions", kbAltO, hcOptionsMenu) +
+               *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, hcSerialPort) +
+               *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, hcPrinterPort));
 }
 
 TStatusLine* RadApp::initStatusLine(TRect r) {
@@ -199,23 +249,24 @@ TStatusLine* RadApp::initStatusLine(TRect r) {
     auto bands = [] { return new TStatusItem("~F8~ TXBands", kbF8, cmTXBands); };
     auto saveExit = [] { return new TStatusItem("~F9~ Save&Exit", kbF9, cmSaveExit); };
     auto menu = [] { return new TStatusItem("", kbAltSpace, cmMenu); };
-    TStatusDef& defs = *new TStatusDef(0, 23) + *help() +
+    auto range = [](HelpContextRange r) { return new TStatusDef(r.first, r.last); };
+    TStatusDef& defs = *range(hcDesktopContexts) + *help() +
                        *new TStatusItem("~ESC~ to exit", kbEsc, cmClose) +
                        *new TStatusItem("~F5~ Zoom", kbF5, cmZoom);
-    defs + *new TStatusDef(24, 67) + *help() +
+    defs + *range(hcDBWindowContexts) + *help() +
         *new TStatusItem("~F2~ New Pack", kbF2, cmNewRecord) +
         *new TStatusItem("~F3~ Customize", kbF3, cmCustomize) +
         *new TStatusItem("~F9~ Exit", kbF9, cmExitApp) +
         *new TStatusItem("~F10~ Menu", kbF10, cmMenu);
     // Each pack editor's range offers the keys of the other editors, never its own.
-    defs + *new TStatusDef(68, 150) + *help() + *channels() + *labels() + *bands() + *saveExit() +
-        *menu();
-    defs + *new TStatusDef(151, 177) + *help() + *config() + *labels() + *bands() + *saveExit() +
-        *menu();
-    defs + *new TStatusDef(178, 183) + *help() + *config() + *channels() + *bands() + *saveExit() +
-        *menu();
-    defs + *new TStatusDef(184, 65535) + *help() + *config() + *channels() + *labels() +
+    defs + *range(hcCustomizeContexts) + *help() + *channels() + *labels() + *bands() +
         *saveExit() + *menu();
+    defs + *range(hcChannelContexts) + *help() + *config() + *labels() + *bands() + *saveExit() +
+        *menu();
+    defs + *range(hcLabelContexts) + *help() + *config() + *channels() + *bands() + *saveExit() +
+        *menu();
+    defs + *range(hcTXBandContexts) + *help() + *config() + *channels() + *labels() + *saveExit() +
+        *menu();
     return new RadStatusLine(r, defs);
 }
 
@@ -319,16 +370,16 @@ void RadApp::aboutBox() {
                                                   "\n\n\003Programs the radio packs of a family\n"
                                                   "\003of HF SSB transceivers"));
     d->insert(new TButton(TRect(16, 8, 26, 10), "~O~K", cmOK, bfDefault));
-    execDialog(d, nullptr);
+    execDialog(d);
 }
 
 void RadApp::serialSetUp() {
-    execDialog(makeSerialDialog(), &radio_port);
+    execDialog(makeSerialDialog(), radio_port);
 }
 
 void RadApp::printerSetUp() {
     PrinterSetUpData data{printer, static_cast<std::int16_t>(lines_per_page)};
-    execDialog(makePrinterDialog(), &data);
+    execDialog(makePrinterDialog(), data);
     printer = data.destination;
     lines_per_page = static_cast<ushort>(data.lines);
 }
@@ -346,12 +397,8 @@ void RadApp::ExitApp() {
     show_info("Saving Configuration...");
     fpstream f(desktopFileName, std::ios::out);
     if (f.isOpen()) {
-        f.writeWord(savedScreenMode);
-        f.writeWord(radio_port);
-        f.writeWord(printer);
-        f.writeWord(lines_per_page);
-        f.writeString(dataBaseName);
-        f.writeWord(0);
+        DesktopWriter writer{f};
+        desktopFields(writer);
         f.close();
     }
     if (f.fail())

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "core/diagnostic.h"
 #include "tv/application.h"
 #include "tv/file_dialog.h"
 
@@ -46,6 +47,8 @@ class RadApp : public TApplication {
     // Start-up. A failed check has shown its message when this returns: exitCode() then says
     // why, and the program ends without running.
     RadApp(int argc, char** argv, const ResourceProbes& probes = systemProbes());
+    // Gives the program's diagnostics back to whoever had them before.
+    ~RadApp() override;
 
     // 0, or the exit code of a failed start-up check.
     int exitCode() const { return exitCode_; }
@@ -85,6 +88,12 @@ class RadApp : public TApplication {
     void printerSetUp();
     void toggleScreenMode();
     void post(ushort command);
+    // Walks the desktop file's fields in file order; reading and writing both go through it,
+    // so the two cannot disagree about the layout.
+    template <class Fields>
+    void desktopFields(Fields& fields);
 
     int exitCode_ = 0;
+    // The diagnostic sink in force before this application showed diagnostics in its boxes.
+    DiagnosticSink savedDiagnosticSink;
 };

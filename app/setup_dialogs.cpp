@@ -1,6 +1,7 @@
 #include "app/setup_dialogs.h"
 
 #include "editors/input_fields.h"
+#include "help/help_contexts.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/label.h"
@@ -18,10 +19,12 @@ View* withHelp(View* v, ushort helpCtx) {
 TDialog* makeSerialDialog() {
     auto* d = new TDialog(TRect(0, 0, 32, 10), "Serial Set Up");
     d->options |= ofCentered;
-    auto* port = withHelp(new TRadioButtons(TRect(9, 4, 20, 6), {"COM ~1~", "COM ~2~"}), 57);
+    auto* port =
+        withHelp(new TRadioButtons(TRect(9, 4, 20, 6), {"COM ~1~", "COM ~2~"}), hcRadioPort);
     d->insert(port);
-    d->insert(withHelp(new TButton(TRect(3, 7, 15, 9), "~O~K", cmOK, bfDefault), 59));
-    d->insert(withHelp(new TButton(TRect(17, 7, 29, 9), "~C~ancel", cmCancel, bfNormal), 59));
+    d->insert(withHelp(new TButton(TRect(3, 7, 15, 9), "~O~K", cmOK, bfDefault), hcSerialButtons));
+    d->insert(withHelp(new TButton(TRect(17, 7, 29, 9), "~C~ancel", cmCancel, bfNormal),
+                       hcSerialButtons));
     d->insert(new TStaticText(TRect(3, 2, 29, 4), "Port for radio transfers"));
     port->select();
     return d;
@@ -33,14 +36,16 @@ TDialog* makePrinterDialog() {
     auto* destination =
         withHelp(new TRadioButtons(TRect(6, 3, 25, 8),
                                    {"Print to ~f~ile", "LPT ~1~", "LPT ~2~", "LPT ~3~", "LPT ~4~"}),
-                 60);
+                 hcPrintDestination);
     d->insert(destination);
     d->insert(new TLabel(TRect(8, 2, 21, 3), "~P~rinter Port", destination));
-    auto* lines = new TIntInputLine(TRect(21, 9, 26, 10), 3, 10, 99, 65);
+    auto* lines = new TIntInputLine(TRect(21, 9, 26, 10), 3, 10, 99, hcLinesPerPage);
     d->insert(lines);
     d->insert(new TLabel(TRect(5, 9, 20, 10), "~L~ines per page", lines));
-    d->insert(withHelp(new TButton(TRect(2, 11, 14, 13), "~O~k", cmOK, bfDefault), 66));
-    d->insert(withHelp(new TButton(TRect(16, 11, 28, 13), "~C~ancel", cmCancel, bfNormal), 66));
+    d->insert(
+        withHelp(new TButton(TRect(2, 11, 14, 13), "~O~k", cmOK, bfDefault), hcPrinterButtons));
+    d->insert(withHelp(new TButton(TRect(16, 11, 28, 13), "~C~ancel", cmCancel, bfNormal),
+                       hcPrinterButtons));
     destination->select();
     return d;
 }

@@ -250,6 +250,9 @@ bool TFreqInputLine::acceptChar(char c) {
     }
     if (isDigit(c)) {
         if (intLen > 5 || fracLen > 2) return false;
+        // Moving the point left takes the fifth digit into the fraction: with a decimal there
+        // already, a digit typed just before the point would be a third one.
+        if (intLen == 5 && curPos == 5 && fracLen == 2) return false;
         queuePoint();
         if (intLen == 5 && curPos < 6) {
             // A full integer part makes room by moving its point one place to the left; a

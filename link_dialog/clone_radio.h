@@ -12,12 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "help/help_contexts.h"
 #include "link/clone_session.h"
 #include "tv/dialog.h"
-
-// Help contexts of the two kinds of transfer.
-constexpr ushort hcSendToRadio = 190;
-constexpr ushort hcReceiveFromRadio = 191;
 
 class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
   public:

@@ -1,15 +1,38 @@
 #include "radcomm/exec_dialog.h"
 
+#include <string>
+
+#include "core/diagnostic.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/program.h"
 
-ushort execDialog(TDialog* dialog, void* data) {
-    TView* d = TProgram::application->validView(dialog);
-    if (d == nullptr) return cmCancel;
+namespace {
+ushort runValid(TView* d, void* data) {
     if (data != nullptr) d->setData(data);
     const ushort result = TProgram::deskTop->execView(d);
     if (result != cmCancel && data != nullptr) d->getData(data);
     destroy(d);
     return result;
+}
+}  // namespace
+
+ushort execDialog(TDialog* dialog) {
+    TView* d = TProgram::application->validView(dialog);
+    if (d == nullptr) return cmCancel;
+    return runValid(d, nullptr);
+}
+
+ushort exec_dialog_detail::run(TDialog* dialog, void* data, std::size_t size) {
+    TView* d = TProgram::application->validView(dialog);
+    if (d == nullptr) return cmCancel;
+    const std::size_t needed = d->dataSize();
+    if (needed != size) {
+        const std::string title = dialog->title;
+        destroy(d);
+        diagnostic("Dialog \"" + title + "\" not run: its controls hold " + std::to_string(needed) +
+                   " bytes of data, its record " + std::to_string(size) + ".\n");
+        return cmCancel;
+    }
+    return runValid(d, data);
 }

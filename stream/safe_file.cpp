@@ -1,6 +1,8 @@
 #include "stream/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -16,6 +19,35 @@ mode_t currentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
     return mask;
+}
+
+// The temporary files of this program carry the writer's process id: ".NAME.radpack-PID.XXXXXX".
+constexpr const char* kTempMark = ".radpack-";
+
+// Removes from `dir` the temporary files that writers left when they were killed mid-save: those
+// whose process no longer runs. A live process's file, and anything not named like ours, stays.
+void removeOrphanedTemps(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() < 2 || name[0] != '.') continue;
+        const auto mark = name.rfind(kTempMark);
+        if (mark == std::string::npos) continue;
+        const std::string rest = name.substr(mark + std::strlen(kTempMark));
+        const auto dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || rest.size() - dot - 1 != 6) continue;
+        const std::string digits = rest.substr(0, dot);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        unlinkat(dirfd(d), name.c_str(), 0);
+    }
+    closedir(d);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -51,7 +83,8 @@ SafeFileWriter::SafeFileWriter(const std::string& path) : target_(path) {
     const std::string dir = directoryOf(target_);
     const auto slash = target_.rfind('/');
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string tmpl = dir + "/." + base + ".XXXXXX";
+    removeOrphanedTemps(dir);
+    std::string tmpl = dir + "/." + base + kTempMark + std::to_string(getpid()) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     fd_ = mkostemp(name.data(), O_CLOEXEC);

@@ -1,6 +1,8 @@
 // Replacing a file safely: the new content goes to a temporary file in the same directory, is
 // flushed to disk and then renamed over the old file, so a crash, a full disk or a kill never
-// leaves a torn or empty file. On any failure the old file stays as it was.
+// leaves a torn or empty file. On any failure the old file stays as it was. The temporary file
+// is named ".NAME.radpack-PID.XXXXXX" after the writer's process; one left by a writer that was
+// killed is removed at the next save into that directory, once its process no longer runs.
 #pragma once
 
 #include <cstddef>

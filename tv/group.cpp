@@ -1,6 +1,9 @@
 #include "tv/group.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "tv/program.h"
 
 const TStreamableClass RGroup("TGroup", &TGroup::build);
 
@@ -152,8 +155,16 @@ ushort TGroup::execute() {
         endState = 0;
         do {
             TEvent e;
-            getEvent(e);
-            handleEvent(e);
+            try {
+                getEvent(e);
+                handleEvent(e);
+            } catch (...) {
+                // An event whose handling failed ends with the program's message; this loop
+                // goes on with the next event.
+                if (TProgram::application == nullptr) throw;
+                TProgram::application->eventFailed(std::current_exception());
+                continue;
+            }
             if (e.what != evNothing) eventError(e);
         } while (endState == 0);
     } while (!valid(endState));

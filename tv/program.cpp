@@ -1,6 +1,8 @@
 #include "tv/program.h"
 
 #include <algorithm>
+#include <new>
+#include <string>
 
 #include "tv/desktop.h"
 #include "tv/menu_bar.h"
@@ -226,6 +228,18 @@ TView* TProgram::validView(TView* p) {
 }
 
 void TProgram::outOfMemory() {}
+
+void TProgram::eventFailed(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    } catch (const std::exception& e) {
+        messageBox(std::string("\003Unexpected error\n\003") + e.what(), mfError | mfOKButton);
+    } catch (...) {
+        messageBox("\003Unexpected error", mfError | mfOKButton);
+    }
+}
 
 Boolean TProgram::lowMemory() {
     return False;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <string_view>
 
 #include "tv/group.h"
@@ -71,6 +72,10 @@ class TProgram : public TGroup, public virtual TProgInit {
     // Null in, null out; a view that memory is short for, or that is not valid, is destroyed.
     TView* validView(TView* p);
     virtual void outOfMemory();
+    // An exception escaped the handling of one event in a modal loop: std::bad_alloc goes to
+    // outOfMemory(), anything else is shown in an error box that names it. The loop then goes
+    // on, so a failed command never ends the program.
+    virtual void eventFailed(std::exception_ptr failure);
     // True when memory is too short to build more views. Allocation failures throw on this
     // system, so nothing is held in reserve and the answer is no.
     virtual Boolean lowMemory();

@@ -1,43 +1,33 @@
 // The application under test: RadApp on the headless screen, started in a scratch directory
 // that is the current directory, with the program-wide settings back at their start values.
+// A command recorder inserted into the application before its loop runs notes every command
+// the application dispatches (`commands`).
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/rad_app.h"
+#include "radcomm/commands.h"
 #include "radcomm/settings.h"
+#include "support/command_recorder.h"
+#include "support/file_bytes.h"
 #include "support/hex_bytes.h"
+#include "support/scratch_dir.h"
 #include "support/ui_harness.h"
 
-inline std::vector<std::uint8_t> fileBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
+// The commands that choose the database. Held by the recorder, they are seen but not carried
+// out: the tests of the application frame start on the bare desktop.
+inline const std::vector<ushort> dataBaseCommands = {cmNewDataBase, cmOpenDataBase, cmEditDataBase};
 
 class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char dirTemplate[] = "/tmp/radpack-app-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir = dirTemplate;
-        home = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir.enter();
         radio_port = 0;
         printer = 0;
         lines_per_page = 0;
@@ -45,8 +35,6 @@ class AppTest : public ::testing::Test {
     void TearDown() override {
         ui.finish();
         app.reset();
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
     }
 
     // Plenty of disk and memory, so the start-up checks pass.
@@ -54,9 +42,12 @@ class AppTest : public ::testing::Test {
         return {[] { return 1UL << 30; }, [] { return 1UL << 30; }};
     }
 
-    // Builds RadApp with `args` after the program name and runs it, as the program does.
-    void start(std::vector<std::string> args = {}, RadApp::ResourceProbes probes = plenty()) {
-        ui.start([this, args, probes] {
+    // Builds RadApp with `args` after the program name and runs it, as the program does; the
+    // recorder holds the commands in `held`.
+    void start(std::vector<std::string> args = {}, RadApp::ResourceProbes probes = plenty(),
+               std::vector<ushort> held = {}) {
+        commands = nullptr;
+        ui.start([this, args, probes, held] {
             std::vector<std::string> words{"radpack"};
             words.insert(words.end(), args.begin(), args.end());
             std::vector<char*> argv;
@@ -64,7 +55,9 @@ class AppTest : public ::testing::Test {
                 argv.push_back(w.data());
             argv.push_back(nullptr);
             app = std::make_unique<RadApp>(static_cast<int>(words.size()), argv.data(), probes);
-            if (app->exitCode() == 0) app->run();
+            if (app->exitCode() != 0) return;
+            app->insert(commands = new CommandRecorder(evCommand, held));
+            app->run();
         });
     }
 
@@ -72,12 +65,13 @@ class AppTest : public ::testing::Test {
         return ui.screenText().find(text) != std::string::npos;
     }
 
-    // Starts with a database name and closes the message that the posted command reaches
-    // (the database window is not part of the application frame), leaving the bare desktop.
+    // Starts with a database name, which posts the command that opens it; the recorder holds
+    // it, leaving the bare desktop.
     void startOnDesktop() {
-        start({"clients.hdb"});
-        ASSERT_TRUE(shows("Unrecognized command 109"));
-        ui.key(kbEnter);
+        start({"clients.hdb"}, plenty(), dataBaseCommands);
+        ASSERT_NE(commands, nullptr);
+        ASSERT_THAT(commands->commands(), ::testing::ElementsAre(cmOpenDataBase));
+        commands->clear();
     }
 
     // Alt-X and the answer to the exit question.
@@ -87,8 +81,9 @@ class AppTest : public ::testing::Test {
         ui.key(answerKey);
     }
 
+    ScratchDir dir{"radpack-app"};
     UiHarness ui;
     std::unique_ptr<RadApp> app;
-    std::string dir;
-    std::filesystem::path home;
+    // Owned by the application; null until it runs.
+    CommandRecorder* commands = nullptr;
 };

@@ -16,7 +16,9 @@
 #include "tv/status_line.h"
 #include "tv/window.h"
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 namespace {
@@ -37,6 +39,16 @@ std::string trimmed(std::string s) {
 TEvent nothing() {
     return TEvent{};
 }
+
+ushort key(char c) {
+    return UiHarness::keyCodeOf(c);
+}
+
+// The memory figure (right-aligned in its 10 columns), one column apart, and the clock.
+constexpr const char* kMemoryAndClock = " *[0-9]+[KM]?  [0-2][0-9]:[0-5][0-9]:[0-6][0-9] ";
+
+// A command code that no view of the program uses.
+constexpr ushort kNobodysCommand = 250;
 }  // namespace
 
 TEST_F(CommandsTest, TheMenuBarHoldsTheSubmenusAndItemsInOrder) {
@@ -177,23 +189,18 @@ TEST_F(CommandsTest, TheTopRowShowsTheMenusTheFreeMemoryAndTheClock) {
     startOnDesktop();
     const std::string top = ui.row(0);
     EXPECT_THAT(top, StartsWith("  ≡  Client  Radio Pack  Options "));
-    // The clock over the rightmost 9 columns, the memory figure in the 10 columns before it.
-    const std::string clock = top.substr(top.size() - 9);
-    EXPECT_THAT(clock, ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] "));
-    EXPECT_EQ(app->clockView->getBounds(), TRect(71, 0, 80, 1));
-    EXPECT_EQ(app->heapView->getBounds(), TRect(60, 0, 70, 1));
-    std::string figure;
-    for (int x = 60; x < 69; ++x)
-        figure += static_cast<char>(ui.charAt(x, 0));
-    EXPECT_THAT(figure, ::testing::MatchesRegex(" *[0-9]+[KM]?"));
+    // The clock over the rightmost 9 columns, the memory figure in the 10 columns ending one
+    // column before it.
+    EXPECT_THAT(top.substr(top.size() - 20), MatchesRegex(kMemoryAndClock));
     ui.command(cmQuit);
 }
 
 TEST_F(CommandsTest, TheTopAndBottomRowViewsFollowTheTerminalsSize) {
     startOnDesktop();
     ui.resize(100, 30);
-    EXPECT_EQ(app->clockView->getBounds(), TRect(91, 0, 100, 1));
-    EXPECT_EQ(app->heapView->getBounds(), TRect(80, 0, 90, 1));
+    const std::string top = ui.row(0);
+    ASSERT_EQ(top.size(), 100u + 2);  // the menu bar's "≡" takes three bytes
+    EXPECT_THAT(top.substr(top.size() - 20), MatchesRegex(kMemoryAndClock));
     show_info("Reading Records...");
     ui.event(nothing());
     EXPECT_EQ(trimmed(ui.row(29)), " Reading Records...");
@@ -230,17 +237,55 @@ TEST_F(CommandsTest, OnlyTheLeftButtonClicks) {
     ui.command(cmQuit);
 }
 
-TEST_F(CommandsTest, ACommandNobodyHandledIsReportedAndLeftAlone) {
-    startOnDesktop();
-    for (ushort command : {cmSend, cmCustomize, cmEditRecord}) {
-        ui.command(command);
-        EXPECT_TRUE(shows("Unrecognized command " + std::to_string(command)));
-        ui.key(kbEnter);
+TEST_F(CommandsTest, TheKeysAndMenuEntriesPostTheirCommands) {
+    struct Case {
+        const char* name;
+        std::vector<ushort> keys;
+        ushort command;
+    };
+    const Case cases[] = {
+        {"F2", {kbF2}, cmNewRecord},
+        {"Ins", {kbIns}, cmCopyRecord},
+        {"Del", {kbDel}, cmDeleteRecord},
+        {"F3", {kbF3}, cmCustomize},
+        {"Alt-S", {kbAltS}, cmSend},
+        {"Alt-R", {kbAltR}, cmReceive},
+        {"Alt-P", {kbAltP}, cmPrint},
+        {"Alt-X", {kbAltX}, cmExitApp},
+        {"system menu, About", {kbAltSpace, key('a')}, cmAbout},
+        {"system menu, Exit to DOS", {kbAltSpace, key('x')}, cmExitApp},
+        {"Client, New", {kbAltC, key('n')}, cmNewRecord},
+        {"Client, Edit", {kbAltC, key('e')}, cmEditRecord},
+        {"Client, Copy", {kbAltC, key('c')}, cmCopyRecord},
+        {"Client, Delete", {kbAltC, key('d')}, cmDeleteRecord},
+        {"Radio Pack, Customize", {kbAltA, key('c')}, cmCustomize},
+        {"Radio Pack, Send", {kbAltA, key('s')}, cmSend},
+        {"Radio Pack, Receive", {kbAltA, key('r')}, cmReceive},
+        {"Radio Pack, Print", {kbAltA, key('p')}, cmPrint},
+        {"Options, Serial Port", {kbAltO, key('s')}, cmSerialPort},
+        {"Options, Printer Port", {kbAltO, key('p')}, cmPrinterPort},
+    };
+    std::vector<ushort> held = dataBaseCommands;
+    for (const Case& c : cases)
+        held.push_back(c.command);
+    start({"clients.hdb"}, plenty(), held);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands->clear();
+        for (ushort k : c.keys)
+            ui.key(k);
+        EXPECT_THAT(commands->commands(), ElementsAre(c.command));
+        EXPECT_EQ(TView::TheTopView, nullptr);  // no menu left open
     }
-    // The Client menu's hot keys reach the application the same way.
-    ui.key(kbF2);
-    EXPECT_TRUE(shows("Unrecognized command 101"));
+    ui.command(cmQuit);
+}
+
+TEST_F(CommandsTest, ACommandNobodyHandlesIsReported) {
+    startOnDesktop();
+    ui.command(kNobodysCommand);
+    EXPECT_TRUE(shows("Unrecognized command " + std::to_string(kNobodysCommand)));
     ui.key(kbEnter);
+    EXPECT_FALSE(shows("Unrecognized command"));
     ui.command(cmQuit);
 }
 

@@ -9,11 +9,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/setup_dialogs.h"
 #include "app_fixture.h"
+#include "help/help_contexts.h"
 #include "radcomm/commands.h"
 #include "tools/helpc/help_compiler.h"
+#include "tv/cluster.h"
+#include "tv/dialog.h"
 #include "tv/help_file.h"
 #include "tv/help_window.h"
+#include "tv/menu.h"
+#include "tv/menu_bar.h"
 
 namespace {
 class HelpTest : public AppTest {
@@ -44,10 +50,10 @@ class HelpTest : public AppTest {
 }  // namespace
 
 TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedViewsContextOnce) {
-    writeHelpFile({0, 39, 57, 58, 65});
+    writeHelpFile({hcDesktop, hcSerialPort, hcRadioPort, hcRadioPort + 1, hcLinesPerPage});
     startOnDesktop();
     ui.key(kbF1);
-    EXPECT_TRUE(shows("Topic of context 0"));
+    EXPECT_TRUE(shows("Topic of context " + std::to_string(hcDesktop)));
     EXPECT_EQ(helpWindows(), 1);
     EXPECT_TRUE(RadApp::helpInUse);
     ui.key(kbF1);
@@ -59,7 +65,7 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedViewsContextOnce) {
     // In an open menu: the highlighted item's context.
     ui.key(kbAltO);
     ui.key(kbF1);
-    EXPECT_TRUE(shows("Topic of context 39"));
+    EXPECT_TRUE(shows("Topic of context " + std::to_string(hcSerialPort)));
     ui.key(kbEsc);
     ui.key(kbEsc);
 
@@ -67,11 +73,11 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedViewsContextOnce) {
     ui.key(kbAltO);
     ui.text("s");
     ui.key(kbF1);
-    EXPECT_TRUE(shows("Topic of context 57"));
+    EXPECT_TRUE(shows("Topic of context " + std::to_string(hcRadioPort)));
     ui.key(kbEsc);
     ui.key(kbDown);
     ui.key(kbF1);
-    EXPECT_TRUE(shows("Topic of context 58"));
+    EXPECT_TRUE(shows("Topic of context " + std::to_string(hcRadioPort + 1)));
     ui.key(kbEsc);
     // Help left the dialog as it was.
     EXPECT_TRUE(shows("Serial Set Up"));
@@ -97,7 +103,7 @@ TEST_F(HelpTest, AHelpFileThatCannotBeReadIsReported) {
     }
 }
 
-TEST(HelpSourceTest, EveryContextOfTheApplicationsViewsHasATopic) {
+TEST_F(HelpTest, EveryViewOfTheApplicationHasATopic) {
     const char* sourceDir = std::getenv("RADPACK_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
     std::ifstream in(std::string(sourceDir) + "/help/radhelp.txt");
@@ -106,17 +112,32 @@ TEST(HelpSourceTest, EveryContextOfTheApplicationsViewsHasATopic) {
     const HelpCompileResult result = compileHelp(source.str(), "radhelp.txt");
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
     const THelpFile help(result.contents);
-    // The bare desktop, the database window, the menu entries, the New Database dialog, the
-    // record dialog (default packs item by item) and the set-up dialogs (radio buttons item by
-    // item).
-    std::vector<ushort> contexts{0};
-    for (ushort c = 24; c <= 41; ++c)
-        contexts.push_back(c);
-    for (ushort c = 43; c <= 54; ++c)
-        contexts.push_back(c);
-    for (ushort c = 57; c <= 66; ++c)
-        contexts.push_back(c);
     const std::string none = help.invalidTopic().paragraphs.front().text;
-    for (ushort c : contexts)
-        EXPECT_NE(help.getTopic(c).paragraphs.front().text, none) << c;
+    auto expectTopic = [&](ushort context, const std::string& what) {
+        EXPECT_NE(help.getTopic(context).paragraphs.front().text, none) << what;
+    };
+
+    // The bare desktop, every menu and menu entry.
+    startOnDesktop();
+    expectTopic(app->getHelpCtx(), "desktop");
+    for (TMenuItem* sub = app->menuBar->menu->items; sub != nullptr; sub = sub->next) {
+        expectTopic(sub->helpCtx, sub->name);
+        for (TMenuItem* item = sub->subMenu->items; item != nullptr; item = item->next)
+            if (!item->isLine()) expectTopic(item->helpCtx, item->name);
+    }
+    // Every control of the set-up dialogs that takes the focus, item by item for radio
+    // buttons.
+    for (TDialog* d : {makeSerialDialog(), makePrinterDialog()}) {
+        for (int i = 0; i < d->count(); ++i) {
+            TView* v = d->at(i);
+            if (!(v->options & ofSelectable)) continue;
+            const auto* cluster = dynamic_cast<TCluster*>(v);
+            const int items = cluster != nullptr ? static_cast<int>(cluster->strings.size()) : 1;
+            for (int k = 0; k < items; ++k)
+                expectTopic(static_cast<ushort>(v->helpCtx + k),
+                            d->title + " control " + std::to_string(i));
+        }
+        destroy(d);
+    }
+    ui.command(cmQuit);
 }

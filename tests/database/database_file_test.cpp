@@ -16,9 +16,13 @@
 #include "core/progress.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
-#include "tests/database/test_support.h"
+#include "support/dbase_records.h"
+#include "support/hex_bytes.h"
+#include "support/message_script.h"
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 namespace fs = std::filesystem;
 
@@ -165,7 +169,7 @@ TEST_F(DataBaseFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
 
     auto db = twoRecords();
     ProgressLog progress;
-    ScriptedBoxes boxes({cmOK});
+    MessageScript boxes({cmOK});
     bool saved = true;
     {
         FileSizeLimit limit(20);  // the disk fills up midway
@@ -188,7 +192,7 @@ TEST_F(DataBaseFile, AFileThatCannotBeCreatedIsReportedOnSave) {
     // The database's directory has gone: the save is reported, not silently dropped.
     const std::string file = path("gone/clients.HDB");
     DataBase db(10, 10);
-    ScriptedBoxes boxes({cmOK});
+    MessageScript boxes({cmOK});
     EXPECT_FALSE(save_database_file(file, db));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "\x03 Error writing file\n\x03" + file);
@@ -201,7 +205,7 @@ TEST_F(DataBaseFile, ANewDatabaseFileHoldsTheTestTextAndIsNoDatabaseYet) {
     DataBaseReadResult r = read_database_file(file);
     EXPECT_EQ(r.status, DataBaseRead::invalidFormat);
 
-    ScriptedBoxes boxes({cmOK});
+    MessageScript boxes({cmOK});
     report_database_read_error(r.status, file);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "\x03\n\x03Invalid database file format \n\x03" + file);
@@ -220,13 +224,13 @@ TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
          "Error reading database file\n"},
     };
     for (const auto& c : cases) {
-        ScriptedBoxes boxes({cmOK});
+        MessageScript boxes({cmOK});
         report_database_read_error(c.status, "/data/clients.HDB");
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, c.text + "\x03/data/clients.HDB");
         EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
     }
-    ScriptedBoxes none;
+    MessageScript none;
     report_database_read_error(DataBaseRead::ok, "x");
     report_database_read_error(DataBaseRead::missing, "x");
     EXPECT_TRUE(none.shown.empty());
@@ -251,7 +255,7 @@ TEST_F(DataBaseFile, CreationFailuresAreReported) {
     EXPECT_EQ(status, DataBaseCreate::cannotWrite);
     EXPECT_FALSE(fs::exists(path("full.HDB")));
 
-    ScriptedBoxes boxes({cmOK, cmOK});
+    MessageScript boxes({cmOK, cmOK});
     report_database_create_error(DataBaseCreate::cannotCreate, unreachable);
     report_database_create_error(DataBaseCreate::cannotWrite, "/data/full.HDB");
     ASSERT_EQ(boxes.shown.size(), 2u);

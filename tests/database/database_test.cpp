@@ -10,9 +10,13 @@
 
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
-#include "tests/database/test_support.h"
+#include "support/dbase_records.h"
+#include "support/hex_bytes.h"
+#include "support/message_script.h"
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 std::vector<std::string> names(const DataBase& db) {
     std::vector<std::string> out;
@@ -88,7 +92,7 @@ TEST(DataBaseCompare, EveryKeyOrdersAndEndsWithTheSerialNumber) {
 }
 
 TEST(AddRecord, KeepsTheNameThenSelcallOrder) {
-    ScriptedBoxes boxes;
+    MessageScript boxes;
     DataBase db(10, 10);
     struct Step {
         const char* name;
@@ -116,7 +120,7 @@ TEST(AddRecord, ADuplicateSerialNumberIsRefused) {
     // Another name, and also a clash of name and selcall: the serial number is reported.
     for (const char* name : {"Carl", "Bob"}) {
         SCOPED_TRACE(name);
-        ScriptedBoxes boxes({cmOK});
+        MessageScript boxes({cmOK});
         std::unique_ptr<_dbase_record> rec(newRecord(name, 200, 2));
         index = -1;
         EXPECT_EQ(db.add_record(rec.get(), index), cmYes);
@@ -137,7 +141,7 @@ TEST(AddRecord, TheSameNameAndSelcallAsksWhetherToEditAgain) {
     };
     for (const Case c : {Case{cmYes, cmYes}, Case{cmNo, cmNo}, Case{cmCancel, cmNo}}) {
         SCOPED_TRACE(c.answer);
-        ScriptedBoxes boxes({c.answer});
+        MessageScript boxes({c.answer});
         std::unique_ptr<_dbase_record> rec(newRecord("Al", 101, 7));
         EXPECT_EQ(db.add_record(rec.get(), index), c.result);
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -155,7 +159,7 @@ TEST(AddRecord, InsertsAfterTheLastRecordThatSortsBeforeInAStoredOrder) {
     db.atInsert(0, newRecord("Dan", 1, 0));
     db.atInsert(1, newRecord("Al", 2, 0));
     db.atInsert(2, newRecord("Eve", 3, 0));
-    ScriptedBoxes boxes;
+    MessageScript boxes;
     int index = -1;
     EXPECT_EQ(db.add_record(newRecord("Bob", 4, 0), index), cmOK);
     EXPECT_EQ(index, 2);
@@ -166,7 +170,7 @@ TEST(AddRecord, AFullDatabaseRefusesWithAMessage) {
     DataBase db(10, 10);
     for (ccIndex i = 0; i < maxCollectionSize; ++i)
         ASSERT_TRUE(db.atInsert(i, newRecord("Client", static_cast<std::uint32_t>(i + 1), 0)));
-    ScriptedBoxes boxes({cmOK});
+    MessageScript boxes({cmOK});
     std::unique_ptr<_dbase_record> rec(newRecord("Another", 99999, 0));
     int index = -1;
     EXPECT_EQ(db.add_record(rec.get(), index), cmNo);

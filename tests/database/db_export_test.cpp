@@ -10,7 +10,7 @@
 #include <string>
 
 #include "database/database_file.h"
-#include "tests/database/test_support.h"
+#include "support/dbase_records.h"
 
 namespace {
 

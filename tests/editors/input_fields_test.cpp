@@ -131,8 +131,11 @@ TEST_F(FieldTest, FrequencyTypingFollowsThePointRules) {
         {"12345", 0, false, false, "9", "91234.5", 0},
         {"12345.", 2, false, false, "9", "12934.5", 0},
         {"12345.6", 1, false, false, "9", "19234.56", 0},
-        // ... and one typed just before the point stays behind the digit it follows.
-        {"12345.6", 5, false, false, "9", "1234.596", 0},
+        // ... and one typed just before the point stays behind the digit it follows,
+        {"12345.", 5, false, false, "9", "1234.59", 0},
+        {"12345", 5, false, false, "9", "1234.59", 0},
+        // unless that would make a third decimal.
+        {"12345.6", 5, false, false, "9", "12345.6", 1},
         {"1234.5", 0, false, false, "9", "91234.5", 0},
         // Del and Backspace keep a point that has decimals behind it.
         {"12345.67", 5, false, false, "D", "12345.67", 1},
@@ -169,6 +172,10 @@ TEST_F(FieldTest, FrequencyTypingFollowsThePointRules) {
         EXPECT_EQ(field->data, c.text);
         EXPECT_EQ(ui.beeps() - beeps, c.beeps);
     }
+    // A refused third decimal leaves the cursor where it was too.
+    place(field, "12345.6", 5, false);
+    type("9");
+    EXPECT_EQ(field->curPos, 5);
     // The screen shows the text the line holds.
     place(field, "", 0, false);
     type("1234567");

@@ -11,6 +11,7 @@
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "stream/string_collection.h"
+#include "support/command_recorder.h"
 #include "tv/control_dialog.h"
 #include "tv/scroll_bar.h"
 
@@ -25,15 +26,9 @@ class TestEditor : public MListEdit {
   public:
     using MListEdit::MListEdit;
 
-    struct Received {
-        ushort command;
-        void* info;
-    };
-
     void handleEvent(TEvent& event) override {
         MListEdit::handleEvent(event);
         if (event.what != evCommand) return;
-        received.push_back({event.message.command, event.message.infoPtr});
         if (event.message.command >= cmNewRecord && event.message.command <= cmDeleteRecord) {
             lock();
             update(1);
@@ -60,14 +55,6 @@ class TestEditor : public MListEdit {
         setCmdState(this, cmNewRecord, True);
     }
 
-    std::vector<ushort> commands() const {
-        std::vector<ushort> out;
-        for (const Received& r : received)
-            out.push_back(r.command);
-        return out;
-    }
-
-    std::vector<Received> received;
     // Swallows the other commands too (cmCancel), so the dialog stays open.
     bool keepOpen = true;
     int draws = 0;
@@ -83,6 +70,7 @@ class ListEditTest : public ControlDialogTest {
         dialog->insert(bar);
         editor = new TestEditor(TRect(2, 2, 40, 12), 1, bar);
         dialog->insert(editor);
+        dialog->insert(sent = new CommandRecorder);
     }
     void TearDown() override {
         editor->keepOpen = false;  // so that Esc ends the dialog
@@ -90,7 +78,7 @@ class ListEditTest : public ControlDialogTest {
     }
     void show(TCollection* list) {
         editor->newList(list);
-        editor->received.clear();
+        sent->clear();
         ui.event(TEvent{});
     }
     void doubleClickRow(int y) {
@@ -102,6 +90,8 @@ class ListEditTest : public ControlDialogTest {
     TStringCollection none{10, 10};
     TScrollBar* bar;
     TestEditor* editor;
+    // The commands the dialog was sent.
+    CommandRecorder* sent;
 };
 
 TEST_F(ListEditTest, KeysBecomeListCommandsSentWithTheCollection) {
@@ -138,11 +128,11 @@ TEST_F(ListEditTest, KeysBecomeListCommandsSentWithTheCollection) {
         ui.key(c.key, c.state);
         ASSERT_TRUE(ui.running());
         if (c.command == 0) {
-            EXPECT_THAT(editor->received, IsEmpty());
+            EXPECT_THAT(sent->notes, IsEmpty());
         } else {
-            EXPECT_THAT(editor->commands(), ElementsAre(c.command));
-            if (!editor->received.empty()) {
-                EXPECT_EQ(editor->received[0].info, list);
+            EXPECT_THAT(sent->commands(), ElementsAre(c.command));
+            if (!sent->notes.empty()) {
+                EXPECT_EQ(sent->notes[0].info, list);
             }
         }
     }
@@ -158,25 +148,25 @@ TEST_F(ListEditTest, AltKeysAreLeftToTheOthers) {
     EXPECT_EQ(editor->focused, 1);
     ui.key(kbCtrlX, kbCtrlShift);
     EXPECT_EQ(editor->focused, 2);
-    EXPECT_THAT(editor->received, IsEmpty());
+    EXPECT_THAT(sent->notes, IsEmpty());
 }
 
 TEST_F(ListEditTest, DoubleClickEditsTheClickedItemOrAddsToAnEmptyList) {
     run();
     show(&none);
     doubleClickRow(0);
-    EXPECT_THAT(editor->commands(), ElementsAre(cmNewRecord));
+    EXPECT_THAT(sent->commands(), ElementsAre(cmNewRecord));
     show(&items);
     doubleClickRow(2);
     EXPECT_EQ(editor->focused, 2);
-    EXPECT_THAT(editor->commands(), ElementsAre(cmEditRecord));
-    EXPECT_EQ(editor->received[0].info, &items);
+    EXPECT_THAT(sent->commands(), ElementsAre(cmEditRecord));
+    EXPECT_EQ(sent->notes[0].info, &items);
     // A single click only moves the focus.
-    editor->received.clear();
+    sent->clear();
     const TPoint p = editor->makeGlobal({3, 1});
     ui.click(p.x, p.y);
     EXPECT_EQ(editor->focused, 1);
-    EXPECT_THAT(editor->received, IsEmpty());
+    EXPECT_THAT(sent->notes, IsEmpty());
 }
 
 TEST_F(ListEditTest, EscEndsTheDialog) {
@@ -187,8 +177,8 @@ TEST_F(ListEditTest, EscEndsTheDialog) {
     EXPECT_FALSE(ui.running());
     EXPECT_EQ(result, cmCancel);
     // It came from the editor, with the collection, not from the dialog's own Esc.
-    EXPECT_THAT(editor->commands(), ElementsAre(cmCancel));
-    EXPECT_EQ(editor->received[0].info, &items);
+    EXPECT_THAT(sent->commands(), ElementsAre(cmCancel));
+    EXPECT_EQ(sent->notes[0].info, &items);
 }
 
 TEST_F(ListEditTest, LockedOperationRedrawsAndRefreshesOnce) {

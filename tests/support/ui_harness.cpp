@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "core/cp437.h"
 #include "core/keys.h"
 #include "tv/screen.h"
+#include "tv/view.h"
 
 namespace {
 // Longest wait for the loop to become idle. A loop that takes longer is hung; the test
@@ -199,6 +201,24 @@ std::string UiHarness::screenText() const {
     for (int y = 0; y < backend_.shownSize().y; ++y)
         out += row(y) + "\n";
     return out;
+}
+
+std::string UiHarness::snapshot(const TRect& area) const {
+    const TPoint size = backend_.shownSize();
+    std::string out = "\n";
+    for (int y = std::max(area.a.y, 0); y < std::min(area.b.y, size.y); ++y) {
+        std::string cells;
+        for (int x = std::max(area.a.x, 0); x < std::min(area.b.x, size.x); ++x)
+            cells += static_cast<char>(backend_.cell(x, y).ch);
+        cells.erase(cells.find_last_not_of(' ') + 1);
+        out += cp437ToUtf8(cells) + "\n";
+    }
+    return out;
+}
+
+std::string UiHarness::snapshot(const TView* view) const {
+    const TPoint origin = view->makeGlobal({0, 0});
+    return snapshot(TRect(origin.x, origin.y, origin.x + view->size.x, origin.y + view->size.y));
 }
 
 uchar UiHarness::attr(int x, int y) const {

@@ -22,7 +22,10 @@
 #include <thread>
 
 #include "core/event.h"
+#include "core/geometry.h"
 #include "tv/platform/headless_backend.h"
+
+class TView;
 
 class UiHarness {
   public:
@@ -58,6 +61,15 @@ class UiHarness {
     // All rows as UTF-8, each followed by "\n".
     std::string screenText() const;
     std::string row(int y) const;
+    // An area of the screen (or a view's extent, its shadow left out) as text to compare with a
+    // literal: a line break first, so that a raw literal may begin on the line after its quote,
+    // then each row without its trailing blanks and followed by a line break.
+    //     EXPECT_EQ(ui.snapshot(dialog), R"(
+    // ╔═[■]══ Title ══╗
+    // ...
+    // )");
+    std::string snapshot(const TRect& area) const;
+    std::string snapshot(const TView* view) const;
     uchar attr(int x, int y) const;
     uchar charAt(int x, int y) const;
     TPoint cursor() const;

@@ -55,12 +55,22 @@ TEST_F(CheckBoxesTest, FourteenKeyLocksFitTheirFourteenRowsAndUseBitThirteen) {
                                      "Tune", "Channel", "TX Frequency", "FREQ. scroll",
                                      "CHN scroll", "Power", "Programming", "2182 Freq."});
     run();
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(keyLocks->column(i), 0);
-        EXPECT_EQ(keyLocks->row(i), i);
-    }
-    EXPECT_EQ(text(keyLocks, 0), " [ ] Mode             ");
-    EXPECT_EQ(text(keyLocks, 13), " [ ] 2182 Freq.       ");
+    EXPECT_EQ(ui.snapshot(keyLocks), R"(
+ [ ] Mode
+ [ ] Mute
+ [ ] Scan
+ [ ] Alarm
+ [ ] Menus
+ [ ] Auto tuning
+ [ ] Tune
+ [ ] Channel
+ [ ] TX Frequency
+ [ ] FREQ. scroll
+ [ ] CHN scroll
+ [ ] Power
+ [ ] Programming
+ [ ] 2182 Freq.
+)");
     clickOn(keyLocks, 6, 13);
     ui.key(kbUp);
     ui.text(" ");

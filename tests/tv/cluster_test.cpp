@@ -25,11 +25,15 @@ TEST_F(ClusterTest, ItemsBeyondTheHeightFlowIntoColumnsAsWideAsTheirWidestText) 
     auto* boxes = new TCheckBoxes(TRect(2, 2, 50, 9), keyLockItems);
     dialog->insert(boxes);
     run();
-    EXPECT_EQ(boxes->column(6), 0);
-    EXPECT_EQ(boxes->column(7), 17);
-    EXPECT_EQ(boxes->row(7), 0);
-    EXPECT_EQ(text(boxes, 0).substr(0, 32), " [ ] Mode         [ ] Channel   ");
-    EXPECT_EQ(text(boxes, 6).substr(0, 32), " [ ] Tune         [ ] 2182 Freq.");
+    EXPECT_EQ(ui.snapshot(boxes), R"(
+ [ ] Mode         [ ] Channel
+ [ ] Mute         [ ] TX Frequency
+ [ ] Scan         [ ] FREQ. scroll
+ [ ] Alarm        [ ] CHN scroll
+ [ ] Menus        [ ] Power
+ [ ] Auto tuning  [ ] Programming
+ [ ] Tune         [ ] 2182 Freq.
+)");
     // A click in the second column toggles the item there.
     clickOn(boxes, 20, 1);
     EXPECT_EQ(boxes->value, 1u << 8);

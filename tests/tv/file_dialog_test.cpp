@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"
@@ -70,9 +70,6 @@ class HelpWatchingApp : public TApplication {
 class FileDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/fdtestXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
         touch("clients.HDB", 1234);
         touch("old.hdb", 10);
         touch("notes.txt", 1);
@@ -86,7 +83,6 @@ class FileDialogTest : public ::testing::Test {
         if (ui.running()) ui.key(kbEsc);
         ui.finish();
         if (dialog != nullptr) destroy(dialog);
-        fs::remove_all(dir);
     }
     void touch(const std::string& name, int bytes) {
         std::ofstream(dir + "/" + name) << std::string(static_cast<std::size_t>(bytes), 'x');
@@ -125,9 +121,10 @@ class FileDialogTest : public ::testing::Test {
         ui.text(s);
     }
 
+    ScratchDir scratch{"radpack-fd"};
+    const std::string dir = scratch.path().string();
     UiHarness ui;
     HelpWatchingApp app;
-    std::string dir;
     char name[fileNameBufferSize];
     TFileDialog* dialog = nullptr;
     ushort result = 0;
@@ -139,14 +136,28 @@ TEST_F(FileDialogTest, ListsMatchingFilesCaseInsensitivelyThenDirectoriesThenThe
     EXPECT_THAT(listed(), ElementsAre("clients.HDB", "old.hdb", "archive", "Sub2", ".."));
     EXPECT_EQ(dialog->directory, dir);
     EXPECT_EQ(dialog->fileName->data, "*.HDB");
-    const std::string screen = ui.screenText();
-    EXPECT_THAT(screen, HasSubstr("New Database"));
-    EXPECT_THAT(screen, HasSubstr("archive/"));
-    EXPECT_THAT(screen, HasSubstr("../"));
-    EXPECT_THAT(screen, Not(HasSubstr("notes.txt")));
-    EXPECT_THAT(screen, HasSubstr(dir + "/*.HDB"));  // the information pane
-    EXPECT_THAT(screen, HasSubstr("Open"));
-    EXPECT_THAT(screen, HasSubstr("Cancel"));
+    // The dialog down to the information pane, which names the scratch directory and the
+    // time of a file.
+    const TPoint at = dialog->makeGlobal({0, 0});
+    EXPECT_EQ(ui.snapshot(TRect(at.x, at.y, at.x + dialog->size.x, at.y + 16)), R"(
+╔═[■]════════════ New Database ═════════════════╗
+║                                               ║
+║  Database                                     ║
+║   *.HDB                      ▐↓▌    Open   ▄  ║
+║                                    ▀▀▀▀▀▀▀▀▀  ║
+║  Files                                        ║
+║   clients.HDB   │                  Cancel  ▄  ║
+║   old.hdb       │                  ▀▀▀▀▀▀▀▀▀  ║
+║   archive/      │                             ║
+║   Sub2/         │                             ║
+║   ../           │                             ║
+║                 │                             ║
+║                 │                             ║
+║                 │                             ║
+║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►              ║
+║                                               ║
+)");
+    EXPECT_THAT(ui.row(at.y + 16), HasSubstr(dir + "/*.HDB"));
 
     // The information pane and the name line follow the focused entry.
     focusEntry("clients.HDB");

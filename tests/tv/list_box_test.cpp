@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "stream/string_collection.h"
+#include "support/command_recorder.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"
@@ -30,7 +31,7 @@ class ListBoxTest : public ::testing::Test {
             items.insert(newStr(s));
         }
         dialog = new TDialog(TRect(0, 0, 40, 14), "List");
-        recorder = new BroadcastRecorder;
+        recorder = new CommandRecorder(evBroadcast);
         dialog->insert(recorder);
         bar = new TScrollBar(TRect(22, 2, 23, 10));
         dialog->insert(bar);
@@ -61,7 +62,7 @@ class ListBoxTest : public ::testing::Test {
     TApplication app;
     TStringCollection items{30, 10};
     TDialog* dialog;
-    BroadcastRecorder* recorder;
+    CommandRecorder* recorder;
     TScrollBar* bar;
     TListBox* list;
 };

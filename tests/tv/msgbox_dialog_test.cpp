@@ -46,11 +46,18 @@ TEST_F(MessageBoxTest, YesNoCancelShowsThreeCentredButtonsAndTheKindAsTitle) {
         "\x03"
         "First line\n\x03Second",
         mfWarning | mfYesNoCancel);
-    // A 40 x 9 box in the middle of the desktop (rows 1-23): rows 8 to 16.
-    EXPECT_THAT(ui.row(8), HasSubstr("═ Warning ═"));
-    EXPECT_THAT(ui.row(10), HasSubstr("              First line              "));
-    EXPECT_THAT(ui.row(11), HasSubstr("                Second                "));
-    EXPECT_THAT(ui.row(14), HasSubstr("║      Yes  ▄      No   ▄    Cancel ▄  ║"));
+    // A 40 x 9 box in the middle of the desktop (rows 1-23).
+    EXPECT_EQ(ui.snapshot(TRect(20, 8, 60, 17)), R"(
+╔═[■]══════════ Warning ═══════════════╗
+║                                      ║
+║              First line              ║
+║                Second                ║
+║                                      ║
+║                                      ║
+║      Yes  ▄      No   ▄    Cancel ▄  ║
+║    ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀  ║
+╚══════════════════════════════════════╝
+)");
     // The first button has the focus; Enter presses it.
     ui.key(kbEnter);
     EXPECT_EQ(answer, cmYes);

@@ -10,6 +10,7 @@
 
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
+#include "support/command_recorder.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/control_test_support.h"
@@ -24,7 +25,7 @@ class ScrollBarTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dialog = new TDialog(TRect(0, 0, 40, 14), "Bars");
-        recorder = new BroadcastRecorder;
+        recorder = new CommandRecorder(evBroadcast);
         dialog->insert(recorder);
         // A vertical bar of 10 cells: arrows at rows 0 and 9, thumb cells 1..8.
         vbar = new TScrollBar(TRect(37, 2, 38, 12));
@@ -55,7 +56,7 @@ class ScrollBarTest : public ::testing::Test {
     UiHarness ui;
     TApplication app;
     TDialog* dialog;
-    BroadcastRecorder* recorder;
+    CommandRecorder* recorder;
     TScrollBar* vbar;
     TScrollBar* hbar;
 };

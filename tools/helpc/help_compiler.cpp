@@ -1,5 +1,6 @@
 #include "tools/helpc/help_compiler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -28,7 +29,11 @@ class Compiler {
         result.errors.push_back(sourceName + ":" + std::to_string(line) + ": " + what);
     }
     std::optional<std::string> toCp437(std::string_view utf8, int line);
+    void directive(std::string_view word, std::string_view rest, int line);
     void startTopic(std::string_view rest, int line);
+    std::optional<HelpContextName> namedContexts(std::string_view rest, int line);
+    void addContext(std::string_view rest, int line);
+    void addRange(std::string_view rest, int line);
     void finishParagraph();
     void addText(const std::string& text, bool verbatim, int line);
     void resolve();
@@ -37,6 +42,8 @@ class Compiler {
     HelpCompileResult result;
     std::map<std::string, int> topicByName;
     std::map<ushort, int> topicByContext;
+    std::map<std::string, int> topicByContextName;
+    std::map<std::string, int> nameLines;  // context and range names, for duplicates
     std::vector<PendingRef> refs;
     THelpTopic* topic = nullptr;
     bool inParagraph = false;
@@ -113,38 +120,87 @@ std::optional<std::string> Compiler::toCp437(std::string_view s, int line) {
 
 void Compiler::startTopic(std::string_view rest, int line) {
     finishParagraph();
-    const std::size_t eq = rest.find('=');
-    const std::string name(trim(rest.substr(0, eq)));
+    const std::string name(trim(rest));
     result.contents.topics.emplace_back();
     topic = &result.contents.topics.back();
     const int topicNumber = static_cast<int>(result.contents.topics.size()) - 1;
-    if (!validName(name)) {
+    if (name.find('=') != std::string::npos) {
+        error(line, "a topic's help contexts go on .context lines below it");
+    } else if (!validName(name)) {
         error(line, "a topic needs a name of letters, digits and '_'");
     } else if (!topicByName.emplace(name, topicNumber).second) {
         error(line, "topic " + name + " is defined twice");
     }
     if (name == "Index") result.contents.indexTopic = topicNumber;
-    if (eq == std::string_view::npos) return;
-    std::string_view list = rest.substr(eq + 1);
-    while (true) {
-        const std::size_t comma = list.find(',');
-        const std::string_view item = list.substr(0, comma);
-        const std::size_t dash = item.find('-');
-        const auto from = number(item.substr(0, dash));
-        const auto to = dash == std::string_view::npos ? from : number(item.substr(dash + 1));
-        if (!from || !to || *to < *from) {
-            error(line, "bad help context \"" + std::string(trim(item)) + "\"");
-        } else {
-            for (unsigned c = *from; c <= *to; ++c) {
-                const auto [it, added] =
-                    topicByContext.emplace(static_cast<ushort>(c), topicNumber);
-                if (!added)
-                    error(line, "help context " + std::to_string(c) + " already has a topic");
-            }
-        }
-        if (comma == std::string_view::npos) break;
-        list.remove_prefix(comma + 1);
+}
+
+// "hcName = n" or "hcName = n-m".
+std::optional<HelpContextName> Compiler::namedContexts(std::string_view rest, int line) {
+    const std::size_t eq = rest.find('=');
+    const std::string name(trim(rest.substr(0, eq)));
+    if (!validName(name) || name.size() < 3 || name.compare(0, 2, "hc") != 0 ||
+        std::isdigit(static_cast<unsigned char>(name[2]))) {
+        error(line,
+              "a help context needs a name that starts with \"hc\" and goes on in "
+              "letters, digits and '_'");
+        return std::nullopt;
     }
+    if (eq == std::string_view::npos) {
+        error(line, name + " needs its number (" + name + " = n or n-m)");
+        return std::nullopt;
+    }
+    const std::string_view item = trim(rest.substr(eq + 1));
+    const std::size_t dash = item.find('-');
+    const auto from = number(item.substr(0, dash));
+    const auto to = dash == std::string_view::npos ? from : number(item.substr(dash + 1));
+    if (!from || !to || *to < *from) {
+        error(line, "bad help context \"" + std::string(item) + "\"");
+        return std::nullopt;
+    }
+    if (const auto [it, added] = nameLines.emplace(name, line); !added) {
+        error(line, name + " is defined twice (first on line " + std::to_string(it->second) + ")");
+        return std::nullopt;
+    }
+    return HelpContextName{name, static_cast<ushort>(*from), static_cast<ushort>(*to)};
+}
+
+void Compiler::addContext(std::string_view rest, int line) {
+    if (topic == nullptr) {
+        error(line, "a help context belongs to the .topic above it");
+        return;
+    }
+    const auto named = namedContexts(rest, line);
+    if (!named) return;
+    const int topicNumber = static_cast<int>(result.contents.topics.size()) - 1;
+    for (unsigned c = named->first; c <= named->last; ++c) {
+        if (!topicByContext.emplace(static_cast<ushort>(c), topicNumber).second)
+            error(line, "help context " + std::to_string(c) + " already has a topic");
+    }
+    topicByContextName.emplace(named->name, topicNumber);
+    result.contexts.push_back(*named);
+}
+
+void Compiler::addRange(std::string_view rest, int line) {
+    const auto named = namedContexts(rest, line);
+    if (!named) return;
+    for (const HelpContextName& r : result.ranges) {
+        if (named->first <= r.last && r.first <= named->last) {
+            error(line, named->name + " overlaps " + r.name);
+            return;
+        }
+    }
+    result.ranges.push_back(*named);
+}
+
+void Compiler::directive(std::string_view word, std::string_view rest, int line) {
+    if (word == "topic")
+        startTopic(rest, line);
+    else if (word == "context")
+        addContext(rest, line);
+    else if (word == "range")
+        addRange(rest, line);
+    else
+        error(line, "unknown directive ." + std::string(word));
 }
 
 void Compiler::finishParagraph() {
@@ -211,13 +267,10 @@ void Compiler::addText(const std::string& text, bool verbatim, int line) {
 void Compiler::resolve() {
     for (const PendingRef& p : refs) {
         int target = -1;
-        if (const auto it = topicByName.find(p.target); it != topicByName.end()) {
+        if (const auto it = topicByName.find(p.target); it != topicByName.end())
             target = it->second;
-        } else if (const auto context = number(p.target)) {
-            if (const auto c = topicByContext.find(static_cast<ushort>(*context));
-                c != topicByContext.end())
-                target = c->second;
-        }
+        else if (const auto c = topicByContextName.find(p.target); c != topicByContextName.end())
+            target = c->second;
         if (target < 0) {
             error(p.line, "cross reference to unknown topic \"" + p.target + "\"");
             continue;
@@ -241,9 +294,15 @@ HelpCompileResult Compiler::run(const std::string& source) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         if (!raw.empty() && raw.front() == ';') continue;
-        if (raw.substr(0, 6) == ".topic" && (raw.size() == 6 || raw[6] == ' ' || raw[6] == '\t')) {
-            startTopic(raw.substr(6), lineNo);
-            continue;
+        // A point and a word at the start of a line: .topic, .context, .range.
+        if (raw.size() > 1 && raw[0] == '.' && std::islower(static_cast<unsigned char>(raw[1]))) {
+            std::size_t wordEnd = 1;
+            while (wordEnd < raw.size() && std::isalpha(static_cast<unsigned char>(raw[wordEnd])))
+                ++wordEnd;
+            if (wordEnd == raw.size() || raw[wordEnd] == ' ' || raw[wordEnd] == '\t') {
+                directive(raw.substr(1, wordEnd - 1), raw.substr(wordEnd), lineNo);
+                continue;
+            }
         }
         const bool blank = trim(raw).empty();
         if (topic == nullptr) {
@@ -273,4 +332,26 @@ HelpCompileResult Compiler::run(const std::string& source) {
 
 HelpCompileResult compileHelp(const std::string& source, const std::string& sourceName) {
     return Compiler(sourceName).run(source);
+}
+
+std::string helpContextsHeader(const HelpCompileResult& result, const std::string& sourceName) {
+    std::string out = "// The program's help contexts, generated by helpc from " + sourceName +
+                      ".\n// A context is named there, beside its help text.\n"
+                      "#pragma once\n\n#include \"core/types.h\"\n\n"
+                      "// A run of help contexts that shares one status line.\n"
+                      "struct HelpContextRange {\n    ushort first;\n    ushort last;\n};\n\n";
+    std::vector<HelpContextName> contexts = result.contexts;
+    std::stable_sort(
+        contexts.begin(), contexts.end(),
+        [](const HelpContextName& a, const HelpContextName& b) { return a.first < b.first; });
+    for (const HelpContextName& c : contexts) {
+        out += "constexpr ushort " + c.name + " = " + std::to_string(c.first) + ";";
+        if (c.last != c.first) out += "  // to " + std::to_string(c.last) + ", one for each item";
+        out += "\n";
+    }
+    if (!result.ranges.empty()) out += "\n";
+    for (const HelpContextName& r : result.ranges)
+        out += "constexpr HelpContextRange " + r.name + "{" + std::to_string(r.first) + ", " +
+               std::to_string(r.last) + "};\n";
+    return out;
 }

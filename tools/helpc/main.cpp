@@ -1,5 +1,10 @@
 // helpc SOURCE OUTPUT: compiles a help source into the help file the program reads.
+// helpc --header SOURCE HEADER: writes the header that names the source's help contexts. The
+// header is only rewritten when its text changes, so that editing a help text recompiles
+// nothing.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,36 +12,67 @@
 #include "stream/fpstream.h"
 #include "tools/helpc/help_compiler.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: helpc SOURCE OUTPUT\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "helpc: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::ostringstream source;
-    source << in.rdbuf();
-    const HelpCompileResult r = compileHelp(source.str(), argv[1]);
-    for (const std::string& e : r.errors)
-        std::fprintf(stderr, "%s\n", e.c_str());
-    if (!r.errors.empty()) return 1;
+namespace {
+bool readFile(const char* name, std::string& text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
 
-    std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!THelpFile::encode(r.contents, bytes, why)) {
-        std::fprintf(stderr, "helpc: %s: %s\n", argv[1], why.c_str());
-        return 1;
-    }
-    // Written to a temporary file and renamed, so a failed build leaves no torn help file.
-    ofpstream out(argv[2]);
-    out.writeBytes(bytes.data(), bytes.size());
+int writeHeader(const HelpCompileResult& r, const char* sourceName, const char* headerName) {
+    const std::string header =
+        helpContextsHeader(r, std::filesystem::path(sourceName).filename().string());
+    std::string old;
+    if (readFile(headerName, old) && old == header) return 0;
+    ofpstream out(headerName);
+    out.writeBytes(header.data(), header.size());
     out.close();
     if (!out) {
-        std::fprintf(stderr, "helpc: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "helpc: cannot write %s\n", headerName);
         return 1;
     }
     return 0;
+}
+
+int writeHelpFile(const HelpCompileResult& r, const char* sourceName, const char* outputName) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!THelpFile::encode(r.contents, bytes, why)) {
+        std::fprintf(stderr, "helpc: %s: %s\n", sourceName, why.c_str());
+        return 1;
+    }
+    // Written to a temporary file and renamed, so a failed build leaves no torn help file.
+    ofpstream out(outputName);
+    out.writeBytes(bytes.data(), bytes.size());
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "helpc: cannot write %s\n", outputName);
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool header = argc == 4 && std::strcmp(argv[1], "--header") == 0;
+    if (argc != 3 && !header) {
+        std::fprintf(stderr, "usage: helpc SOURCE OUTPUT\n       helpc --header SOURCE HEADER\n");
+        return 2;
+    }
+    const char* sourceName = argv[argc - 2];
+    const char* outputName = argv[argc - 1];
+    std::string source;
+    if (!readFile(sourceName, source)) {
+        std::fprintf(stderr, "helpc: cannot read %s\n", sourceName);
+        return 1;
+    }
+    const HelpCompileResult r = compileHelp(source, sourceName);
+    for (const std::string& e : r.errors)
+        std::fprintf(stderr, "%s\n", e.c_str());
+    if (!r.errors.empty()) return 1;
+    return header ? writeHeader(r, sourceName, outputName)
+                  : writeHelpFile(r, sourceName, outputName);
 }

@@ -9,12 +9,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ bool haveTmux() {
     return std::system("command -v tmux >/dev/null 2>&1") == 0;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool waitFor(const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
@@ -57,8 +51,6 @@ bool waitFor(const std::function<bool()>& done) {
 class ProbeSession {
   public:
     explicit ProbeSession(const std::string& term) {
-        char dirTemplate[] = "/tmp/radpack-e2e-XXXXXX";
-        dir_ = mkdtemp(dirTemplate);
         socket_ = "radpack-e2e-" + std::to_string(getpid()) + "-" + term;
         const std::string script = "set -m\ncd " + dir_ +
                                    "\nsh -c 'echo $$ >pid; exec env TERM=" + term +
@@ -77,10 +69,7 @@ sleep 600
         std::ofstream(dir_ + "/run.sh") << script;
         tmux("new-session -d -x 80 -y 25 'bash --norc --noprofile " + dir_ + "/run.sh'");
     }
-    ~ProbeSession() {
-        tmux("kill-server");
-        std::filesystem::remove_all(dir_);
-    }
+    ~ProbeSession() { tmux("kill-server"); }
 
     std::string tmux(const std::string& args) const {
         return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + args + " 2>&1");
@@ -101,23 +90,24 @@ sleep 600
     }
     int pid() const {
         int pid = 0;
-        waitFor([&] { return (pid = std::atoi(readFile(dir_ + "/pid").c_str())) > 0; });
+        waitFor([&] { return (pid = std::atoi(fileText(dir_ + "/pid").c_str())) > 0; });
         return pid;
     }
     // The probe's exit status once it has ended, else -1.
     int waitForStatus() const {
         std::string status;
-        waitFor([&] { return !(status = readFile(dir_ + "/status")).empty(); });
+        waitFor([&] { return !(status = fileText(dir_ + "/status")).empty(); });
         return status.empty() ? -1 : std::atoi(status.c_str());
     }
-    std::string sttyAfterwards() const { return readFile(dir_ + "/stty"); }
+    std::string sttyAfterwards() const { return fileText(dir_ + "/stty"); }
     bool stopped() const {
         return waitFor([&] { return access((dir_ + "/stopped").c_str(), F_OK) == 0; });
     }
     void continueInForeground() const { std::ofstream(dir_ + "/cont") << ""; }
 
   private:
-    std::string dir_;
+    ScratchDir scratch_{"radpack-e2e"};
+    std::string dir_ = scratch_.path().string();
     std::string socket_;
 };
 
