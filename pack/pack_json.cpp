@@ -190,6 +190,8 @@ class DocumentBuilder {
             std::string what = e.what();
             if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
             error = "not valid JSON: " + what;
+        } else if (dynamic_cast<const json::out_of_range*>(&e) == nullptr) {
+            error = "not valid JSON at " + place(position) + ": " + e.what();
         } else {
             // Shown as typed, shortened: a number of thousands of digits says nothing more.
             const std::string shown =
