@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -148,14 +147,13 @@ class CsvReader {
     // False when the header is not right; otherwise every line is read.
     bool read(std::string text, PackValues& values) {
         if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        // CR LF, LF alone and CR alone all end a line, as editors and spreadsheets write them.
         std::vector<std::string> lines;
         for (std::size_t start = 0; start <= text.size();) {
-            std::size_t end = text.find('\n', start);
+            std::size_t end = text.find_first_of("\r\n", start);
             if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            start = end + 1;
+            lines.push_back(text.substr(start, end - start));
+            start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
         if (!header(lines[0])) return false;
         for (std::size_t n = 1; n < lines.size(); ++n)
@@ -247,11 +245,21 @@ class CsvReader {
     bool whole(const std::string& text, int n, long long& out) {
         const std::string t = trimmed(text);
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-        if (t.empty() || end != t.data() + t.size() || ec != std::errc{}) {
+        if (t.empty() || end != t.data() + t.size() || ec == std::errc::invalid_argument) {
             problem(n, kColumns[cNumber], "\"" + text + "\" is not a whole number");
             return false;
         }
+        if (ec != std::errc{}) {
+            problem(n, kColumns[cNumber], asTyped(t) + " is out of range");
+            return false;
+        }
         return true;
+    }
+
+    // A number too big to hold, as it was typed; a long one shortened, its size said.
+    static std::string asTyped(const std::string& t) {
+        if (t.size() <= 24) return "\"" + t + "\"";
+        return "\"" + t.substr(0, 20) + "...\" (" + std::to_string(t.size()) + " characters)";
     }
 
     // kHz with up to three decimals, into hertz.
@@ -268,12 +276,15 @@ class CsvReader {
             problem(n, column, "\"" + text + "\" is not a frequency in kHz (like 2182.00)");
             return false;
         }
-        // Anything this long is far outside every range; the value check reports it.
-        if (whole.size() > 12) {
-            hz = LLONG_MAX;
-            return true;
+        // Beyond 12 digits of kHz (leading zeros aside) no value fits; said as typed, since the
+        // number cannot be held to be shown.
+        const std::size_t significant = whole.find_first_not_of('0');
+        if (significant != std::string::npos && whole.size() - significant > 12) {
+            problem(n, column, asTyped(t) + " is out of range");
+            return false;
         }
-        hz = std::stoll(whole) * 1000 + std::stoll((frac + "000").substr(0, 3));
+        hz = (significant == std::string::npos ? 0 : std::stoll(whole.substr(significant))) * 1000 +
+             std::stoll((frac + "000").substr(0, 3));
         return true;
     }
 

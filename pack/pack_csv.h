@@ -5,8 +5,8 @@
 // alarm None, Marine, RFDS or User; type Land, Marine or Selcall; scan, preprogrammed and
 // all_modes Y or N; power High or Low; label the label's text (empty for no label). Names are
 // taken in any letter case, columns in any order; every column is required and no other is
-// taken. Fields follow RFC 4180 quoting; a label keeps its blanks. Lines end in CR LF (LF
-// alone is read too), and a leading byte-order mark is skipped.
+// taken. Fields follow RFC 4180 quoting; a label keeps its blanks. Lines end in CR LF (LF or
+// CR alone is read too), and a leading byte-order mark is skipped.
 // A pack made from CSV has its labels in the order they first appear, and the configuration,
 // locks and the one transmit band of a new pack.
 #pragma once

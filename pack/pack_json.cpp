@@ -1,5 +1,6 @@
 #include "pack/pack_json.h"
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -96,7 +97,7 @@ class JsonReader {
 
     void integer(const json& j, const std::string& path, long long& out) {
         if (j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX)
-            out = LLONG_MAX;  // far out of every range; the value check reports it
+            problem(path, std::to_string(j.get<unsigned long long>()) + " is out of range");
         else if (j.is_number_integer())
             out = j.get<long long>();
         else
@@ -155,49 +156,110 @@ class JsonReader {
     bool ok_ = true;
 };
 
-// Notes keys given twice in one object, which the parser would silently reduce to the last.
-class DuplicateKeys {
+// Builds the document from the parser's events, noting keys given twice in one object (which a
+// plain parse would silently reduce to the last) and where the text stops being readable. The
+// library reports a number too big for it (1e400) as an exception without a place; here every
+// error gets its line and column.
+class DocumentBuilder {
   public:
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                valueStarts();
-                frames_.push_back({false, 0, {}, {}});
-                break;
-            case json::parse_event_t::array_start:
-                valueStarts();
-                frames_.push_back({true, 0, {}, {}});
-                break;
-            case json::parse_event_t::key: {
-                Frame& top = frames_.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second)
-                    problems.push_back(path() + ": given more than once");
-                break;
-            }
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                frames_.pop_back();
-                break;
-            case json::parse_event_t::value:
-                valueStarts();
-                break;
-        }
+    explicit DocumentBuilder(const std::string& text) : text_(text) {}
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(json::number_integer_t v) { return value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return value(v); }
+    bool string(std::string& v) { return value(std::move(v)); }
+    bool binary(json::binary_t& v) { return value(std::move(v)); }
+    bool start_object(std::size_t) { return open(json::object(), false); }
+    bool start_array(std::size_t) { return open(json::array(), true); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& k) {
+        Frame& top = frames_.back();
+        top.key = k;
+        if (!top.keys.insert(k).second) duplicates.push_back(path() + ": given more than once");
         return true;
     }
 
-    std::vector<std::string> problems;
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) {
+        if (dynamic_cast<const json::parse_error*>(&e) != nullptr) {
+            // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+            std::string what = e.what();
+            if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+            error = "not valid JSON: " + what;
+        } else if (dynamic_cast<const json::out_of_range*>(&e) == nullptr) {
+            error = "not valid JSON at " + place(position) + ": " + e.what();
+        } else {
+            // Shown as typed, shortened: a number of thousands of digits says nothing more.
+            const std::string shown =
+                token.size() > 24
+                    ? token.substr(0, 20) + "... (" + std::to_string(token.size()) + " characters)"
+                    : token;
+            error = "number out of range at " + place(position - std::min(position, token.size())) +
+                    ": " + shown;
+        }
+        return false;
+    }
+
+    json root;
+    std::vector<std::string> duplicates;
+    std::string error;  // empty when the whole text was read
 
   private:
     struct Frame {
+        json* node;
         bool array;
-        std::size_t next;  // index of the array's next element
-        std::string key;   // the object's current key
+        std::size_t next = 0;  // index of the array's next element
+        std::string key;       // the object's current key
         std::set<std::string> keys;
     };
 
-    void valueStarts() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
+    // "line 2, column 8" for the byte at `offset` (from 0; the parser's position is the count
+    // of bytes read, so a token starts at that count less its length).
+    std::string place(std::size_t offset) const {
+        const std::size_t end = std::min(offset, text_.size());
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+    }
+
+    json* insert(json&& v) {
+        if (frames_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Frame& top = frames_.back();
+        if (top.array) {
+            ++top.next;
+            top.node->push_back(std::move(v));
+            return &top.node->back();
+        }
+        json& slot = (*top.node)[top.key];
+        slot = std::move(v);
+        return &slot;
+    }
+
+    bool value(json&& v) {
+        insert(std::move(v));
+        return true;
+    }
+
+    bool open(json&& container, bool array) {
+        json* node = insert(std::move(container));
+        frames_.push_back(Frame{node, array, 0, {}, {}});
+        return true;
+    }
+
+    bool close() {
+        frames_.pop_back();
+        return true;
     }
 
     std::string path() const {
@@ -211,27 +273,29 @@ class DuplicateKeys {
         return out;
     }
 
+    const std::string& text_;
     std::vector<Frame> frames_;
 };
 
 }  // namespace
 
 version_A* pack_from_json(const std::string& text, std::vector<std::string>& problems) {
-    json root;
-    DuplicateKeys duplicates;
+    DocumentBuilder document(text);
     try {
-        root = json::parse(text, std::ref(duplicates), true, true);
-    } catch (const json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        std::string what = e.what();
-        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
-        problems.push_back("not valid JSON: " + what);
+        json::sax_parse(text, &document, json::input_format_t::json, true, true);
+    } catch (const json::exception& e) {
+        // The builder takes every error the parser reports; this is for one it throws.
+        document.error = std::string("not valid JSON: ") + e.what();
+    }
+    if (!document.error.empty()) {
+        problems.push_back(document.error);
         return nullptr;
     }
-    problems.insert(problems.end(), duplicates.problems.begin(), duplicates.problems.end());
+    const json& root = document.root;
+    problems.insert(problems.end(), document.duplicates.begin(), document.duplicates.end());
     PackValues values;
     JsonReader reader(problems);
-    if (!reader.read(root, values) || !duplicates.problems.empty()) return nullptr;
+    if (!reader.read(root, values) || !document.duplicates.empty()) return nullptr;
     const std::size_t before = problems.size();
     check_values(
         values,

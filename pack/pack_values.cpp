@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <memory>
 
 #include "core/cp437.h"
+#include "pack/radio_image.h"
 
 const std::array<PackField, 10> statics_fields{{
     {"config", PackField::bits, 0, cfg_all_bits},
@@ -22,8 +24,9 @@ const std::array<PackField, 10> statics_fields{{
 }};
 
 const std::array<PackField, 5> locks_fields{{
-    {"key_locks", PackField::bits, 0, key_all_bits},
-    {"menu_locks", PackField::bits, 0, menu_all_bits},
+    // As a receive keeps them, so that a received pack's export reads back.
+    {"key_locks", PackField::bits, 0, va_image_key_bits},
+    {"menu_locks", PackField::bits, 0, va_image_menu_bits},
     {"mode_locks", PackField::bits, 0, mode_all_bits},
     {"selcall_locks", PackField::bits, 0, selcall_all_bits},
     {"mute_locks", PackField::bits, 0, mute_all_bits},
@@ -33,7 +36,9 @@ const std::array<PackField, 8> channel_fields{{
     {"number", PackField::range, va_channel_min, va_channel_max},
     {"rx_freq", PackField::rx_freq},
     {"tx_freq", PackField::tx_freq},
-    {"label", PackField::label},
+    // Any position the field holds: a channel keeps a label position beyond the list (a
+    // received channel without a label has 128) and shows it as " No Label".
+    {"label", PackField::range, SHRT_MIN, SHRT_MAX},
     {"mode", PackField::range, 0, 2},
     {"alarm", PackField::range, 0, 3},
     {"options", PackField::bits, 0, opt_preprogrammed | opt_all_modes | opt_scan | opt_low_power},
@@ -58,7 +63,7 @@ std::string freqProblem(long long hz, long long min) {
     return {};
 }
 
-std::string fieldProblem(const PackField& f, long long v, std::size_t labelCount) {
+std::string fieldProblem(const PackField& f, long long v) {
     switch (f.kind) {
         case PackField::range:
             if (v < f.min || v > f.max)
@@ -81,11 +86,6 @@ std::string fieldProblem(const PackField& f, long long v, std::size_t labelCount
             return v == 0 ? std::string() : freqProblem(v, va_tx_freq_min);
         case PackField::band_edge:
             return freqProblem(v, va_band_min);
-        case PackField::label:
-            if (v < 0 || static_cast<unsigned long long>(v) >= labelCount)
-                return "label " + std::to_string(v) + " is not in the label list (0.." +
-                       std::to_string(static_cast<long long>(labelCount) - 1) + ")";
-            return {};
     }
     return {};
 }
@@ -127,8 +127,7 @@ void check_values(const PackValues& values, const PackLocator& where,
     };
     auto checkFields = [&](const char* part, int index, const auto& fields, const auto& items) {
         for (std::size_t f = 0; f < fields.size(); ++f)
-            if (std::string why = fieldProblem(fields[f], items[f], values.labels.size());
-                !why.empty())
+            if (std::string why = fieldProblem(fields[f], items[f]); !why.empty())
                 report(part, index, fields[f].name, why);
     };
 

@@ -1,6 +1,8 @@
 // A version A pack as plain values, the form that radpack-tool's JSON and CSV carry, and the
-// checks an imported pack must pass: the limits and ranges the editors enforce. Values are
-// held wider than the pack's fields so that a value out of range is reported, never wrapped.
+// checks an imported pack must pass: the limits and ranges the editors enforce, widened where a
+// receive keeps more (label positions beyond the list, the lock bits the radio sends), so that
+// what export writes of a received pack reads back. Values are held wider than the pack's
+// fields so that a value out of range is reported, never wrapped.
 #pragma once
 
 #include <array>
@@ -18,7 +20,6 @@ struct PackField {
         rx_freq,    // va_rx_freq_min..va_freq_max Hz on 10 Hz steps
         tx_freq,    // 0, or va_tx_freq_min..va_freq_max Hz on 10 Hz steps
         band_edge,  // va_band_min..va_band_max Hz on 10 Hz steps
-        label,      // a position in the pack's label list
     };
     const char* name;
     Kind kind;

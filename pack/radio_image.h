@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/types.h"
+
+class version_A;
 
 // What a received image says of the radio itself: its version byte (model digit and option
 // pack) and its selcall identity, for the client record.
@@ -28,6 +31,11 @@ constexpr int va_label_slot = 10;
 constexpr int va_band_slot = 8;
 constexpr int va_channel_slot = 12;
 
+// The lock bits a receive keeps: the whole word of bytes 4-5 as the key locks (its top two bits
+// are the clarifier's), and byte 9 with bits 3-7 of byte 10 as menu lock bits 0-12.
+constexpr ushort va_image_key_bits = 0xFFFF;
+constexpr ushort va_image_menu_bits = 0x1FFF;
+
 // The radio type this system sends in first image byte 1; a received type must have the same
 // high 4 bits (the model digit).
 constexpr uchar va_radio_type = 0x50;
@@ -43,3 +51,21 @@ ulong32 litobcd(ulong32 value);
 // (0xA as ten). The sums wrap at 16 and 32 bits.
 short bcdtosi(ushort value);
 std::int32_t bcdtoli(ulong32 value);
+
+// What keeps a pack from being sent as it stands: a value that its field of the images cannot
+// carry, so that the radio would get another value. Found in list order, channels first, then
+// the transmit bands. Every value that a receive takes from the radio's digits passes, so a
+// received pack goes back as it came.
+struct ImageProblem {
+    std::string where;  // "channel 12", "transmit band 2"; empty when everything fits
+    std::string what;   // "receive frequency 40000.00 kHz does not fit ..."
+
+    bool found() const { return !where.empty(); }
+    // "channel 12: receive frequency 40000.00 kHz does not fit ..."
+    std::string text() const { return where + ": " + what; }
+};
+
+// The first such value of `pack`: a channel number outside 0..9999, a channel frequency above
+// 39999.99 kHz or off the 10 Hz steps, a label position outside 0..128, a band edge above
+// 99999.999 kHz. No message is shown; the caller refuses the send with the text.
+ImageProblem image_problem(const version_A& pack);

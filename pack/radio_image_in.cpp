@@ -69,9 +69,10 @@ void read_configuration(const uchar* first, _vastatics_record& s, _valocks_recor
     s.ssl_level = first[15];
     s.selcall_preamble = static_cast<short>(get16(first + 35) / 100);
 
-    // Only the bits that mean a lock are taken: the clarifier shares byte 5 with the key locks.
-    l.key_locks = static_cast<ushort>(get16(first + 4) & key_all_bits);
-    l.menu_locks = static_cast<ushort>((first[9] | (first[10] >> 3) << 8) & menu_all_bits);
+    // Both lock words are kept as the radio has them: the key locks as the whole word, whose
+    // top two bits are the clarifier's, and all five upper bits of byte 10 as the menu locks.
+    l.key_locks = static_cast<ushort>(get16(first + 4));
+    l.menu_locks = static_cast<ushort>(first[9] | (first[10] >> 3) << 8);
     put_bit(l.mode_locks, mode_lsb, !bit(first[6], 7));
     put_bit(l.mode_locks, mode_usb, !bit(first[6], 6));
     put_bit(l.mode_locks, mode_am, !bit(first[6], 5));

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pack/pack_values.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
 
@@ -77,7 +78,50 @@ void fill_channel(uchar* slot, const _vachan_record& c) {
                                    bit(c.mode == 2, 7));
 }
 
+// The highest frequency a channel slot holds: seven digits of 10 Hz, the top one only two bits.
+constexpr ulong32 slot_freq_max = 39999990;
+// The highest band edge: eight digits of hertz.
+constexpr ulong32 band_edge_max = 99999999;
+// Label positions 1..128 go out as 0..127; 0 (no label) as 127 too, and comes back as 128.
+constexpr int slot_label_max = 128;
+
+std::string channel_freq_problem(const char* which, ulong32 hz) {
+    if (hz > slot_freq_max)
+        return std::string(which) + " frequency " + khz_text(hz) +
+               " kHz does not fit the radio's field (up to " + khz_text(slot_freq_max) + " kHz)";
+    if (hz % 10 != 0)
+        return std::string(which) + " frequency " + khz_text(hz) +
+               " kHz is not on a 10 Hz step, as the radio's field needs";
+    return {};
+}
+
 }  // namespace
+
+ImageProblem image_problem(const version_A& pack) {
+    for (ccIndex i = 0; i < pack.channels->getCount(); ++i) {
+        const _vachan_record& c = *pack.channels->channel(i);
+        const std::string where = "channel " + std::to_string(c.number);
+        if (c.number < 0 || c.number > 9999)
+            return {where, "the number does not fit the radio's four digits (0..9999)"};
+        for (const std::string& what : {channel_freq_problem("receive", c.rx_freq),
+                                        channel_freq_problem("transmit", c.tx_freq)})
+            if (!what.empty()) return {where, what};
+        if (c.label < 0 || c.label > slot_label_max)
+            return {where, "label position " + std::to_string(c.label) +
+                               " does not fit the radio's field (0.." +
+                               std::to_string(slot_label_max) + ")"};
+    }
+    for (ccIndex j = 0; j < pack.txbands->getCount(); ++j) {
+        const vatxband_record_& b = *pack.txbands->band(j);
+        for (const auto& [edge, hz] : {std::pair{"lower", b.low}, std::pair{"upper", b.high}})
+            if (hz > band_edge_max)
+                return {"transmit band " + std::to_string(j + 1),
+                        std::string(edge) + " edge " + khz_text(hz) +
+                            " kHz does not fit the radio's eight digits (up to " +
+                            khz_text(band_edge_max) + " kHz)"};
+    }
+    return {};
+}
 
 void version_A::data_to_radio(uchar* first, uchar* second, short& first_count, short& second_count,
                               const ushort& selcall) const {
@@ -88,7 +132,12 @@ void version_A::data_to_radio(uchar* first, uchar* second, short& first_count, s
     const int bandCount = std::min(txbands->getCount(), VA_MAX_BANDS);
 
     fill_configuration(first, *statics, *locks);
-    put16(first + 28, channelCount > 0 ? sitobcd(channels->channel(0)->number) : 0x0001);
+    // The lowest number, wherever it stands: a pack file may hold its channels out of order,
+    // and the slots follow the stored order.
+    int lowest = 1;
+    for (int i = 0; i < channelCount; ++i)
+        if (i == 0 || channels->channel(i)->number < lowest) lowest = channels->channel(i)->number;
+    put16(first + 28, sitobcd(lowest));
     put16(first + 30, static_cast<unsigned>(channelCount));
     first[32] = static_cast<uchar>(labelCount);
     put16(first + 33, sitobcd(selcall));

@@ -133,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 4, tx_khz: 4125005 Hz is not on a 10 Hz step",
                  "line 4, number: channel 5 is also at line 2",
                  "line 5, label: \"\xE2\x82\xAC\" has a character the radio cannot show (U+20AC)"}},
+        CsvCase{"CarriageReturnAloneEndsALine",
+                kHeader + "\r5,4125,4125,USB,A,None,N,Marine,N,N,High\r\r" +
+                    "x,4125,4125,USB,A,None,N,Marine,N,N,High\r",
+                {"line 4, number: \"x\" is not a whole number"}},
+        CsvCase{"NumbersTooBigToHoldAreShownAsTyped",
+                kHeader + "\n" + "99999999999999999999999,4125,00000000000000004125,USB,A,None,N," +
+                    "Marine,N,N,High\n" + "7," + std::string(10000, '9') +
+                    ",4125,USB,A,None,N,Marine,N,N,High\n",
+                {"line 2, number: \"99999999999999999999999\" is out of range",
+                 "line 3, rx_khz: \"99999999999999999999...\" (10000 characters) is out of range"}},
         CsvCase{"TooManyLabels",
                 manyLabels(),
                 {"line 101, label: more than 99 labels besides entry 0"}}),

@@ -167,18 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         JsonCase{"ChannelValues",
                  [](ordered_json& j) {
-                     j["channels"][0] = {
-                         {"number", 0}, {"rx_freq", 27000000}, {"tx_freq", 1000000}, {"label", 2},
-                         {"mode", 3},   {"alarm", 4},          {"options", 16},      {"type", -1}};
+                     j["channels"][0] = {{"number", 0},        {"rx_freq", 27000000},
+                                         {"tx_freq", 1000000}, {"label", 32768},
+                                         {"mode", 3},          {"alarm", 4},
+                                         {"options", 16},      {"type", -1}};
                  },
                  {"channels[0].number: 0 is outside 1..9999",
                   "channels[0].rx_freq: 27000.00 kHz is outside 500.00..26000.00 kHz",
                   "channels[0].tx_freq: 1000.00 kHz is outside 1600.00..26000.00 kHz (0 = receive "
                   "only)",
-                  "channels[0].label: label 2 is not in the label list (0..1)",
+                  "channels[0].label: 32768 is outside -32768..32767",
                   "channels[0].mode: 3 is outside 0..2", "channels[0].alarm: 4 is outside 0..3",
                   "channels[0].options: 16 sets bits that have no meaning (only 0x000F may be set)",
                   "channels[0].type: -1 is outside 0..2"}},
+        JsonCase{"LabelPositionsBeyondTheListAreKept",
+                 [](ordered_json& j) {
+                     j["channels"][0]["label"] = 128;  // a received channel without a label
+                     j["channels"].push_back(channel(7));
+                     j["channels"][1]["label"] = -1;
+                 },
+                 {}},
         JsonCase{"FrequencyOffTheTenHertzSteps",
                  [](ordered_json& j) {
                      j["channels"][0]["rx_freq"] = 2182005;
@@ -268,12 +276,13 @@ INSTANTIATE_TEST_SUITE_P(
                 j["statics"]["scan_rate"] = 0;
                 j["statics"]["scan_dwell"] = 11;
                 j["statics"]["ssl_level"] = 10;
-                j["locks"]["key_locks"] = 0x4000;
+                j["locks"]["key_locks"] = 0xC000;  // as a radio may send them
+                j["locks"]["menu_locks"] = 0x2000;
                 j["locks"]["mute_locks"] = 3;
             },
             {"statics.config: 256 sets bits that have no meaning (only 0x00FF may be set)",
              "statics.scan_rate: 0 is outside 1..8", "statics.scan_dwell: 11 is outside 1..10",
-             "locks.key_locks: 16384 sets bits that have no meaning (only 0x3FFF may be set)"}},
+             "locks.menu_locks: 8192 sets bits that have no meaning (only 0x1FFF may be set)"}},
         JsonCase{"Version",
                  [](ordered_json& j) { j["version"] = 50; },
                  {"version: 50 is not a pack kind this program knows (49)"}},
@@ -303,6 +312,35 @@ TEST(PackJsonText, NotJsonOrNotAnObject) {
     problems.clear();
     EXPECT_EQ(pack_from_json("[1, 2]", problems), nullptr);
     EXPECT_EQ(problems, std::vector<std::string>{"the pack: must be a JSON object"});
+}
+
+// Numbers beyond what the reader can hold are reported with their place, as typed (shortened).
+TEST(PackJsonText, NumbersOutOfRangeAreReportedAtTheirPlace) {
+    const struct {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"{\"version\": 1e400}", "number out of range at line 1, column 13: 1e400"},
+        {"{\"version\": " + std::string(5000, '9') + "}",
+         "number out of range at line 1, column 13: 99999999999999999999... (5000 characters)"},
+        {"{\"version\": 49,\n  \"notes\": -1e999}",
+         "number out of range at line 2, column 12: -1e999"},
+        {"{\"version\": 18446744073709551615}", "version: 18446744073709551615 is out of range"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> problems;
+        EXPECT_EQ(pack_from_json(c.text, problems), nullptr);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(problems.back(), c.problem);
+    }
+}
+
+TEST(PackJsonText, ByteOrderMarkIsSkipped) {
+    version_A pack;
+    std::vector<std::string> problems;
+    std::unique_ptr<version_A> back(pack_from_json("\xEF\xBB\xBF" + pack_to_json(pack), problems));
+    EXPECT_NE(back, nullptr);
+    EXPECT_TRUE(problems.empty());
 }
 
 TEST(PackJsonText, KeysGivenTwiceAreReported) {

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/decider.h"
+#include "pack/pack_file.h"
+#include "radio_image_fixture.h"
 
 namespace {
 
@@ -23,12 +32,22 @@ class PackTool : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs radpack-tool with `args`; its exit code, with standard output and error kept.
-    int tool(const std::string& args) {
-        const std::string command = std::string(RADPACK_TOOL) + " " + args + " >" +
+    // Runs radpack-tool with `args` after the shell words `limits`; its exit code, with standard
+    // output and error kept.
+    int tool(const std::string& args, const std::string& limits = "") {
+        const std::string command = limits + " " + std::string(RADPACK_TOOL) + " " + args + " >" +
                                     (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The same under a time limit, and a memory limit where the build allows one (the address
+    // sanitizer reserves more address space than any such limit).
+    int guardedTool(const std::string& args) {
+#if defined(__SANITIZE_ADDRESS__)
+        return tool(args, "timeout 10");
+#else
+        return tool(args, "ulimit -v 1000000; timeout 10");
+#endif
     }
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -37,10 +56,26 @@ class PackTool : public ::testing::Test {
     void put(const std::string& name, const std::string& content) const {
         std::ofstream(dir / name, std::ios::binary) << content;
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string path(const std::string& name) const {
+        return (dir / name).string();
+    }
 
     fs::path dir;
 };
+
+// The bytes of a pack file as they would be stored without the lists' spare room (the capacity
+// that a list is given when it is made is not part of what it holds).
+std::vector<std::uint8_t> storedContent(const std::string& file) {
+    PackLoadResult loaded = load_e2rom_file(file.c_str());
+    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
+    if (pack == nullptr) return {};
+    pack->labels->setLimit(pack->labels->getCount());
+    pack->channels->setLimit(pack->channels->getCount());
+    pack->txbands->setLimit(pack->txbands->getCount());
+    omemstream os;
+    os.writeObjectPointer(pack);
+    return os.bytes();
+}
 
 const std::string kCsv =
     "number,rx_khz,tx_khz,mode,label,alarm,scan,type,preprogrammed,all_modes,power\r\n"
@@ -55,6 +90,45 @@ TEST_F(PackTool, ImportThenExportGivesTheSource) {
     put("A.json", text("out.txt"));
     ASSERT_EQ(tool("pack import " + path("A.json") + " " + path("B.E2M")), 0) << text("err.txt");
     EXPECT_EQ(text("B.E2M"), text("A.E2M"));
+}
+
+// A received pack holds what the editors would not make: label 128 for a channel without a label,
+// labels padded to 10 characters, the lock bits the radio sends. Its export reads back as it is.
+TEST_F(PackTool, ReceivedPackExportImportsToTheSameFile) {
+    version_A sent;
+    sent.labels->append("BASE");
+    sent.channels->insert(
+        std::make_unique<_vachan_record>(_vachan_record{9, 4125000, 0, 0, 0, 0, opt_scan, 0}));
+    sent.channels->insert(
+        std::make_unique<_vachan_record>(_vachan_record{5, 2182000, 2182000, 1, 1, 1, 0, 1}));
+    RadioImages images = asReceived(imagesOf(sent, 1234));
+    images.first[5] |= 0xC0;  // the clarifier: key lock bits 14-15
+    images.first[10] = 0xF8;  // menu lock bits 8-12
+    version_A received;
+    RadioIdentity radio;
+    ASSERT_EQ(
+        received.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
+                                 images.secondLength, radio, textDecider()),
+        cmYes);
+    ASSERT_EQ(received.channels->channel(1)->label, 128);
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), &received).ok());
+
+    ASSERT_EQ(tool("pack export " + path("A.E2M")), 0) << text("err.txt");
+    put("A.json", text("out.txt"));
+    ASSERT_EQ(tool("pack import " + path("A.json") + " " + path("B.E2M")), 0) << text("err.txt");
+    EXPECT_EQ(storedContent(path("B.E2M")), storedContent(path("A.E2M")));
+}
+
+// A value the image cannot carry stops the send before the device is opened.
+TEST_F(PackTool, SendRefusesAValueTheImageCannotCarry) {
+    version_A pack;
+    pack.channels->insert(
+        std::make_unique<_vachan_record>(_vachan_record{-1, 2182000, 2182000, 0, 1, 1, 0, 1}));
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), &pack).ok());
+    EXPECT_EQ(tool("send " + path("A.E2M") + " --selcall 1 --device " + path("no-such-port")), 1);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("A.E2M") +
+                                   ": channel -1: the number does not fit the radio's four digits "
+                                   "(0..9999); nothing sent\n");
 }
 
 TEST_F(PackTool, SourceKindFromItsContentWithoutAnExtension) {
@@ -76,6 +150,53 @@ TEST_F(PackTool, ImportWithProblemsListsThemAndWritesNothing) {
     EXPECT_EQ(text("old.E2M"), "the old file");
     EXPECT_EQ(tool("pack import " + path("bad.csv") + " " + path("new.E2M")), 1);
     EXPECT_FALSE(fs::exists(path("new.E2M")));
+}
+
+// Names that are no pack source or pack file: refused at once, with what the name is, never
+// blocking and never reading without end (run under a time limit and, where the build allows,
+// a memory limit).
+TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    put("locked.json", "{}");
+    fs::permissions(path("locked.json"), fs::perms::none);
+    const bool canLock = ::access(path("locked.json").c_str(), R_OK) != 0;  // not as root
+    put("big.csv", std::string(4 * 1024 * 1024 + 1, ' '));
+    put("in.csv", kCsv);
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"pack import " + path("fifo") + " " + path("A.E2M"),
+         path("fifo") + ": is a FIFO, not a regular file"},
+        {"pack import " + path("folder") + " " + path("A.E2M"),
+         path("folder") + ": is a directory"},
+        {"pack import /dev/zero " + path("A.E2M"), "/dev/zero: is a device, not a regular file"},
+        {"pack import /dev/null " + path("A.E2M"), "/dev/null: is a device, not a regular file"},
+        {"pack import /proc/self/mem " + path("A.E2M"), "/proc/self/mem: Input/output error"},
+        {"pack import " + path("big.csv") + " " + path("A.E2M"),
+         path("big.csv") + ": is bigger than 4194304 bytes"},
+        {"pack import " + path("missing.csv") + " " + path("A.E2M"),
+         path("missing.csv") + ": No such file or directory"},
+        {"pack import " + path("locked.json") + " " + path("A.E2M"),
+         path("locked.json") + ": Permission denied"},
+        {"pack import " + path("in.csv") + " " + path("fifo"),
+         path("fifo") + ": is a FIFO, not a regular file; nothing written"},
+        {"pack import " + path("in.csv") + " " + path("folder"),
+         path("folder") + ": is a directory; nothing written"},
+        {"pack export " + path("fifo"), path("fifo") + ": is a FIFO, not a regular file"},
+        {"pack export " + path("folder"), path("folder") + ": is a directory"},
+        {"pack export /dev/zero", "/dev/zero: is a device, not a regular file"},
+        {"pack export " + path("locked.json"), path("locked.json") + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (!canLock && c.args.find("locked") != std::string::npos) continue;
+        EXPECT_EQ(guardedTool(c.args), 1) << c.args;
+        EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.message + "\n") << c.args;
+        EXPECT_FALSE(fs::exists(path("A.E2M")));
+    }
+    EXPECT_TRUE(fs::is_fifo(path("fifo")));
+    EXPECT_TRUE(fs::is_directory(path("folder")));
 }
 
 TEST_F(PackTool, ImportOverItsOwnSourceIsRefused) {

@@ -322,8 +322,10 @@ TEST(RadioToPack, ScanRateIsTheFirstRateAtLeastTheWord) {
 TEST(RadioToPack, SettingsTakeOnlyTheirBits) {
     RadioImages images = newPackImages();
     images.first[2] = 0x0C;  // both tuner bits
-    images.first[5] = 0xFF;  // key locks 8-13 and the clarifier
-    images.first[10] = 0xFF;
+    images.first[4] = 0x00;
+    images.first[5] = 0xFF;  // key locks 8-15; bits 14-15 are the clarifier too
+    images.first[9] = 0x00;
+    images.first[10] = 0xFF;  // bits 3-7 are menu locks 8-12
     put16(images.first, 13, 1099);
     put16(images.first, 35, 199);
     put16(images.first, 33, 0x0A12);
@@ -335,8 +337,8 @@ TEST(RadioToPack, SettingsTakeOnlyTheirBits) {
     ASSERT_EQ(convert(pack, images, record, script), cmYes);
     EXPECT_EQ(pack.statics->auto_tuner, 0);
     EXPECT_EQ(pack.statics->clarifier, 3);
-    EXPECT_EQ(pack.locks->key_locks, 0x3F00);
-    EXPECT_EQ(pack.locks->menu_locks, 0x0700);
+    EXPECT_EQ(pack.locks->key_locks, 0xFF00);
+    EXPECT_EQ(pack.locks->menu_locks, 0x1F00);
     EXPECT_EQ(pack.statics->config, 0x5A00 | cfg_noise_blanker);
     EXPECT_EQ(pack.locks->mode_locks, 0x0118);
     EXPECT_EQ(pack.statics->scan_dwell, 10);

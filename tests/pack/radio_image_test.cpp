@@ -106,6 +106,15 @@ TEST(PackToRadio, EachSettingHasItsBits) {
     }
 }
 
+// The locks a radio gives back of a pack: the key lock word carries the clarifier in its top two
+// bits, and only the menu locks with a meaning are sent.
+_valocks_record locksBack(const version_A& sent) {
+    _valocks_record l = *sent.locks;
+    l.key_locks = static_cast<ushort>((l.key_locks & 0x3FFF) | (sent.statics->clarifier & 3) << 14);
+    l.menu_locks &= menu_all_bits;
+    return l;
+}
+
 TEST(PackToRadio, EachSettingComesBack) {
     for (const SettingCase& c : settingCases) {
         version_A sent;
@@ -119,7 +128,8 @@ TEST(PackToRadio, EachSettingComesBack) {
             cmYes);
         EXPECT_EQ(std::memcmp(back.statics.get(), sent.statics.get(), sizeof *sent.statics), 0)
             << c.name;
-        EXPECT_EQ(std::memcmp(back.locks.get(), sent.locks.get(), sizeof *sent.locks), 0) << c.name;
+        const _valocks_record locks = locksBack(sent);
+        EXPECT_EQ(std::memcmp(back.locks.get(), &locks, sizeof locks), 0) << c.name;
     }
 }
 
@@ -165,6 +175,14 @@ TEST(PackToRadio, ChannelCountAndLowestNumber) {
     EXPECT_EQ(images.secondLength, 97 + 3 * 12);
     EXPECT_EQ(slice(images.second, 97 + 2, 2), hexBytes("17 00"));  // in channel-number order
     EXPECT_EQ(slice(images.second, 97 + 26, 2), hexBytes("00 20"));
+
+    // A pack file may hold its channels out of order: the slots keep that order, the lowest
+    // number is still the lowest.
+    pack.channels->atInsert(
+        0, std::make_unique<_vachan_record>(_vachan_record{900, 4125000, 4125000, 0, 1, 0, 0, 1}));
+    const RadioImages unordered = imagesOf(pack, 1);
+    EXPECT_EQ(slice(unordered.first, 28, 4), hexBytes("17 00 04 00"));
+    EXPECT_EQ(slice(unordered.second, 97 + 2, 2), hexBytes("00 09"));
 }
 
 TEST(PackToRadio, LabelSlotsAreBlankFilledWithoutTerminator) {
@@ -194,8 +212,62 @@ TEST(PackToRadio, BandSlotsInListOrderThenZeros) {
     EXPECT_EQ(images.first[0], 0xC3);  // 0x92 XOR the 97 bytes
 }
 
+// Before a send: a value that its image field cannot carry is found, with its channel; what a
+// receive gives (label 128, channel 0, frequencies up to the field's top) passes.
+TEST(PackToRadio, ValuesTheImageCannotCarryAreFound) {
+    const struct {
+        std::function<void(version_A&)> change;
+        std::string problem;  // empty: the pack can be sent
+    } cases[] = {
+        {[](version_A&) {}, ""},
+        {[](version_A& p) { p.channels->channel(0)->label = 128; }, ""},
+        {[](version_A& p) { p.channels->channel(0)->number = 0; }, ""},
+        {[](version_A& p) { p.channels->channel(1)->number = 9999; }, ""},
+        {[](version_A& p) { p.channels->channel(0)->rx_freq = 39999990; }, ""},
+        {[](version_A& p) { p.channels->channel(0)->number = -1; },
+         "channel -1: the number does not fit the radio's four digits (0..9999)"},
+        {[](version_A& p) { p.channels->channel(1)->number = 32767; },
+         "channel 32767: the number does not fit the radio's four digits (0..9999)"},
+        {[](version_A& p) { p.channels->channel(1)->rx_freq = 4294967295u; },
+         "channel 8: receive frequency 4294967.295 kHz does not fit the radio's field (up to "
+         "39999.99 kHz)"},
+        {[](version_A& p) { p.channels->channel(1)->tx_freq = 40000000; },
+         "channel 8: transmit frequency 40000.00 kHz does not fit the radio's field (up to "
+         "39999.99 kHz)"},
+        {[](version_A& p) { p.channels->channel(0)->tx_freq = 2182005; },
+         "channel 5: transmit frequency 2182.005 kHz is not on a 10 Hz step, as the radio's field "
+         "needs"},
+        {[](version_A& p) { p.channels->channel(0)->label = 999; },
+         "channel 5: label position 999 does not fit the radio's field (0..128)"},
+        {[](version_A& p) { p.txbands->band(0)->high = 100000000; },
+         "transmit band 1: upper edge 100000.00 kHz does not fit the radio's eight digits (up to "
+         "99999.999 kHz)"},
+    };
+    for (const auto& c : cases) {
+        version_A pack;
+        pack.channels->insert(
+            std::make_unique<_vachan_record>(_vachan_record{5, 2182000, 2182000, 0, 1, 1, 0, 1}));
+        pack.channels->insert(
+            std::make_unique<_vachan_record>(_vachan_record{8, 4125000, 0, 0, 1, 0, 0, 1}));
+        c.change(pack);
+        const ImageProblem problem = image_problem(pack);
+        EXPECT_EQ(problem.found() ? problem.text() : "", c.problem);
+    }
+}
+
+TEST(PackToRadio, AReceivedPackCanBeSentAgain) {
+    const RadioImages images = asReceived(imagesOf(*fullSizePack(), 1));
+    version_A back;
+    RadioIdentity record;
+    ASSERT_EQ(back.data_from_radio(images.first.data(), images.second.data(), images.firstLength,
+                                   images.secondLength, record, textDecider()),
+              cmYes);
+    EXPECT_FALSE(image_problem(back).found()) << image_problem(back).text();
+}
+
 // What the radio gives back of a pack: everything except that labels come back blank-filled to
-// 10 characters and a channel without a label comes back pointing past the label list.
+// 10 characters, a channel without a label comes back pointing past the label list, and the key
+// locks carry the clarifier.
 void expectRoundTrip(const version_A& sent, ushort selcall) {
     const RadioImages images = asReceived(imagesOf(sent, selcall));
     version_A back;
@@ -211,7 +283,8 @@ void expectRoundTrip(const version_A& sent, ushort selcall) {
     EXPECT_EQ(record.version, 0x50);
     EXPECT_EQ(record.selcall_id, selcall);
     EXPECT_EQ(std::memcmp(back.statics.get(), sent.statics.get(), sizeof *sent.statics), 0);
-    EXPECT_EQ(std::memcmp(back.locks.get(), sent.locks.get(), sizeof *sent.locks), 0);
+    const _valocks_record locks = locksBack(sent);
+    EXPECT_EQ(std::memcmp(back.locks.get(), &locks, sizeof locks), 0);
 
     ASSERT_EQ(back.labels->getCount(), sent.labels->getCount());
     EXPECT_STREQ(back.labels->label(0)->text, " No Label");

@@ -4,10 +4,10 @@
 //                                         pack/pack_csv.h), after the editors' checks
 // The source's kind is told by its extension (.json, .csv), else by its first character.
 // An import with any problem lists them all and writes nothing.
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
+#include "stream/regular_file.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
@@ -37,6 +38,11 @@ int packExport(const std::vector<std::string>& args) {
     if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
     const std::string& file = request.file;
 
+    // What stands in the way of reading the file is said before anything is read.
+    FileStatus status;
+    const int fd = openRegularFile(file, status);
+    if (fd < 0) return toolFailure(file + ": " + describeFileStatus(status));
+    ::close(fd);
     const PackLoadResult loaded = load_e2rom_file(file.c_str());
     if (!loaded.ok()) return toolBoxFailure(pack_file_message(loaded));
     auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
@@ -68,12 +74,11 @@ int packImport(const std::vector<std::string>& args) {
     std::error_code ec;
     if (std::filesystem::equivalent(source, out, ec))
         return toolFailure(out + ": is the source itself; nothing written");
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return toolFailure(source + ": cannot be read");
-    const auto size = std::filesystem::file_size(source, ec);
-    if (ec || size > kMaxSourceBytes) return toolFailure(source + ": too big for a pack source");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) return toolFailure(source + ": cannot be read");
+    std::string text;
+    if (const FileStatus status = readRegularFile(source, kMaxSourceBytes, text); !status.ok())
+        return toolFailure(source + ": " + describeFileStatus(status));
+    if (const FileStatus status = checkReplaceable(out); !status.ok())
+        return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
 
     std::vector<std::string> problems;
     std::unique_ptr<version_A> pack(isJson(source, text) ? pack_from_json(text, problems)

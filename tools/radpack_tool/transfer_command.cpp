@@ -241,6 +241,8 @@ int sendCommand(const std::vector<std::string>& args) {
     if (!o.pack.empty()) {
         const auto pack = loadPack(o.pack);
         if (!pack) return 1;
+        if (const ImageProblem problem = image_problem(*pack); problem.found())
+            return toolFailure(o.pack + ": " + problem.text() + "; nothing sent");
         const auto selcall = static_cast<ushort>(o.selcall);
         pack->data_to_radio(first.data(), second.data(), firstCount, secondCount, selcall);
         if (!o.imageDir.empty()) {
