@@ -1,18 +1,25 @@
 #include "pack/pack_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "core/progress.h"
 #include "pack/version_a.h"
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"
+#include "stream/regular_file.h"
 
 namespace {
 constexpr ushort kPackMark = 0x5678;
 
-PackFileResult failed(PackFileStatus status, const char* name) {
-    return {status, name};
+PackFileResult failed(PackFileStatus status, const char* name, std::string reason = {}) {
+    PackFileResult result;
+    result.status = status;
+    result.file = name;
+    result.reason = std::move(reason);
+    return result;
 }
 
 // show_info and hide_info around a function's whole work, whichever way it returns.
@@ -50,21 +57,30 @@ std::string pack_file_message(const PackFileResult& result) {
             return "\x03 --- Internal Error --- \x03 Create version invalid " +
                    std::to_string(result.version);
     }
-    return std::string("\x03") + what + "\n\x03" + result.file;
+    std::string text = std::string("\x03") + what + "\n\x03" + result.file;
+    if (!result.reason.empty()) text += "\n\x03" + result.reason;
+    return text;
 }
 
 PackFileResult save_e2rom_file(const char* name, e2rom* pack) {
     ProgressText progress("Saving Radio Pack...");
     // A file the loader would refuse must not replace a good one.
-    if (pack == nullptr || pack->valid() != 1) return failed(PackFileStatus::writeError, name);
+    if (pack == nullptr || pack->valid() != 1)
+        return failed(PackFileStatus::writeError, name, "the pack is incomplete");
+    // Only a regular file is replaced: a FIFO or a device in its place stays as it is.
+    const FileStatus target = checkReplaceable(name);
+    if (!target.ok()) return failed(PackFileStatus::cannotCreate, name, describeFileStatus(target));
     ofpstream os(name);
-    if (!os.isOpen()) return failed(PackFileStatus::cannotCreate, name);
+    if (!os.isOpen())
+        return failed(PackFileStatus::cannotCreate, name, std::strerror(os.openError()));
     os.writeWord(kPackMark);
     os.writeObjectPointer(pack);
     os.writeWord(kPackMark);
     os.close();
-    if (os.fail()) return failed(PackFileStatus::writeError, name);
-    return {PackFileStatus::ok, name};
+    if (os.fail())
+        return failed(PackFileStatus::writeError, name,
+                      os.writeError() != 0 ? std::strerror(os.writeError()) : os.failReason());
+    return failed(PackFileStatus::ok, name);
 }
 
 PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
@@ -72,6 +88,7 @@ PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
     result.file = name;
     if (is.readWord() != kPackMark) {
         result.status = PackFileStatus::invalidFormat;
+        result.reason = is.failReason();
         return result;
     }
     e2rom* read = nullptr;
@@ -80,6 +97,12 @@ PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
     const ushort trailer = is.readWord();
     if (is.fail() || trailer != kPackMark || pack == nullptr || pack->valid() != 1) {
         result.status = PackFileStatus::readError;
+        if (is.fail())
+            result.reason = is.failReason();
+        else if (pack == nullptr)
+            result.reason = "it holds no pack";
+        else if (trailer != kPackMark)
+            result.reason = "the closing mark is missing";
         return result;
     }
     result.pack = std::move(pack);
@@ -93,6 +116,7 @@ PackLoadResult load_e2rom_file(const char* name) {
         PackLoadResult result;
         result.status = PackFileStatus::cannotOpen;
         result.file = name;
+        result.reason = describeFileStatus(is.openStatus());
         return result;
     }
     return read_e2rom_stream(is, name);
@@ -111,7 +135,7 @@ PackFileResult create_eprom(const char* name, short version, ushort defpack) {
         const std::string dir = std::filesystem::path(name).parent_path().string();
         const std::string source = findDataFile(default_pack_name(defpack, version), dir);
         PackLoadResult loaded = load_e2rom_file(source.c_str());
-        if (!loaded.ok()) return {loaded.status, loaded.file};
+        if (!loaded.ok()) return loaded;
         pack = std::move(loaded.pack);
     } else if (version == '1') {
         pack = std::make_unique<version_A>();

@@ -22,8 +22,9 @@ enum class PackFileStatus {
 
 struct PackFileResult {
     PackFileStatus status = PackFileStatus::ok;
-    std::string file;   // the file the status is about
-    short version = 0;  // for unknownKind: the kind asked for
+    std::string file;    // the file the status is about
+    short version = 0;   // for unknownKind: the kind asked for
+    std::string reason;  // why, when known: "No such file or directory", "the file ends too soon"
     bool ok() const { return status == PackFileStatus::ok; }
 };
 
@@ -31,7 +32,8 @@ struct PackLoadResult : PackFileResult {
     std::unique_ptr<e2rom> pack;  // set only when ok
 };
 
-// The message box text of a failed result, every line centred; empty for ok.
+// The message box text of a failed result, every line centred, the reason on a line of its own
+// after the system's own two lines; empty for ok.
 std::string pack_file_message(const PackFileResult& result);
 
 // Writes `pack` to the file `name`, replacing it only once the whole file is written; a failure

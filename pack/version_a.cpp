@@ -95,12 +95,25 @@ void version_A::read(ipstream& is) {
     is.readBytes(locks.get(), sizeof *locks);
     statics = std::make_unique<_vastatics_record>();
     is.readBytes(statics.get(), sizeof *statics);
-    if (labels && channels && txbands && labels->getCount() >= 1 &&
-        labels->getCount() <= VA_MAX_LABELS + 1 && channels->getCount() <= VA_MAX_CHANNELS &&
-        txbands->getCount() <= VA_MAX_BANDS) {
-        valid_ = 1;
-        clearListFlags();
+    if (is.fail()) return;
+    const char* problem = nullptr;
+    if (!labels || !channels || !txbands)
+        problem = "a list of the pack is missing";
+    else if (labels->getCount() < 1)
+        problem = "the label list is empty";
+    else if (labels->getCount() > VA_MAX_LABELS + 1)
+        problem = "more than 99 labels";
+    else if (channels->getCount() > VA_MAX_CHANNELS)
+        problem = "more than 500 channels";
+    else if (txbands->getCount() > VA_MAX_BANDS)
+        problem = "more than 12 transmit bands";
+    if (problem != nullptr) {
+        // The editors and the radio image rely on these limits: such a pack is not read.
+        is.failWith(problem);
+        return;
     }
+    valid_ = 1;
+    clearListFlags();
 }
 
 namespace {

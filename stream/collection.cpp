@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 
 TCollection::TCollection(ccIndex aLimit, ccIndex aDelta) : delta(aDelta) {
     setLimit(aLimit);
@@ -110,7 +111,7 @@ void TCollection::read(ipstream& is) {
     is.readWord();  // the capacity it had when written: not used
     delta = is.readWord();
     if (is.fail() || stored > maxCollectionSize) {
-        is.setstate(pstream::failbit);
+        is.failWith("a list holds more than " + std::to_string(maxCollectionSize) + " items");
         return;
     }
     freeAll();

@@ -50,7 +50,7 @@ std::size_t ifpstream::get(void* data, std::size_t n) {
             } while (r < 0 && errno == EINTR);
             buffer_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
             pos_ = 0;
-            if (r < 0) setstate(badbit);
+            if (r < 0) failWith(std::strerror(errno), badbit);
             if (r <= 0) break;
         }
         const std::size_t k = std::min(n - copied, buffer_.size() - pos_);
@@ -68,6 +68,7 @@ ofpstream::~ofpstream() {
 void ofpstream::open(const std::string& name) {
     close();
     clear();
+    writeErrno_ = 0;
     writer_ = std::make_unique<SafeFileWriter>(name);
     if (!writer_->ok()) {
         openErrno_ = writer_->error();
@@ -87,6 +88,7 @@ void ofpstream::close() {
         writer_->abandon();
     else if (!writer_->commit())
         setstate(failbit);
+    if (writeErrno_ == 0) writeErrno_ = writer_->error();
     writer_.reset();
 }
 

@@ -54,6 +54,8 @@ class ofpstream : public opstream {
     void abandon();
     bool isOpen() const { return writer_ != nullptr; }
     int openError() const { return openErrno_; }
+    // errno of the first failed write, sync or rename, once close() has run; else 0.
+    int writeError() const { return writeErrno_; }
     // Hands the buffered bytes to the kernel without committing (benchmarks).
     bool flushBuffer() { return writer_ && writer_->flushBuffer(); }
 
@@ -63,6 +65,7 @@ class ofpstream : public opstream {
   private:
     std::unique_ptr<SafeFileWriter> writer_;
     int openErrno_ = 0;
+    int writeErrno_ = 0;
 };
 
 // A file stream for reading or for writing, by open mode (std::ios::in or std::ios::out).

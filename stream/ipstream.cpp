@@ -56,7 +56,7 @@ void ipstream::readAhead(std::uint8_t* p, std::size_t n) {
     }
     if (got < n) {
         std::memset(p, 0, n);
-        setstate(failbit);
+        failWith("the file ends too soon");
     }
 }
 
@@ -91,7 +91,7 @@ char* ipstream::readString(char* buf, std::size_t size) {
     readBytes(tmp, len);
     std::memcpy(buf, tmp, size - 1);
     buf[size - 1] = '\0';
-    setstate(failbit);
+    failWith("a text longer than its field");
     return nullptr;
 }
 
@@ -109,7 +109,12 @@ const TStreamableClass* ipstream::readPrefix() {
     readBytes(name, len);
     name[len] = '\0';
     const TStreamableClass* cls = fail() ? nullptr : lookupType(std::string(name, len));
-    if (cls == nullptr) setstate(failbit);
+    if (cls == nullptr && !fail()) {
+        const std::string kind(name, len);
+        const bool printable =
+            std::all_of(kind.begin(), kind.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        failWith(printable ? "unknown kind of object \"" + kind + "\"" : "unknown kind of object");
+    }
     return cls;
 }
 

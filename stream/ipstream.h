@@ -105,7 +105,8 @@ T* readPointer(ipstream& is, bool owned) {
     TStreamable* p = is.readObjectPointer(&built);
     T* obj = dynamic_cast<T*>(p);
     if (p != nullptr && (obj == nullptr || (owned && !built))) {
-        is.setstate(pstream::failbit);
+        is.failWith(obj == nullptr ? "an object of another kind where a list or pack belongs"
+                                   : "one object stored in two places");
         if (built) is.discard(p);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class pstream {
   public:
@@ -23,10 +24,24 @@ class pstream {
     bool operator!() const { return fail(); }
     explicit operator bool() const { return good(); }
     void setstate(int bits) { state |= bits; }
-    void clear(int newState = goodbit) { state = newState; }
+    void clear(int newState = goodbit) {
+        state = newState;
+        reason_.clear();
+    }
+    // Fails the stream and keeps `why` as the reason of the failure when the stream was still
+    // good: the first cause is the one a message names.
+    void failWith(const std::string& why, int bits = failbit) {
+        if (state == goodbit) reason_ = why;
+        state |= bits;
+    }
+    // Why the stream failed, for a message; empty when nothing said why.
+    const std::string& failReason() const { return reason_; }
 
   protected:
     int state = goodbit;
+
+  private:
+    std::string reason_;
 };
 
 // The framing bytes.

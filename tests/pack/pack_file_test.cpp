@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,7 @@ struct Refusal {
     Bytes file;
     PackFileStatus status;
     const char* message;
+    const char* reason;  // the line after the file name; empty for none
 };
 
 class RefusedPackFiles : public PackFiles, public ::testing::WithParamInterface<Refusal> {};
@@ -140,8 +143,10 @@ TEST_P(RefusedPackFiles, ReportedAndNothingKept) {
     const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
     EXPECT_EQ(loaded.pack, nullptr);
     EXPECT_EQ(loaded.status, GetParam().status);
-    EXPECT_EQ(pack_file_message(loaded),
-              std::string("\x03") + GetParam().message + "\n\x03" + path("A.E2M"));
+    const std::string reason = GetParam().reason;
+    EXPECT_EQ(pack_file_message(loaded), std::string("\x03") + GetParam().message + "\n\x03" +
+                                             path("A.E2M") +
+                                             (reason.empty() ? "" : "\n\x03" + reason));
 }
 
 Bytes manyLabels(int n) {
@@ -185,44 +190,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"OtherFirstWord",
                 cat({hexBytes("34 12"), Bytes(kNewPackFile.begin() + 2, kNewPackFile.end())}),
-                PackFileStatus::invalidFormat, "Invalid Radio Pack format"},
-        Refusal{"EmptyFile", {}, PackFileStatus::invalidFormat, "Invalid Radio Pack format"},
+                PackFileStatus::invalidFormat, "Invalid Radio Pack format", ""},
+        Refusal{"EmptyFile",
+                {},
+                PackFileStatus::invalidFormat,
+                "Invalid Radio Pack format",
+                "the file ends too soon"},
         Refusal{"CutShortAfterThePack", withoutLast(kNewPackFile, 2), PackFileStatus::readError,
-                "Reading Radio Pack"},
+                "Reading Radio Pack", "the file ends too soon"},
         Refusal{"CutShortInsideThePack", withoutLast(kNewPackFile, 20), PackFileStatus::readError,
-                "Reading Radio Pack"},
+                "Reading Radio Pack", "the file ends too soon"},
         Refusal{"OtherTrailingWord", cat({withoutLast(kNewPackFile, 2), hexBytes("34 12")}),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "the closing mark is missing"},
         Refusal{"NoPack", hexBytes("78 56 00 78 56"), PackFileStatus::readError,
-                "Reading Radio Pack"},
+                "Reading Radio Pack", "it holds no pack"},
         Refusal{"NullLabelList", packFile(hexBytes("00"), kNoChannels, kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "a list of the pack is missing"},
         Refusal{"NullChannelList", packFile(labelFrame({" No Label"}), hexBytes("00"), kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "a list of the pack is missing"},
         Refusal{"NullBandList", packFile(labelFrame({" No Label"}), kNoChannels, hexBytes("00")),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "a list of the pack is missing"},
         Refusal{"ChannelsWhereLabelsBelong", packFile(kNoChannels, kNoChannels, kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack",
+                "an object of another kind where a list or pack belongs"},
         Refusal{"LabelEntryZeroMissing", packFile(labelFrame({}), kNoChannels, kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "the label list is empty"},
         Refusal{"HundredAndOneLabels", packFile(manyLabels(101), kNoChannels, kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "more than 99 labels"},
         Refusal{"FiveHundredAndOneChannels",
                 packFile(labelFrame({" No Label"}), manyChannels(501), kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "more than 500 channels"},
         Refusal{"ThirteenBands", packFile(labelFrame({" No Label"}), kNoChannels, manyBands(13)),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "more than 12 transmit bands"},
         Refusal{"LabelOfThirteenCharacters",
                 packFile(labelFrame({" No Label", "ABCDEFGHIJKLM"}), kNoChannels, kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack", "a text longer than its field"},
         Refusal{"TopObjectNotAPack", cat({hexBytes("78 56"), kNoChannels, hexBytes("78 56")}),
-                PackFileStatus::readError, "Reading Radio Pack"},
+                PackFileStatus::readError, "Reading Radio Pack",
+                "an object of another kind where a list or pack belongs"},
         // A pack in the place of the channel list, referring back to the outer pack's labels:
         // discarding it must not take the outer pack's list with it.
+        Refusal{"UnknownPackKind",
+                cat({hexBytes("78 56 02 5B"), str("version_9"),
+                     Bytes(kNewPackFile.begin() + 4 + 10, kNewPackFile.end())}),
+                PackFileStatus::readError, "Reading Radio Pack",
+                "unknown kind of object \"version_9\""},
         Refusal{"InnerPackSharingTheLabelList",
                 packFile(labelFrame({" No Label"}),
                          packFrame(hexBytes("01 01 00"), kNoChannels, kOneBand), kOneBand),
-                PackFileStatus::readError, "Reading Radio Pack"}),
+                PackFileStatus::readError, "Reading Radio Pack",
+                "one object stored in two places"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PackFiles, ListsAtTheirLimitsAreAccepted) {
@@ -244,23 +261,59 @@ TEST_F(PackFiles, EveryCutShortFileIsRefused) {
     }
 }
 
-TEST_F(PackFiles, MissingFileOrDirectoryCannotBeOpened) {
+// What stands in the way is said on a line of its own, after the system's own two lines.
+TEST_F(PackFiles, MissingFileOrSpecialFileCannotBeOpened) {
     fs::create_directory(path("DIR.E2M"));
-    for (const char* name : {"NONE.E2M", "DIR.E2M"}) {
+    mkfifo(path("FIFO.E2M").c_str(), 0600);
+    const std::pair<const char*, const char*> cases[] = {
+        {"NONE.E2M", "No such file or directory"},
+        {"DIR.E2M", "is a directory"},
+        {"FIFO.E2M", "is a FIFO, not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
         const PackLoadResult loaded = load_e2rom_file(path(name).c_str());
         EXPECT_EQ(loaded.pack, nullptr);
         EXPECT_EQ(loaded.status, PackFileStatus::cannotOpen);
         EXPECT_EQ(plainMessageText(pack_file_message(loaded)),
-                  "Unable to open Radio Pack\n" + path(name));
+                  "Unable to open Radio Pack\n" + path(name) + "\n" + reason);
     }
 }
 
-TEST_F(PackFiles, FileThatCannotBeCreatedIsReported) {
+TEST_F(PackFiles, FileThatCannotBeCreatedSaysWhy) {
+    fs::create_directory(path("DIR.E2M"));
+    mkfifo(path("FIFO.E2M").c_str(), 0600);
+    const std::pair<const char*, const char*> cases[] = {
+        {"no-such-dir/A.E2M", "No such file or directory"},
+        {"DIR.E2M", "is a directory"},
+        {"FIFO.E2M", "is a FIFO, not a regular file"},
+    };
     version_A pack;
-    const std::string name = path("no-such-dir/A.E2M");
-    const PackFileResult saved = save_e2rom_file(name.c_str(), &pack);
-    EXPECT_EQ(saved.status, PackFileStatus::cannotCreate);
-    EXPECT_EQ(pack_file_message(saved), "\x03Unable to create Radio Pack\n\x03" + name);
+    for (const auto& [name, reason] : cases) {
+        const PackFileResult saved = save_e2rom_file(path(name).c_str(), &pack);
+        EXPECT_EQ(saved.status, PackFileStatus::cannotCreate);
+        EXPECT_EQ(pack_file_message(saved),
+                  "\x03Unable to create Radio Pack\n\x03" + path(name) + "\n\x03" + reason);
+    }
+    EXPECT_TRUE(fs::is_fifo(path("FIFO.E2M")));
+}
+
+TEST_F(PackFiles, AWriteThatFailsPartWaySaysWhy) {
+    put("A.E2M", kNewPackFile);
+    version_A pack;
+    for (int i = 0; i < 50; ++i)
+        pack.labels->append(("L" + std::to_string(i)).c_str());
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const PackFileResult result = save_e2rom_file(path("A.E2M").c_str(), &pack);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(result.status, PackFileStatus::writeError);
+    EXPECT_EQ(plainMessageText(pack_file_message(result)),
+              "Writing Radio Pack\n" + path("A.E2M") + "\nFile too large");
+    EXPECT_EQ(contents("A.E2M"), kNewPackFile);
 }
 
 TEST_F(PackFiles, IncompletePackDoesNotReplaceTheFile) {
@@ -273,7 +326,8 @@ TEST_F(PackFiles, IncompletePackDoesNotReplaceTheFile) {
                               static_cast<e2rom*>(nullptr)}) {
         const PackFileResult saved = save_e2rom_file(path("A.E2M").c_str(), incomplete);
         EXPECT_EQ(saved.status, PackFileStatus::writeError);
-        EXPECT_EQ(pack_file_message(saved), "\x03Writing Radio Pack\n\x03" + path("A.E2M"));
+        EXPECT_EQ(pack_file_message(saved),
+                  "\x03Writing Radio Pack\n\x03" + path("A.E2M") + "\n\x03the pack is incomplete");
     }
     EXPECT_EQ(contents("A.E2M"), kNewPackFile);
 }
@@ -326,7 +380,8 @@ TEST_F(PackFiles, CreateWithUnknownVersionMakesNoFile) {
 TEST_F(PackFiles, CreateFromMissingDefaultPackNamesWhereItWasLooked) {
     const PackFileResult created = create_eprom(path("A12345.E2M").c_str(), '1', 7);
     EXPECT_EQ(created.status, PackFileStatus::cannotOpen);
-    EXPECT_EQ(pack_file_message(created), "\x03Unable to open Radio Pack\n\x03" + path("P07.D1"));
+    EXPECT_EQ(pack_file_message(created), "\x03Unable to open Radio Pack\n\x03" + path("P07.D1") +
+                                              "\n\x03No such file or directory");
     EXPECT_FALSE(fs::exists(path("A12345.E2M")));
 }
 

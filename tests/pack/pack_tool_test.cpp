@@ -192,7 +192,14 @@ TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
     for (const auto& c : cases) {
         if (!canLock && c.args.find("locked") != std::string::npos) continue;
         EXPECT_EQ(guardedTool(c.args), 1) << c.args;
-        EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.message + "\n") << c.args;
+        std::string expected = "radpack-tool: " + c.message;
+        if (c.args.rfind("pack export ", 0) == 0) {
+            // Export reads through the pack loader, whose box names the file and then the cause.
+            const auto colon = c.message.find(": ");
+            expected = "radpack: Error: Unable to open Radio Pack / " + c.message.substr(0, colon) +
+                       " / " + c.message.substr(colon + 2);
+        }
+        EXPECT_EQ(text("err.txt"), expected + "\n") << c.args;
         EXPECT_FALSE(fs::exists(path("A.E2M")));
     }
     EXPECT_TRUE(fs::is_fifo(path("fifo")));
@@ -217,7 +224,8 @@ TEST_F(PackTool, AFileThatCannotBeCreatedFailsWithTheProgramsMessage) {
     put("in.csv", kCsv);
     const std::string out = path("no-such-dir/A.E2M");
     EXPECT_EQ(tool("pack import " + path("in.csv") + " " + out), 1);
-    EXPECT_EQ(text("err.txt"), "radpack: Error: Unable to create Radio Pack / " + out + "\n");
+    EXPECT_EQ(text("err.txt"), "radpack: Error: Unable to create Radio Pack / " + out +
+                                   " / No such file or directory\n");
 }
 
 }  // namespace

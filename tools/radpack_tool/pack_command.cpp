@@ -38,11 +38,7 @@ int packExport(const std::vector<std::string>& args) {
     if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
     const std::string& file = request.file;
 
-    // What stands in the way of reading the file is said before anything is read.
-    FileStatus status;
-    const int fd = openRegularFile(file, status);
-    if (fd < 0) return toolFailure(file + ": " + describeFileStatus(status));
-    ::close(fd);
+    // The loader reads only a regular file, and says what else it found.
     const PackLoadResult loaded = load_e2rom_file(file.c_str());
     if (!loaded.ok()) return toolBoxFailure(pack_file_message(loaded));
     auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
