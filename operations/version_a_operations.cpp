@@ -3,7 +3,6 @@
 #include "operations/version_a_operations.h"
 
 #include <memory>
-#include <new>
 #include <utility>
 
 #include "core/commands.h"
@@ -17,15 +16,10 @@
 
 namespace {
 
+// Memory that runs out throws: the command ends in the program's out-of-memory message.
 struct ImageBuffers {
-    // Null when memory is short; the transfer is then given up without a word.
-    ImageBuffers()
-        : first(new (std::nothrow) uchar[va_first_image_size]()),
-          second(new (std::nothrow) uchar[va_second_image_size]()) {}
-    bool ok() const { return first && second; }
-
-    std::unique_ptr<uchar[]> first;
-    std::unique_ptr<uchar[]> second;
+    std::unique_ptr<uchar[]> first = std::make_unique<uchar[]>(va_first_image_size);
+    std::unique_ptr<uchar[]> second = std::make_unique<uchar[]>(va_second_image_size);
 };
 
 }  // namespace
@@ -44,8 +38,12 @@ short version_A_operations::customize(e2rom& pack, const TRect&) {
 
 void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
     auto& va = static_cast<version_A&>(pack);
+    // A value the image cannot carry would reach the radio as another value: nothing is sent.
+    if (const ImageProblem problem = image_problem(va); problem.found()) {
+        messageBox("\x03Radio Pack not sent\n\x03" + problem.text(), mfError | mfOKButton);
+        return;
+    }
     ImageBuffers images;
-    if (!images.ok()) return;
     short firstCount = 0, secondCount = 0;
     va.data_to_radio(images.first.get(), images.second.get(), firstCount, secondCount, selcall);
     TView* dialog = TProgram::application->validView(
@@ -59,7 +57,6 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
 short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& radio) {
     auto& va = static_cast<version_A&>(pack);
     ImageBuffers images;
-    if (!images.ok()) return 0;
     auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(new CloneRadio(
         '1', images.first.get(), images.second.get(), 0, 0, devices_(port), False, clock_)));
     if (dialog == nullptr) return 0;

@@ -15,17 +15,15 @@ const char* const version_A::channel_header =
 
 version_A::version_A() {
     version = '1';
-    labels.reset(new (std::nothrow) VALabel_List(10, 10));
-    if (labels) labels->append(va_no_label);
-    channels.reset(new (std::nothrow) VAChan_List(10, 10));
-    txbands.reset(new (std::nothrow) VATXBands_List(12, 12));
-    if (txbands)
-        txbands->insert(std::unique_ptr<vatxband_record_>(
-            new (std::nothrow) vatxband_record_{va_band_min, va_band_max}));
+    // Memory that runs out throws: the command that made the pack ends in the program's message.
+    labels = std::make_unique<VALabel_List>(10, 10);
+    labels->append(va_no_label);
+    channels = std::make_unique<VAChan_List>(10, 10);
+    txbands = std::make_unique<VATXBands_List>(12, 12);
+    txbands->insert(std::make_unique<vatxband_record_>(vatxband_record_{va_band_min, va_band_max}));
     locks = default_locks();
     statics = default_static();
-    valid_ = labels && channels && txbands && locks && statics && labels->getCount() == 1 &&
-             txbands->getCount() == 1;
+    valid_ = labels->getCount() == 1 && txbands->getCount() == 1;
 }
 
 version_A::~version_A() {
@@ -42,7 +40,7 @@ short version_A::valid() const {
 }
 
 std::unique_ptr<_valocks_record> version_A::default_locks() {
-    return std::unique_ptr<_valocks_record>(new (std::nothrow) _valocks_record{
+    return std::make_unique<_valocks_record>(_valocks_record{
         .key_locks = 0,
         .menu_locks = 0,
         .mode_locks = mode_cw | mode_fsk,
@@ -52,7 +50,7 @@ std::unique_ptr<_valocks_record> version_A::default_locks() {
 }
 
 std::unique_ptr<_vastatics_record> version_A::default_static() {
-    return std::unique_ptr<_vastatics_record>(new (std::nothrow) _vastatics_record{
+    return std::make_unique<_vastatics_record>(_vastatics_record{
         .config = cfg_tx_freq_prog | cfg_prepgmd_overwrite | cfg_noise_blanker,
         .display = 0,
         .auto_tuner = 0,
@@ -154,9 +152,10 @@ short version_A::merge(std::unique_ptr<e2rom> other, Decider& decider) {
                     result = 0;
                     break;
                 }
-                std::unique_ptr<_vachan_record> chan(
-                    new (std::nothrow) _vachan_record(*from->channels->channel(i)));
-                if (chan == nullptr) {
+                std::unique_ptr<_vachan_record> chan;
+                try {
+                    chan = std::make_unique<_vachan_record>(*from->channels->channel(i));
+                } catch (const std::bad_alloc&) {
                     tell(decider, "\x03Out of Memory\n\x03Merging Channels");
                     result = 0;
                     break;

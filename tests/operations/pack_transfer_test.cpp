@@ -87,6 +87,23 @@ TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     EXPECT_EQ(report.second, used(sent.second, sent.secondLength));
 }
 
+TEST_F(PackTransfer, SendRefusesAValueTheImageCannotCarryBeforeTheLineOpens) {
+    version_A pack;
+    pack.channels->insert(
+        std::make_unique<_vachan_record>(_vachan_record{12, 45000000, 2182000, 0, 1, 1, 0, 1}));
+    bool asked = false;
+    run([&] {
+        operations.send(pack, 0, 1);
+        asked = true;
+    });
+    EXPECT_TRUE(shows(ui(), "Radio Pack not sent")) << ui().screenText();
+    EXPECT_TRUE(shows(ui(), "channel 12: receive frequency"));
+    EXPECT_FALSE(shows(ui(), "Send to Radio"));
+    ui().key(kAnyKey);
+    end();
+    EXPECT_TRUE(asked);
+}
+
 TEST_F(PackTransfer, ReceiveReplacesThePackWithTheRadios) {
     RadioImages images = imagesOf(*fullSizePack(), 9876);
     images.first[1] = 0x53;
