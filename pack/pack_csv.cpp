@@ -323,7 +323,8 @@ class CsvReader {
 
 }  // namespace
 
-version_A* pack_from_csv(const std::string& text, std::vector<std::string>& problems) {
+std::unique_ptr<version_A> pack_from_csv(const std::string& text,
+                                         std::vector<std::string>& problems) {
     const version_A fresh;
     PackValues values = values_of(fresh);
     std::vector<std::string> found;

@@ -11,6 +11,7 @@
 // locks and the one transmit band of a new pack.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,5 @@ std::string pack_to_csv(const version_A& pack);
 std::string csvField(const std::string& text);
 
 // The pack the text describes, or null with every problem appended, each naming its line.
-version_A* pack_from_csv(const std::string& text, std::vector<std::string>& problems);
+std::unique_ptr<version_A> pack_from_csv(const std::string& text,
+                                         std::vector<std::string>& problems);

@@ -279,7 +279,8 @@ class DocumentBuilder {
 
 }  // namespace
 
-version_A* pack_from_json(const std::string& text, std::vector<std::string>& problems) {
+std::unique_ptr<version_A> pack_from_json(const std::string& text,
+                                          std::vector<std::string>& problems) {
     DocumentBuilder document(text);
     try {
         json::sax_parse(text, &document, json::input_format_t::json, true, true);

@@ -12,6 +12,7 @@
 // so hand-kept sources can say why they hold what they hold.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,5 @@ std::string pack_to_json(const version_A& pack);
 
 // The pack the text describes, or null with every problem appended, each naming its place
 // ("channels[12].rx_freq: ..."). The form is checked first, then the values.
-version_A* pack_from_json(const std::string& text, std::vector<std::string>& problems);
+std::unique_ptr<version_A> pack_from_json(const std::string& text,
+                                          std::vector<std::string>& problems);

@@ -193,8 +193,8 @@ void check_values(const PackValues& values, const PackLocator& where,
         }
 }
 
-version_A* pack_of(const PackValues& values) {
-    auto* pack = new version_A;
+std::unique_ptr<version_A> pack_of(const PackValues& values) {
+    auto pack = std::make_unique<version_A>();
     pack->version = static_cast<short>(values.version);
     const auto& s = values.statics;
     *pack->statics = {static_cast<ushort>(s[0]), static_cast<short>(s[1]), static_cast<short>(s[2]),

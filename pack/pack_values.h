@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ void check_values(const PackValues& values, const PackLocator& where,
                   std::vector<std::string>& problems);
 
 // The pack of values that passed check_values.
-version_A* pack_of(const PackValues& values);
+std::unique_ptr<version_A> pack_of(const PackValues& values);
 
 // Label text between the pack's code page 437 and UTF-8. Import fails (false, `why` says
 // which character) for invalid UTF-8 and characters the radio cannot show.

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // fuzzer fast where it matters, in the reader.
     if (pack->channels->getCount() <= 20) {
         std::vector<std::string> problems;
-        delete pack_from_json(pack_to_json(*pack), problems);
-        delete pack_from_csv(pack_to_csv(*pack), problems);
+        pack_from_json(pack_to_json(*pack), problems);
+        pack_from_csv(pack_to_csv(*pack), problems);
     }
 
     const std::vector<std::uint8_t> written = packFile(*pack);
