@@ -116,8 +116,7 @@ TEST_F(CommandsTest, TheStatusLineHasOneDefinitionPerHelpContextRange) {
     const Item saveExit{"~F9~ Save&Exit", kbF9, cmSaveExit};
     const Item menu{"", kbAltSpace, cmMenu};
     const std::vector<Def> expected = {
-        {hcDesktopContexts,
-         {help, {"~ESC~ to exit", kbEsc, cmClose}, {"~F5~ Zoom", kbF5, cmZoom}}},
+        {hcDesktopContexts, {help, {"~ESC~ to exit", kbEsc, cmClose}, {"~F5~ Zoom", kbF5, cmZoom}}},
         {hcDBWindowContexts,
          {help,
           {"~F2~ New Pack", kbF2, cmNewRecord},

@@ -180,8 +180,9 @@ TEST(ConfigProblemsTest, IgnoredConfigurationLinesAreNamedInOneBox) {
     reportConfigProblems(DeviceConfig(path, noEnvironment));
     EXPECT_TRUE(boxes.shown.empty());
 
-    writeFile(path, "COM1=/dev/ttyUSB0\nCOM3=/dev/ttyS2\n"
-                    "nonsense\nnonsense\nnonsense\nnonsense\nnonsense\nnonsense\n");
+    writeFile(path,
+              "COM1=/dev/ttyUSB0\nCOM3=/dev/ttyS2\n"
+              "nonsense\nnonsense\nnonsense\nnonsense\nnonsense\nnonsense\n");
     reportConfigProblems(DeviceConfig(path, noEnvironment));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].options, mfWarning | mfOKButton);
