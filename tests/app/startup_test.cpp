@@ -63,6 +63,7 @@ TEST_F(StartupTest, FirstRunShowsTheAboutBoxThenAsksForANewDatabase) {
     EXPECT_TRUE(shows("Version " RADPACK_VERSION));
     EXPECT_TRUE(shows("Programs the radio packs of a family"));
     // The New Database dialog comes only after the about box.
+    ASSERT_NE(commands, nullptr);
     EXPECT_THAT(commands->commands(), ElementsAre(cmFirstRun));
     ui.key(kbEnter);
     EXPECT_THAT(commands->commands(), ElementsAre(cmFirstRun, cmNewDataBase));
