@@ -7,6 +7,7 @@
 
 #include "app_fixture.h"
 #include "core/progress.h"
+#include "help/help_contexts.h"
 #include "radcomm/clock_view.h"
 #include "radcomm/commands.h"
 #include "radcomm/heap_view.h"
@@ -57,23 +58,23 @@ TEST_F(CommandsTest, TheMenuBarHoldsTheSubmenusAndItemsInOrder) {
         std::vector<Item> items;  // an empty text is a separator line
     };
     const std::vector<SubMenu> expected = {
-        {{"~\xF0~", kbAltSpace, 0, 25},
-         {{"~A~bout...", kbNoKey, cmAbout, 26},
+        {{"~\xF0~", kbAltSpace, 0, hcSystemMenu},
+         {{"~A~bout...", kbNoKey, cmAbout, hcAbout},
           {"", 0, 0},
-          {"E~x~it to DOS", kbAltX, cmExitApp, 27, "F9"}}},
-        {{"~C~lient", kbAltC, 0, 28},
-         {{"~N~ew", kbF2, cmNewRecord, 29, "F2"},
-          {"~E~dit", 0x0020, cmEditRecord, 30, "Space"},
-          {"~C~opy", kbIns, cmCopyRecord, 31, "INS"},
-          {"~D~elete", kbDel, cmDeleteRecord, 32, "DEL"}}},
-        {{"R~a~dio Pack", kbAltA, 0, 33},
-         {{"~C~ustomize", kbF3, cmCustomize, 34, "F3"},
-          {"~S~end", kbAltS, cmSend, 35, "Alt-S"},
-          {"~R~eceive", kbAltR, cmReceive, 36, "Alt-R"},
-          {"~P~rint", kbAltP, cmPrint, 37, "Alt-P"}}},
-        {{"~O~ptions", kbAltO, 0, 38},
-         {{"~S~erial Port", kbNoKey, cmSerialPort, 39},
-          {"~P~rinter Port", kbNoKey, cmPrinterPort, 40}}},
+          {"E~x~it to DOS", kbAltX, cmExitApp, hcExitApp, "F9"}}},
+        {{"~C~lient", kbAltC, 0, hcClientMenu},
+         {{"~N~ew", kbF2, cmNewRecord, hcNewRecord, "F2"},
+          {"~E~dit", 0x0020, cmEditRecord, hcEditRecord, "Space"},
+          {"~C~opy", kbIns, cmCopyRecord, hcCopyRecord, "INS"},
+          {"~D~elete", kbDel, cmDeleteRecord, hcDeleteRecord, "DEL"}}},
+        {{"R~a~dio Pack", kbAltA, 0, hcPackMenu},
+         {{"~C~ustomize", kbF3, cmCustomize, hcCustomize, "F3"},
+          {"~S~end", kbAltS, cmSend, hcSend, "Alt-S"},
+          {"~R~eceive", kbAltR, cmReceive, hcReceive, "Alt-R"},
+          {"~P~rint", kbAltP, cmPrint, hcPrint, "Alt-P"}}},
+        {{"~O~ptions", kbAltO, 0, hcOptionsMenu},
+         {{"~S~erial Port", kbNoKey, cmSerialPort, hcSerialPort},
+          {"~P~rinter Port", kbNoKey, cmPrinterPort, hcPrinterPort}}},
     };
     TMenuBar* bar = RadApp::initMenuBar(TRect(0, 0, 80, 25));
     std::size_t s = 0;
@@ -104,7 +105,7 @@ TEST_F(CommandsTest, TheMenuBarHoldsTheSubmenusAndItemsInOrder) {
 
 TEST_F(CommandsTest, TheStatusLineHasOneDefinitionPerHelpContextRange) {
     struct Def {
-        ushort min, max;
+        HelpContextRange range;
         std::vector<Item> items;
     };
     const Item help{"~F1~ Help", kbF1, cmHelp};
@@ -115,27 +116,31 @@ TEST_F(CommandsTest, TheStatusLineHasOneDefinitionPerHelpContextRange) {
     const Item saveExit{"~F9~ Save&Exit", kbF9, cmSaveExit};
     const Item menu{"", kbAltSpace, cmMenu};
     const std::vector<Def> expected = {
-        {0, 23, {help, {"~ESC~ to exit", kbEsc, cmClose}, {"~F5~ Zoom", kbF5, cmZoom}}},
-        {24,
-         67,
+        {hcDesktopContexts, {help, {"~ESC~ to exit", kbEsc, cmClose}, {"~F5~ Zoom", kbF5, cmZoom}}},
+        {hcDBWindowContexts,
          {help,
           {"~F2~ New Pack", kbF2, cmNewRecord},
           {"~F3~ Customize", kbF3, cmCustomize},
           {"~F9~ Exit", kbF9, cmExitApp},
           {"~F10~ Menu", kbF10, cmMenu}}},
-        {68, 150, {help, channels, labels, bands, saveExit, menu}},
-        {151, 177, {help, config, labels, bands, saveExit, menu}},
-        {178, 183, {help, config, channels, bands, saveExit, menu}},
-        {184, 65535, {help, config, channels, labels, saveExit, menu}},
+        {hcCustomizeContexts, {help, channels, labels, bands, saveExit, menu}},
+        {hcChannelContexts, {help, config, labels, bands, saveExit, menu}},
+        {hcLabelContexts, {help, config, channels, bands, saveExit, menu}},
+        {hcTXBandContexts, {help, config, channels, labels, saveExit, menu}},
     };
+    // The ranges follow each other without a gap, so that every context has a status line.
+    EXPECT_EQ(expected.front().range.first, 0);
+    for (std::size_t d = 1; d < expected.size(); ++d)
+        EXPECT_EQ(expected[d].range.first, expected[d - 1].range.last + 1) << d;
+    EXPECT_EQ(expected.back().range.last, 65535);
     TStatusLine* line = RadApp::initStatusLine(TRect(0, 0, 80, 25));
     EXPECT_EQ(line->getBounds(), TRect(0, 24, 80, 25));
     std::size_t d = 0;
     for (TStatusDef* def = line->defs; def != nullptr; def = def->next, ++d) {
         ASSERT_LT(d, expected.size());
-        SCOPED_TRACE(expected[d].min);
-        EXPECT_EQ(def->min, expected[d].min);
-        EXPECT_EQ(def->max, expected[d].max);
+        SCOPED_TRACE(expected[d].range.first);
+        EXPECT_EQ(def->min, expected[d].range.first);
+        EXPECT_EQ(def->max, expected[d].range.last);
         std::size_t i = 0;
         for (TStatusItem* item = def->items; item != nullptr; item = item->next, ++i) {
             ASSERT_LT(i, expected[d].items.size());
@@ -153,31 +158,29 @@ TEST_F(CommandsTest, TheStatusLineHasOneDefinitionPerHelpContextRange) {
 TEST_F(CommandsTest, TheStatusLineFollowsTheFocusedViewsHelpContext) {
     const std::string desktop = " F1 Help  ESC to exit  F5 Zoom";
     const std::string database = " F1 Help  F2 New Pack  F3 Customize  F9 Exit  F10 Menu";
-    const std::pair<ushort, std::string> cases[] = {
-        {0, desktop},
-        {23, desktop},
-        {24, database},
-        {67, database},
-        {68, " F1 Help  F6 Channels  F7 Labels  F8 TXBands  F9 Save&Exit"},
-        {150, " F1 Help  F6 Channels  F7 Labels  F8 TXBands  F9 Save&Exit"},
-        {151, " F1 Help  F5 Config  F7 Labels  F8 TXBands  F9 Save&Exit"},
-        {177, " F1 Help  F5 Config  F7 Labels  F8 TXBands  F9 Save&Exit"},
-        {178, " F1 Help  F5 Config  F6 Channels  F8 TXBands  F9 Save&Exit"},
-        {184, " F1 Help  F5 Config  F6 Channels  F7 Labels  F9 Save&Exit"},
-        {65535, " F1 Help  F5 Config  F6 Channels  F7 Labels  F9 Save&Exit"},
+    // Each range's status line, at both of its ends.
+    const std::pair<HelpContextRange, std::string> cases[] = {
+        {hcDesktopContexts, desktop},
+        {hcDBWindowContexts, database},
+        {hcCustomizeContexts, " F1 Help  F6 Channels  F7 Labels  F8 TXBands  F9 Save&Exit"},
+        {hcChannelContexts, " F1 Help  F5 Config  F7 Labels  F8 TXBands  F9 Save&Exit"},
+        {hcLabelContexts, " F1 Help  F5 Config  F6 Channels  F8 TXBands  F9 Save&Exit"},
+        {hcTXBandContexts, " F1 Help  F5 Config  F6 Channels  F7 Labels  F9 Save&Exit"},
     };
     startOnDesktop();
     EXPECT_EQ(trimmed(ui.row(24)), desktop);
     auto* window = new TWindow(TRect(0, 0, 40, 10), "Context", wnNoNumber);
     TProgram::deskTop->insert(window);
-    for (const auto& [context, shown] : cases) {
-        SCOPED_TRACE(context);
-        window->helpCtx = context;
-        ui.event(nothing());
-        EXPECT_EQ(trimmed(ui.row(24)), shown);
+    for (const auto& [range, shown] : cases) {
+        for (ushort context : {range.first, range.last}) {
+            SCOPED_TRACE(context);
+            window->helpCtx = context;
+            ui.event(nothing());
+            EXPECT_EQ(trimmed(ui.row(24)), shown);
+        }
     }
     // The keys of the range in force: F9 is Exit for the database window's contexts.
-    window->helpCtx = 24;
+    window->helpCtx = hcDBWindow;
     ui.event(nothing());
     ui.key(kbF9);
     EXPECT_TRUE(shows("Exit programme and return to DOS ?"));

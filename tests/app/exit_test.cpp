@@ -41,9 +41,8 @@ TEST_F(ExitTest, OnlyYesEndsTheProgramAndWritesTheDesktopFile) {
 }
 
 TEST_F(ExitTest, TheDesktopFileHoldsThePortAndPrinterSetUp) {
-    start();
+    start({}, plenty(), dataBaseCommands);
     ui.key(kbEnter);  // the about box
-    ui.key(kbEnter);  // the New Database dialog's stand-in
     ui.key(kbAltO);
     ui.text("s");
     ASSERT_TRUE(shows("Serial Set Up"));
@@ -92,9 +91,8 @@ TEST_F(ExitTest, CancelledSetUpDialogsLeaveTheSettingsAlone) {
 TEST_F(ExitTest, ADesktopFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
     // A directory where the file belongs: no file to restore from, and none can be written.
     std::filesystem::create_directory(desktopFileName);
-    start();
-    ui.key(kbEnter);
-    ui.key(kbEnter);
+    start({}, plenty(), dataBaseCommands);
+    ui.key(kbEnter);  // the about box
     exitWith(kbEnter);
     EXPECT_TRUE(shows("Error writing desktop"));
     EXPECT_TRUE(shows("File: HAL870.DSK"));

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "app/setup_dialogs.h"
 #include "app_fixture.h"
@@ -88,7 +85,7 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedViewsContextOnce) {
 TEST_F(HelpTest, AHelpFileThatCannotBeReadIsReported) {
     for (const char* content : {"", "not a help file"}) {
         SCOPED_TRACE(content);
-        writeFile(helpFileName, std::vector<std::uint8_t>(content, content + std::strlen(content)));
+        writeFile(helpFileName, content);
         startOnDesktop();
         ui.key(kbF1);
         EXPECT_TRUE(shows("Could not open help file"));
@@ -106,10 +103,8 @@ TEST_F(HelpTest, AHelpFileThatCannotBeReadIsReported) {
 TEST_F(HelpTest, EveryViewOfTheApplicationHasATopic) {
     const char* sourceDir = std::getenv("RADPACK_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
-    std::ifstream in(std::string(sourceDir) + "/help/radhelp.txt");
-    std::stringstream source;
-    source << in.rdbuf();
-    const HelpCompileResult result = compileHelp(source.str(), "radhelp.txt");
+    const HelpCompileResult result =
+        compileHelp(fileText(std::string(sourceDir) + "/help/radhelp.txt"), "radhelp.txt");
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
     const THelpFile help(result.contents);
     const std::string none = help.invalidTopic().paragraphs.front().text;

@@ -1,5 +1,5 @@
-// The Options dialogs as built, control by control, and execDialog moving a data record in
-// and out of a dialog.
+// The Options dialogs as they are shown, their tab order and their records going in and out,
+// and execDialog moving a data record in and out of a dialog.
 #include "app/setup_dialogs.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +14,7 @@
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"
+#include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/frame.h"
 #include "tv/label.h"
@@ -23,24 +24,11 @@
 using ::testing::HasSubstr;
 
 namespace {
+// A control as the dialog holds it: its class and the help context its focus brings.
 struct Control {
     const std::type_info& type;
-    TRect bounds;
-    std::string text;  // title, items joined by "|", or the label's text
     ushort helpCtx;
 };
-
-std::string textOf(TView* v) {
-    if (auto* b = dynamic_cast<TButton*>(v)) return b->title;
-    if (auto* c = dynamic_cast<TCluster*>(v)) {
-        std::string s;
-        for (const std::string& item : c->strings)
-            s += (s.empty() ? "" : "|") + item;
-        return s;
-    }
-    if (auto* t = dynamic_cast<TStaticText*>(v)) return t->getText();
-    return {};
-}
 
 // The dialog's controls in insertion order, the frame left out.
 void expectControls(TDialog* d, const std::vector<Control>& expected) {
@@ -50,59 +38,159 @@ void expectControls(TDialog* d, const std::vector<Control>& expected) {
         if (dynamic_cast<TFrame*>(v) != nullptr) continue;
         ASSERT_LT(i, expected.size());
         const Control& e = expected[i++];
-        SCOPED_TRACE(e.text);
+        SCOPED_TRACE(i);
         EXPECT_EQ(typeid(*v), e.type);
-        EXPECT_EQ(v->getBounds(), e.bounds);
-        EXPECT_EQ(textOf(v), e.text);
         EXPECT_EQ(v->helpCtx, e.helpCtx);
     }
     EXPECT_EQ(i, expected.size());
 }
 
+// A focused control: its name and help context.
+using Focus = std::pair<std::string, ushort>;
+
+TIntInputLine* linesField(TDialog* d) {
+    return dynamic_cast<TIntInputLine*>(
+        d->firstThat([](TView* v) { return dynamic_cast<TIntInputLine*>(v) != nullptr; }));
+}
+
 struct SetUpDialogsTest : ::testing::Test {
+    // Runs `d` with execDialog on `data` until the test's keys end it.
+    template <class Data>
+    void run(TDialog* d, Data& data) {
+        dialog = d;
+        ui.start([this, d, &data] { result = execDialog(d, data); });
+    }
+
+    // The focused control after each Tab, starting with the one focused first, then after each
+    // Shift-Tab: buttons by their title, the other controls by their kind.
+    std::vector<Focus> tabOrder(int steps) {
+        std::vector<Focus> out;
+        auto note = [&] {
+            TView* v = dialog->current;
+            std::string name = typeid(*v) == typeid(TRadioButtons)   ? "radio buttons"
+                               : typeid(*v) == typeid(TIntInputLine) ? "number line"
+                               : typeid(*v) == typeid(TButton) ? static_cast<TButton*>(v)->title
+                                                               : typeid(*v).name();
+            out.push_back({name, v->helpCtx});
+        };
+        note();
+        for (int i = 0; i < steps; ++i) {
+            ui.key(kbTab);
+            note();
+        }
+        for (int i = 0; i < steps; ++i) {
+            ui.key(kbShiftTab, kbShift);
+            note();
+        }
+        return out;
+    }
+
+    // The dialog sits in the middle of the desktop.
+    void expectCentred() {
+        const TPoint room = app.deskTop->size;
+        EXPECT_EQ(dialog->origin,
+                  TPoint({(room.x - dialog->size.x) / 2, (room.y - dialog->size.y) / 2}));
+    }
+
     UiHarness ui;
     TApplication app;
+    TDialog* dialog = nullptr;
+    ushort result = 0;
 };
 }  // namespace
 
 TEST_F(SetUpDialogsTest, SerialSetUp) {
     TDialog* d = makeSerialDialog();
-    EXPECT_EQ(d->getBounds().b - d->getBounds().a, TPoint({32, 10}));
-    EXPECT_EQ(d->options & ofCentered, ofCentered);
-    expectControls(d,
-                   {
-                       {typeid(TRadioButtons), TRect(9, 4, 20, 6), "COM ~1~|COM ~2~", hcRadioPort},
-                       {typeid(TButton), TRect(3, 7, 15, 9), "~O~K", hcSerialButtons},
-                       {typeid(TButton), TRect(17, 7, 29, 9), "~C~ancel", hcSerialButtons},
-                       {typeid(TStaticText), TRect(3, 2, 29, 4), "Port for radio transfers", 0},
-                   });
+    expectControls(d, {
+                          {typeid(TRadioButtons), hcRadioPort},
+                          {typeid(TButton), hcSerialButtons},
+                          {typeid(TButton), hcSerialButtons},
+                          {typeid(TStaticText), 0},
+                      });
     EXPECT_EQ(d->dataSize(), 2);
-    EXPECT_NE(dynamic_cast<TRadioButtons*>(d->current), nullptr);
-    destroy(d);
+    ushort port = 1;
+    run(d, port);
+    EXPECT_EQ(ui.snapshot(d), R"(
+╔═[■]═══ Serial Set Up ════════╗
+║                              ║
+║  Port for radio transfers    ║
+║                              ║
+║         ( ) COM 1            ║
+║         (•) COM 2            ║
+║                              ║
+║       OK    ▄     Cancel  ▄  ║
+║    ▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀  ║
+╚══════════════════════════════╝
+)");
+    expectCentred();
+    // The focus starts on the port; the text takes none.
+    EXPECT_EQ(tabOrder(3), (std::vector<Focus>{
+                               {"radio buttons", hcRadioPort},
+                               {"~O~K", hcSerialButtons},
+                               {"~C~ancel", hcSerialButtons},
+                               {"radio buttons", hcRadioPort},
+                               {"~C~ancel", hcSerialButtons},
+                               {"~O~K", hcSerialButtons},
+                               {"radio buttons", hcRadioPort},
+                           }));
+    ui.key(kbEsc);
+    ui.finish();
 }
 
 TEST_F(SetUpDialogsTest, PrinterSetUp) {
     TDialog* d = makePrinterDialog();
-    EXPECT_EQ(d->getBounds().b - d->getBounds().a, TPoint({30, 14}));
-    EXPECT_EQ(d->options & ofCentered, ofCentered);
     expectControls(d, {
-                          {typeid(TRadioButtons), TRect(6, 3, 25, 8),
-                           "Print to ~f~ile|LPT ~1~|LPT ~2~|LPT ~3~|LPT ~4~", hcPrintDestination},
-                          {typeid(TLabel), TRect(8, 2, 21, 3), "~P~rinter Port", 0},
-                          {typeid(TIntInputLine), TRect(21, 9, 26, 10), "", hcLinesPerPage},
-                          {typeid(TLabel), TRect(5, 9, 20, 10), "~L~ines per page", 0},
-                          {typeid(TButton), TRect(2, 11, 14, 13), "~O~k", hcPrinterButtons},
-                          {typeid(TButton), TRect(16, 11, 28, 13), "~C~ancel", hcPrinterButtons},
+                          {typeid(TRadioButtons), hcPrintDestination},
+                          {typeid(TLabel), 0},
+                          {typeid(TIntInputLine), hcLinesPerPage},
+                          {typeid(TLabel), 0},
+                          {typeid(TButton), hcPrinterButtons},
+                          {typeid(TButton), hcPrinterButtons},
                       });
-    auto* lines = dynamic_cast<TIntInputLine*>(
-        d->firstThat([](TView* v) { return dynamic_cast<TIntInputLine*>(v) != nullptr; }));
+    TIntInputLine* lines = linesField(d);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->maxLen, 2);
     EXPECT_EQ(lines->minVal, 10);
     EXPECT_EQ(lines->maxVal, 99);
     EXPECT_EQ(d->dataSize(), sizeof(PrinterSetUpData));
-    EXPECT_NE(dynamic_cast<TRadioButtons*>(d->current), nullptr);
-    destroy(d);
+    PrinterSetUpData data{2, 66};
+    run(d, data);
+    EXPECT_EQ(ui.snapshot(d), R"(
+╔═[■]══ Printer Set Up ══════╗
+║                            ║
+║        Printer Port        ║
+║      ( ) Print to file     ║
+║      ( ) LPT 1             ║
+║      (•) LPT 2             ║
+║      ( ) LPT 3             ║
+║      ( ) LPT 4             ║
+║                            ║
+║     Lines per page  66     ║
+║                            ║
+║      Ok    ▄     Cancel  ▄ ║
+║   ▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀ ║
+╚════════════════════════════╝
+)");
+    expectCentred();
+    // The focus starts on the destination; the labels take none.
+    EXPECT_EQ(tabOrder(4), (std::vector<Focus>{
+                               {"radio buttons", hcPrintDestination},
+                               {"number line", hcLinesPerPage},
+                               {"~O~k", hcPrinterButtons},
+                               {"~C~ancel", hcPrinterButtons},
+                               {"radio buttons", hcPrintDestination},
+                               {"~C~ancel", hcPrinterButtons},
+                               {"~O~k", hcPrinterButtons},
+                               {"number line", hcLinesPerPage},
+                               {"radio buttons", hcPrintDestination},
+                           }));
+    // Each label's letter focuses the control it names.
+    ui.key(kbAltL);
+    EXPECT_EQ(dialog->current, lines);
+    ui.key(kbAltP);
+    EXPECT_EQ(typeid(*dialog->current), typeid(TRadioButtons));
+    ui.key(kbEsc);
+    ui.finish();
 }
 
 TEST_F(SetUpDialogsTest, ExecDialogLoadsTheRecordAndStoresItUnlessCancelled) {
@@ -113,8 +201,7 @@ TEST_F(SetUpDialogsTest, ExecDialogLoadsTheRecordAndStoresItUnlessCancelled) {
     };
     for (const Case& c : {Case{kbEnter, cmOK, 0}, Case{kbEsc, cmCancel, 1}}) {
         ushort port = 1;
-        ushort result = 0;
-        ui.start([&] { result = execDialog(makeSerialDialog(), port); });
+        run(makeSerialDialog(), port);
         EXPECT_THAT(ui.screenText(), HasSubstr("(•) COM 2"));
         ui.key(kbUp);
         ui.key(c.key);
@@ -124,8 +211,57 @@ TEST_F(SetUpDialogsTest, ExecDialogLoadsTheRecordAndStoresItUnlessCancelled) {
     }
 }
 
+TEST_F(SetUpDialogsTest, ThePrinterRecordGoesInAndComesBackOnlyWithOK) {
+    struct Case {
+        const char* what;
+        const char* lines;  // typed over the shown page length
+        ushort closing;     // the key that ends the dialog
+        ushort result;
+        PrinterSetUpData stored;
+    };
+    const Case cases[] = {
+        {"OK", "40", kbEnter, cmOK, {3, 40}},
+        {"the Ok button", "99", kbAltO, cmOK, {3, 99}},
+        {"Cancel", "40", kbEsc, cmCancel, {2, 66}},
+        {"the Cancel button", "40", kbAltC, cmCancel, {2, 66}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrinterSetUpData data{2, 66};
+        run(makePrinterDialog(), data);
+        EXPECT_THAT(ui.screenText(), HasSubstr("(•) LPT 2"));
+        EXPECT_THAT(ui.screenText(), HasSubstr("Lines per page  66"));
+        ui.key(kbDown);  // LPT 3
+        ui.key(kbTab);
+        ui.text(c.lines);
+        ui.key(c.closing);
+        ui.finish();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(data.destination, c.stored.destination);
+        EXPECT_EQ(data.lines, c.stored.lines);
+    }
+}
+
+TEST_F(SetUpDialogsTest, APageLengthOutOfRangeKeepsThePrinterDialogOpen) {
+    for (const char* lines : {"9", "0"}) {
+        SCOPED_TRACE(lines);
+        PrinterSetUpData data{2, 66};
+        run(makePrinterDialog(), data);
+        ui.key(kbTab);
+        ui.text(lines);
+        ui.key(kbEnter);
+        EXPECT_THAT(ui.screenText(), HasSubstr("Number must be from 10 to 99."));
+        ui.key(kbEnter);  // closes the message
+        ASSERT_TRUE(ui.running());
+        EXPECT_EQ(dialog->current, linesField(dialog));
+        ui.key(kbEsc);
+        ui.finish();
+        EXPECT_EQ(result, cmCancel);
+        EXPECT_EQ(data.lines, 66);
+    }
+}
+
 TEST_F(SetUpDialogsTest, ExecDialogWithoutARecordOnlyRuns) {
-    ushort result = 0;
     ui.start([&] { result = execDialog(makeSerialDialog()); });
     EXPECT_THAT(ui.screenText(), HasSubstr("(•) COM 1"));
     ui.key(kbEnter);

@@ -6,9 +6,11 @@
 #include "app_fixture.h"
 #include "link/device_config.h"
 #include "radcomm/commands.h"
+#include "support/message_script.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
 
+using ::testing::ElementsAre;
 using ::testing::StrEq;
 
 namespace {
@@ -34,11 +36,12 @@ TEST_F(StartupTest, FreeDiskAndMemoryLimitsPassInclusiveAndEndTheProgramBelowThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disk);
-        start({}, probes(c.disk, c.memory));
+        start({}, probes(c.disk, c.memory), dataBaseCommands);
         if (c.first == nullptr) {
             EXPECT_TRUE(shows("Version " RADPACK_VERSION));  // the first run's about box
             ui.key(kbEnter);
-            ui.key(kbEnter);
+            ASSERT_NE(commands, nullptr);
+            EXPECT_THAT(commands->commands(), ElementsAre(cmFirstRun, cmNewDataBase));
             ui.command(cmQuit);
         } else {
             EXPECT_TRUE(shows(c.first));
@@ -55,16 +58,16 @@ TEST_F(StartupTest, FreeDiskAndMemoryLimitsPassInclusiveAndEndTheProgramBelowThe
 }
 
 TEST_F(StartupTest, FirstRunShowsTheAboutBoxThenAsksForANewDatabase) {
-    start();
+    start({}, plenty(), dataBaseCommands);
     EXPECT_TRUE(shows("radpack"));
     EXPECT_TRUE(shows("Version " RADPACK_VERSION));
     EXPECT_TRUE(shows("Programs the radio packs of a family"));
+    // The New Database dialog comes only after the about box.
+    ASSERT_NE(commands, nullptr);
+    EXPECT_THAT(commands->commands(), ElementsAre(cmFirstRun));
     ui.key(kbEnter);
-    // The New Database dialog belongs to the database's opening, which reports the command
-    // as unknown until it is there.
-    EXPECT_TRUE(shows("Unrecognized command 111"));
+    EXPECT_THAT(commands->commands(), ElementsAre(cmFirstRun, cmNewDataBase));
     EXPECT_THAT(app->dataBaseName, StrEq("*.HDB"));
-    ui.key(kbEnter);
     ui.command(cmQuit);
 }
 
@@ -91,15 +94,15 @@ TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        start({c.arg});
+        start({c.arg}, plenty(), dataBaseCommands);
         if (c.refused) {
             EXPECT_TRUE(shows("The database name is too long"));
             EXPECT_TRUE(shows("(at most 254 characters)"));
             ui.key(kbEnter);
         }
-        EXPECT_TRUE(shows("Unrecognized command " + std::to_string(c.command)));
+        ASSERT_NE(commands, nullptr);
+        EXPECT_THAT(commands->commands(), ElementsAre(c.command));
         EXPECT_EQ(app->dataBaseName, c.name);
-        ui.key(kbEnter);
         ui.command(cmQuit);
         ui.finish();
         app.reset();
@@ -109,9 +112,8 @@ TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) 
 TEST_F(StartupTest, WithAnArgumentTheDesktopFileIsNotReadAndTheExitWritesZeros) {
     const auto saved = hexBytes("0301 0100 0200 4200 05 612e686462 0000");
     writeFile(desktopFileName, saved);
-    start({"x.hdb"});
-    EXPECT_TRUE(shows("Unrecognized command 109"));
-    ui.key(kbEnter);
+    start({"x.hdb"}, plenty(), dataBaseCommands);
+    EXPECT_THAT(commands->commands(), ElementsAre(cmOpenDataBase));
     EXPECT_EQ(radio_port, 0);
     EXPECT_EQ(printer, 0);
     EXPECT_EQ(lines_per_page, 0);
@@ -122,8 +124,8 @@ TEST_F(StartupTest, WithAnArgumentTheDesktopFileIsNotReadAndTheExitWritesZeros) 
 
 TEST_F(StartupTest, TheDesktopFileRestoresTheSettingsAndOpensItsDatabase) {
     writeFile(desktopFileName, hexBytes("0301 0100 0200 4200 0b 636c69656e74732e686462 0000"));
-    start();
-    EXPECT_TRUE(shows("Unrecognized command 109"));
+    start({}, plenty(), dataBaseCommands);
+    EXPECT_THAT(commands->commands(), ElementsAre(cmOpenDataBase));
     EXPECT_THAT(app->dataBaseName, StrEq("clients.hdb"));
     EXPECT_EQ(radio_port, 1);
     EXPECT_EQ(printer, 2);
@@ -131,7 +133,6 @@ TEST_F(StartupTest, TheDesktopFileRestoresTheSettingsAndOpensItsDatabase) {
     EXPECT_EQ(app->savedScreenMode, 0x0103);
     EXPECT_EQ(TScreen::screenMode, 0x0103);
     EXPECT_EQ(TView::shadowSize.x, 1);
-    ui.key(kbEnter);
     ui.command(cmQuit);
 }
 
@@ -152,18 +153,18 @@ TEST_F(StartupTest, ADesktopFileThatCannotBeReadWholeKeepsTheSettingsReadBeforeT
         SCOPED_TRACE(c.what);
         radio_port = printer = lines_per_page = 0;
         writeFile(desktopFileName, hexBytes(c.bytes));
-        start();
+        start({}, plenty(), dataBaseCommands);
         EXPECT_TRUE(shows("Error reading desktop file"));
         EXPECT_TRUE(shows("File: HAL870.DSK"));
         ui.key(kbEnter);
-        EXPECT_TRUE(shows("Unrecognized command 111"));
+        ASSERT_NE(commands, nullptr);
+        EXPECT_THAT(commands->commands(), ElementsAre(cmNewDataBase));
         EXPECT_THAT(app->dataBaseName, StrEq("*.HDB"));
         EXPECT_EQ(radio_port, c.port);
         EXPECT_EQ(printer, c.destination);
         EXPECT_EQ(lines_per_page, c.lines);
         // The mode is only switched to after a whole read.
         EXPECT_EQ(TScreen::screenMode, smCO80);
-        ui.key(kbEnter);
         ui.command(cmQuit);
         ui.finish();
         app.reset();
@@ -171,35 +172,26 @@ TEST_F(StartupTest, ADesktopFileThatCannotBeReadWholeKeepsTheSettingsReadBeforeT
 }
 
 TEST(ConfigProblemsTest, IgnoredConfigurationLinesAreNamedInOneBox) {
-    char dirTemplate[] = "/tmp/radpack-conf-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string path = std::string(dirTemplate) + "/radpack.conf";
-    std::vector<std::string> shown;
-    std::vector<ushort> options;
-    const MessageBoxHandler saved = setMessageBoxHandler([&](const std::string& msg, ushort o) {
-        shown.push_back(msg);
-        options.push_back(o);
-        return cmOK;
-    });
+    ScratchDir dir("radpack-conf");
+    const std::string path = dir.file("radpack.conf");
+    MessageScript boxes({cmOK});
     const auto noEnvironment = [](const char*) -> const char* { return nullptr; };
 
-    std::ofstream(path) << "COM1=/dev/ttyUSB0\n# a comment\nLPT1=lp -d office -o raw\n";
+    writeFile(path, "COM1=/dev/ttyUSB0\n# a comment\nLPT1=lp -d office -o raw\n");
     reportConfigProblems(DeviceConfig(path, noEnvironment));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 
-    std::ofstream(path) << "COM1=/dev/ttyUSB0\nCOM3=/dev/ttyS2\n"
-                        << "nonsense\nnonsense\nnonsense\nnonsense\nnonsense\nnonsense\n";
+    writeFile(path,
+              "COM1=/dev/ttyUSB0\nCOM3=/dev/ttyS2\n"
+              "nonsense\nnonsense\nnonsense\nnonsense\nnonsense\nnonsense\n");
     reportConfigProblems(DeviceConfig(path, noEnvironment));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(options[0], mfWarning | mfOKButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].options, mfWarning | mfOKButton);
     std::string expected = "\003Device configuration: lines ignored\n\003" + path +
                            ":2: ignored, unknown name \"COM3\" (known: COM1, COM2, LPT1 to LPT4)";
     for (int line = 3; line <= 6; ++line)
         expected +=
             "\n\003" + path + ":" + std::to_string(line) + ": ignored, not NAME=VALUE: nonsense";
     expected += "\n\003(and 2 more)";
-    EXPECT_EQ(shown[0], expected);
-
-    setMessageBoxHandler(saved);
-    std::filesystem::remove_all(dirTemplate);
+    EXPECT_EQ(boxes.shown[0].text, expected);
 }

@@ -8,33 +8,29 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "pack/va_limits.h"
+#include "support/message_script.h"
 #include "tv/button.h"
 #include "tv/control_dialog.h"
 #include "tv/msgbox.h"
-#include "tv/msgbox_dialog.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr ushort hcField = 77;
 
-// A dialog holding the field under test; every message box is noted, and shown on screen
-// when `showBoxes` is on (otherwise it answers OK at once, so checks can be called directly).
+// A dialog holding the field under test. Every message box is noted and answered at once, so
+// that checks can be called directly; a test that shows the boxes on screen ends the script.
 class FieldTest : public ControlDialogTest {
   protected:
-    FieldTest() {
-        setMessageBoxHandler([this](const std::string& msg, ushort options) -> ushort {
-            messages.push_back({msg, options});
-            return showBoxes ? screenMessageBox(msg, options) : cmOK;
-        });
-    }
-
     // The field first (so it has the focus), then another line and an OK button.
     template <class Field>
     Field* build(Field* field) {
@@ -86,19 +82,15 @@ class FieldTest : public ControlDialogTest {
                !line->data.empty();
     }
 
-    struct Message {
-        std::string text;
-        ushort options;
-    };
+    // The messages as given, centring characters included.
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
-        for (const Message& m : messages)
+        for (const AnswerScript::Shown& m : boxes->shown)
             out.push_back(m.text);
         return out;
     }
 
-    std::vector<Message> messages;
-    bool showBoxes = false;
+    std::optional<MessageScript> boxes{std::in_place};
     TInputLine* other = nullptr;
 };
 
@@ -162,7 +154,8 @@ TEST_F(FieldTest, FrequencyTypingFollowsThePointRules) {
         {"2182.05", 0, false, true, "B", "", 0},
         {"12345.67", 0, true, true, "9", "9", 0},
     };
-    auto* field = build(new TFreqInputLine(TRect(2, 2, 16, 3), 1600000, 26000000, hcField));
+    auto* field =
+        build(new TFreqInputLine(TRect(2, 2, 16, 3), va_tx_freq_min, va_freq_max, hcField));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " @" + std::to_string(c.cursor) + " + " + c.keys);
         place(field, c.start, c.cursor, c.overwrite);
@@ -206,7 +199,7 @@ TEST_F(FieldTest, FrequencyValueOfTheText) {
         {"4294967.3", 4294967295},
         {"999999999", 4294967295},
     };
-    TFreqInputLine field(TRect(0, 0, 12, 1), 0, 26000000, hcField);
+    TFreqInputLine field(TRect(0, 0, 12, 1), 0, va_freq_max, hcField);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         field.data = c.text;
@@ -218,7 +211,8 @@ TEST_F(FieldTest, FrequencyValueOfTheText) {
 }
 
 TEST_F(FieldTest, FrequencySetDataNotesTheValueAndSelectsItsText) {
-    auto* field = build(new TFreqInputLine(TRect(2, 2, 16, 3), 1600000, 26000000, hcField));
+    auto* field =
+        build(new TFreqInputLine(TRect(2, 2, 16, 3), va_tx_freq_min, va_freq_max, hcField));
     EXPECT_EQ(field->lastValue, 0xFFFFFFFFu);
     EXPECT_EQ(field->dataSize(), 4);
     ulong32 hz = 2182050;
@@ -298,26 +292,27 @@ TEST_F(FieldTest, NumberRangeChecksNameTheLimits) {
         Boolean valid;
         const char* shown;  // the text afterwards
     };
-    auto* intField = build(new TIntInputLine(TRect(2, 2, 10, 3), 5, 1, 9999, hcField));
+    auto* intField =
+        build(new TIntInputLine(TRect(2, 2, 10, 3), 5, va_channel_min, va_channel_max, hcField));
     for (const Case& c : {Case{"", False, "0"}, Case{"0", False, "0"}, Case{"1", True, "1"},
                           Case{"9999", True, "9999"}, Case{"10000", False, "10000"}}) {
         SCOPED_TRACE(c.text);
-        messages.clear();
+        boxes->shown.clear();
         place(intField, c.text, 0, false);
         EXPECT_EQ(intField->valid(cmOK), c.valid);
         EXPECT_EQ(intField->data, c.shown);
         if (c.valid) {
-            EXPECT_THAT(messages, IsEmpty());
+            EXPECT_THAT(boxes->shown, IsEmpty());
         } else {
             EXPECT_THAT(texts(), ElementsAre("\x03Number must be from 1 to 9999."));
-            EXPECT_EQ(messages[0].options, mfError | mfOKButton);
+            EXPECT_EQ(boxes->shown[0].options, mfError | mfOKButton);
             EXPECT_TRUE(allSelected(intField));
         }
     }
 
     auto* longField = new TLongInputLine(TRect(2, 4, 12, 5), 6, -5, 9999999, hcField);
     dialog->insert(longField);
-    messages.clear();
+    boxes->shown.clear();
     place(longField, "-6", 0, false);
     EXPECT_FALSE(longField->valid(cmOK));
     place(longField, "99999999999999999999", 0, false);
@@ -331,7 +326,8 @@ TEST_F(FieldTest, NumberRangeChecksNameTheLimits) {
 }
 
 TEST_F(FieldTest, FrequencyRangeCheckNamesTheLimitsInKilohertz) {
-    auto* field = build(new TFreqInputLine(TRect(2, 2, 16, 3), 1600000, 26000000, hcField));
+    auto* field =
+        build(new TFreqInputLine(TRect(2, 2, 16, 3), va_tx_freq_min, va_freq_max, hcField));
     struct Case {
         const char* text;
         Boolean valid;
@@ -339,14 +335,14 @@ TEST_F(FieldTest, FrequencyRangeCheckNamesTheLimitsInKilohertz) {
     for (const Case& c : {Case{"1599.99", False}, Case{"1600", True}, Case{"26000", True},
                           Case{"26000.01", False}, Case{"", False}, Case{"2182.05", True}}) {
         SCOPED_TRACE(c.text);
-        messages.clear();
+        boxes->shown.clear();
         place(field, c.text, 0, false);
         EXPECT_EQ(field->valid(cmOK), c.valid);
         if (c.valid) {
-            EXPECT_THAT(messages, IsEmpty());
+            EXPECT_THAT(boxes->shown, IsEmpty());
         } else {
             EXPECT_THAT(texts(), ElementsAre("\x03 Frequency must be from 1600kHz to 26000kHz ."));
-            EXPECT_EQ(messages[0].options, mfError | mfOKButton);
+            EXPECT_EQ(boxes->shown[0].options, mfError | mfOKButton);
             EXPECT_TRUE(allSelected(field));
         }
     }
@@ -355,7 +351,7 @@ TEST_F(FieldTest, FrequencyRangeCheckNamesTheLimitsInKilohertz) {
     // Limits with decimals are shown with them.
     TFreqInputLine odd(TRect(0, 0, 12, 1), 500050, 30000000, hcField);
     odd.data = "1";
-    messages.clear();
+    boxes->shown.clear();
     EXPECT_FALSE(odd.valid(cmOK));
     EXPECT_THAT(texts(), ElementsAre("\x03 Frequency must be from 500.05kHz to 30000kHz ."));
 }
@@ -366,19 +362,19 @@ TEST_F(FieldTest, KeyLineMustNotBeEmpty) {
     other->select();
     EXPECT_FALSE(field->valid(cmOK));
     EXPECT_THAT(texts(), ElementsAre("\x03This field cannot be empty."));
-    EXPECT_EQ(messages[0].options, mfError | mfOKButton);
+    EXPECT_EQ(boxes->shown[0].options, mfError | mfOKButton);
     EXPECT_EQ(dialog->current, field);
-    messages.clear();
+    boxes->shown.clear();
     type("ab");
     EXPECT_TRUE(field->valid(cmOK));
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(boxes->shown, IsEmpty());
 }
 
 TEST_F(FieldTest, CancelAndTheUsabilityCheckNeverCheck) {
     TKeyInputLine key(TRect(0, 0, 8, 1), 8, hcField);
-    TIntInputLine number(TRect(0, 0, 8, 1), 5, 1, 9999, hcField);
+    TIntInputLine number(TRect(0, 0, 8, 1), 5, va_channel_min, va_channel_max, hcField);
     TLongInputLine serial(TRect(0, 0, 8, 1), 6, 1, 99999, hcField);
-    TFreqInputLine freq(TRect(0, 0, 12, 1), 1600000, 26000000, hcField);
+    TFreqInputLine freq(TRect(0, 0, 12, 1), va_tx_freq_min, va_freq_max, hcField);
     number.data = "0";
     serial.data = "";
     freq.data = "1";
@@ -386,7 +382,7 @@ TEST_F(FieldTest, CancelAndTheUsabilityCheckNeverCheck) {
         EXPECT_TRUE(v->valid(cmCancel));
         EXPECT_TRUE(v->valid(cmValid));
     }
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(boxes->shown, IsEmpty());
     // The texts are left as they were.
     EXPECT_EQ(serial.data, "");
     EXPECT_EQ(freq.data, "1");
@@ -395,18 +391,18 @@ TEST_F(FieldTest, CancelAndTheUsabilityCheckNeverCheck) {
 // In a running dialog: OK with a bad value shows the box over the dialog, which stays open
 // with the field focused and its text selected; Esc then closes it without a check.
 TEST_F(FieldTest, FailedCheckKeepsTheDialogOpenOnTheField) {
-    showBoxes = true;
+    boxes.reset();
     dialog->insert(other = new TInputLine(TRect(2, 2, 12, 3), 10));
-    auto* field = new TIntInputLine(TRect(2, 4, 10, 5), 5, 1, 9999, hcField);
+    auto* field = new TIntInputLine(TRect(2, 4, 10, 5), 5, va_channel_min, va_channel_max, hcField);
     dialog->insert(field);
     dialog->insert(new TButton(TRect(2, 8, 12, 10), "O~K~", cmOK, bfDefault));
     run();
     ASSERT_EQ(dialog->current, other);
     ui.key(kbEnter);  // the default button: OK
-    EXPECT_THAT(texts(), ElementsAre("\x03Number must be from 1 to 9999."));
     EXPECT_THAT(ui.screenText(), HasSubstr("Number must be from 1 to 9999."));
     ui.key(kbEnter);  // closes the box
     ASSERT_TRUE(ui.running());
+    EXPECT_THAT(ui.screenText(), Not(HasSubstr("Number must be")));
     EXPECT_EQ(dialog->current, field);
     EXPECT_EQ(field->data, "0");
     EXPECT_TRUE(allSelected(field));
@@ -415,10 +411,10 @@ TEST_F(FieldTest, FailedCheckKeepsTheDialogOpenOnTheField) {
     type("12");
     EXPECT_EQ(field->data, "12");
     field->data = "";
+    // A second box would keep the loop running.
     ui.key(kbEsc);
     EXPECT_FALSE(ui.running());
     EXPECT_EQ(result, cmCancel);
-    EXPECT_EQ(messages.size(), 1u);
 }
 
 // ---------------------------------------------------------------- scroll input
@@ -461,7 +457,7 @@ TEST_F(FieldTest, DialogRecordIsLaidOutFromTheFieldSizes) {
     static_assert(sizeof(Record) == 20);
     dialog->insert(new TIntInputLine(TRect(2, 2, 8, 3), 5, 0, 9999, hcField));
     dialog->insert(new TLongInputLine(TRect(2, 3, 8, 4), 6, 1, 99999, hcField));
-    dialog->insert(new TFreqInputLine(TRect(2, 4, 14, 5), 1600000, 26000000, hcField));
+    dialog->insert(new TFreqInputLine(TRect(2, 4, 14, 5), va_tx_freq_min, va_freq_max, hcField));
     dialog->insert(new TScrollInput(TRect(2, 5, 12, 6), hcField));
     dialog->insert(new TKeyInputLine(TRect(2, 6, 12, 7), 8, hcField));
     EXPECT_EQ(dialog->dataSize(), sizeof(Record));
@@ -518,7 +514,7 @@ TEST(InputFieldStreamTest, RangedLinesWriteTheirLimitsAfterTheInputLine) {
 }
 
 TEST(InputFieldStreamTest, FieldsReadBackWithTheirLimits) {
-    TFreqInputLine freq(TRect(0, 0, 12, 1), 1600000, 26000000, hcField);
+    TFreqInputLine freq(TRect(0, 0, 12, 1), va_tx_freq_min, va_freq_max, hcField);
     ulong32 hz = 2182000;
     freq.setData(&hz);
     TIntInputLine number(TRect(0, 0, 8, 1), 5, -3, 9999, hcField);
@@ -539,8 +535,8 @@ TEST(InputFieldStreamTest, FieldsReadBackWithTheirLimits) {
     const std::unique_ptr<TView> owned[] = {std::unique_ptr<TView>(f), std::unique_ptr<TView>(n),
                                             std::unique_ptr<TView>(s), std::unique_ptr<TView>(k)};
     ASSERT_TRUE(f && n && s && k);
-    EXPECT_EQ(f->minVal, 1600000u);
-    EXPECT_EQ(f->maxVal, 26000000u);
+    EXPECT_EQ(f->minVal, va_tx_freq_min);
+    EXPECT_EQ(f->maxVal, va_freq_max);
     EXPECT_EQ(f->data, "2182");
     // lastValue is not written: it starts afresh.
     EXPECT_EQ(f->lastValue, 0xFFFFFFFFu);

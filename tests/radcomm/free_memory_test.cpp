@@ -6,35 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
+
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace {
 class FreeMemoryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char dirTemplate[] = "/tmp/radpack-mem-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        root = dirTemplate;
-        sources.meminfo = root + "/meminfo";
-        sources.cgroupOfProcess = root + "/cgroup";
-        sources.cgroupRoot = root + "/fs";
-        sources.statm = root + "/statm";
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    // Files below the root, by relative name.
+    // Files below the scratch directory, by relative name.
     void files(const std::map<std::string, std::string>& contents) {
         for (const auto& [name, text] : contents) {
-            const std::filesystem::path p = root + "/" + name;
+            const std::filesystem::path p = dir.path() / name;
             std::filesystem::create_directories(p.parent_path());
-            std::ofstream(p) << text;
+            writeFile(p, text);
         }
     }
 
-    std::string root;
-    MemorySources sources;
+    ScratchDir dir{"radpack-mem"};
+    MemorySources sources{.meminfo = dir.file("meminfo"),
+                          .cgroupOfProcess = dir.file("cgroup"),
+                          .cgroupRoot = dir.file("fs"),
+                          .statm = dir.file("statm")};
 };
 
 const char* meminfo =
@@ -86,7 +80,7 @@ TEST_F(FreeMemoryTest, TheSmallestHeadroomOfTheGroupsAndTheirAncestorsBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(root + "/fs");
+        std::filesystem::remove_all(dir.path() / "fs");
         files({{"meminfo", meminfo}});
         files(c.files);
         EXPECT_EQ(free_memory(sources), c.expected);

@@ -5,26 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
+
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace {
 struct FileHelpersTest : ::testing::Test {
-    void SetUp() override {
-        char dirTemplate[] = "/tmp/radpack-files-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir = dirTemplate;
-        std::ofstream(dir + "/clients.hdb") << "x";
-        std::filesystem::create_directory(dir + "/packs.hdb");
-        std::filesystem::create_directory(dir + "/only");
-        std::filesystem::create_directory(dir + "/only/sub.e2m");
+    FileHelpersTest() {
+        writeFile(dir.path() / "clients.hdb", "x");
+        std::filesystem::create_directory(dir.path() / "packs.hdb");
+        std::filesystem::create_directories(dir.path() / "only" / "sub.e2m");
         // Brackets are part of a name, not a set of characters to match.
-        std::filesystem::create_directory(dir + "/shop [2024]");
-        std::ofstream(dir + "/shop [2024]/clients.hdb") << "x";
-        std::filesystem::create_directory(dir + "/shop 2");
-        std::ofstream(dir + "/shop 2/other.hdb") << "x";
+        std::filesystem::create_directory(dir.path() / "shop [2024]");
+        writeFile(dir.path() / "shop [2024]" / "clients.hdb", "x");
+        std::filesystem::create_directory(dir.path() / "shop 2");
+        writeFile(dir.path() / "shop 2" / "other.hdb", "x");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    ScratchDir dir{"radpack-files"};
 };
 }  // namespace
 
@@ -43,5 +41,5 @@ TEST_F(FileHelpersTest, OnlyNormalFilesCount) {
         {"/shop [2]/other.hdb", 0},
     };
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(fileExists((dir + name).c_str()), expected) << name;
+        EXPECT_EQ(fileExists((dir.path().string() + name).c_str()), expected) << name;
 }

@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "core/cp437.h"
 #include "help/help_contexts.h"
 #include "stream/fpstream.h"
+#include "support/file_bytes.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
@@ -204,18 +203,11 @@ TEST(HelpCompilerTest, CompiledFileRoundTripsThroughTheHelpWindow) {
     destroy(window);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(HelpCompilerTest, ShippedHelpCompilesAndCoversTheMainContexts) {
     const char* sourceDir = std::getenv("RADPACK_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
     const HelpCompileResult r =
-        compileHelp(readFile(std::string(sourceDir) + "/help/radhelp.txt"), "radhelp.txt");
+        compileHelp(fileText(std::string(sourceDir) + "/help/radhelp.txt"), "radhelp.txt");
     ASSERT_THAT(r.errors, ElementsAre());
     const THelpFile help(r.contents);
     // Every context the program names leads to a topic of its own, every item of a control
