@@ -50,6 +50,20 @@ inline int openDescriptors() {
 class SimulatedRadio {
   public:
     SimulatedRadio() : line_(radiosim::Line::openPty()) {}
+    // A radio in `role` with these images and faults.
+    static std::unique_ptr<SimulatedRadio> serving(radiosim::Role role, std::vector<uchar> first,
+                                                   std::vector<uchar> second,
+                                                   radiosim::Faults faults) {
+        auto radio = std::make_unique<SimulatedRadio>();
+        radiosim::Options o;
+        o.role = role;
+        o.first = std::move(first);
+        o.second = std::move(second);
+        o.faults = faults;
+        o.settleMs = 20;
+        radio->serve(o);
+        return radio;
+    }
     ~SimulatedRadio() {
         if (report_.valid()) report_.wait();
     }

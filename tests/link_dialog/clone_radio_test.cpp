@@ -31,14 +31,7 @@ class CloneRadioTest : public ::testing::Test {
 
     void startRadio(radiosim::Role role, std::vector<uchar> first = {},
                     std::vector<uchar> second = {}, radiosim::Faults faults = {}) {
-        radio = std::make_unique<SimulatedRadio>();
-        radiosim::Options o;
-        o.role = role;
-        o.first = std::move(first);
-        o.second = std::move(second);
-        o.faults = faults;
-        o.settleMs = 20;
-        radio->serve(o);
+        radio = SimulatedRadio::serving(role, std::move(first), std::move(second), faults);
     }
 
     // Runs the dialog modally on the loop thread; returns once it waits for a key (a receive
