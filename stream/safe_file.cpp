@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "stream/file_moves.h"
+
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 
@@ -80,19 +82,12 @@ SafeFileWriter::SafeFileWriter(const std::string& path) : target_(path) {
         fail(errno);
         return;
     }
-    const std::string dir = directoryOf(target_);
-    const auto slash = target_.rfind('/');
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    removeOrphanedTemps(dir);
-    std::string tmpl = dir + "/." + base + kTempMark + std::to_string(getpid()) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    int err = 0;
+    temp_ = createTemporaryBeside(target_, fd_, err);
     if (fd_ < 0) {
-        fail(errno);
+        fail(err);
         return;
     }
-    temp_ = name.data();
     fchmod(fd_, mode);
     ok_ = true;
     buffer_.reserve(kBufferSize);
@@ -137,12 +132,42 @@ bool SafeFileWriter::writeOut(const char* p, std::size_t n) {
     return true;
 }
 
+std::string createTemporaryBeside(const std::string& path, int& fd, int& error) {
+    const std::string dir = directoryOf(path);
+    const auto slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    removeOrphanedTemps(dir);
+    std::string tmpl = dir + "/." + base + kTempMark + std::to_string(getpid()) + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    fchmod(fd, 0666 & ~currentUmask());
+    error = 0;
+    return name.data();
+}
+
 bool SafeFileWriter::commit() {
+    return finish(true);
+}
+
+bool SafeFileWriter::commitNew() {
+    return finish(false);
+}
+
+bool SafeFileWriter::finish(bool replace) {
     if (done_) return ok_;
     if (ok_ && flushBuffer() && fsync(fd_) != 0) fail(errno);
     if (fd_ >= 0 && close(fd_) != 0) fail(errno);
     fd_ = -1;
-    if (ok_ && rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    if (ok_) {
+        const int err = replace ? (rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno)
+                                : rename_no_replace(temp_, target_);
+        if (err != 0) fail(err);
+    }
     if (!ok_) {
         if (!temp_.empty()) unlink(temp_.c_str());
     } else {

@@ -29,10 +29,14 @@ class SafeFileWriter {
     // Flushes, syncs, renames over the target and syncs the directory. After a failure the
     // temporary file is removed and the target left alone. Returns ok().
     bool commit();
+    // The same for a file that must be new: fails with EEXIST, and replaces nothing, when the
+    // target exists by then (see rename_no_replace).
+    bool commitNew();
     // Gives up: removes the temporary file, leaves the target alone.
     void abandon();
 
   private:
+    bool finish(bool replace);
     void fail(int err);
     // Hands all n bytes to the kernel, however many calls that takes.
     bool writeOut(const char* p, std::size_t n);
@@ -45,3 +49,8 @@ class SafeFileWriter {
     int errno_ = 0;
     std::vector<char> buffer_;
 };
+
+// Creates an empty file beside `path` named as the writer names its temporary files, with the
+// mode a new file gets, so that one left behind by a killed process is removed in the same
+// way. Returns its name and an open descriptor in `fd`, or "" with the errno in `error`.
+std::string createTemporaryBeside(const std::string& path, int& fd, int& error);

@@ -1,0 +1,44 @@
+// Every client record owns one pack file, named after the record and kept beside the database
+// file. These rules keep the pack files in step with the records when a record is copied,
+// gets a new serial number or is deleted. No rule ever replaces an existing file: several
+// databases in one folder share the pack file names, so a file in the way may be another
+// client's pack. Problems are told to the Decider in boxes of kind mfError with the OK button.
+#pragma once
+
+#include <string>
+
+#include "core/types.h"
+#include "database/database.h"
+
+class Decider;
+
+// The record's pack file: the directory of the database file, "V", the pack version character,
+// the serial number with at least five digits, ".E2M": for /radio/CLIENTS.HDB and serial 123,
+// /radio/V100123.E2M. Empty when the pack version is not a letter or a digit (a damaged file):
+// such a record has no pack file, and nothing is made, moved or removed in its name.
+std::string get_e2rom_filename(const std::string& dataBaseName, const _dbase_record& rec);
+
+// The message for a record whose pack file cannot be named.
+std::string pack_unavailable_message(const _dbase_record& rec);
+
+// 1 when the client name, the selcall identity or the serial number differ, else 0.
+ushort check_changed(const _dbase_record& a, const _dbase_record& b);
+
+// Copies the pack file of `from` to the pack file of `to`, which must not exist yet, while
+// "Copying Radio Pack..." shows. 1 when the whole copy is on disk; else 0, with the reason
+// told: the source cannot be read, or the target exists or cannot be written completely.
+ushort copy_e2rom_file(const std::string& dataBaseName, const _dbase_record& from,
+                       const _dbase_record& to, Decider& decider);
+
+// Moves the pack file of `from` to the name of `to` after a change of serial number, never
+// over an existing file. True when moved, or when there is nothing to move (the names are the
+// same, or the record has no pack file); false, with the reason told, otherwise.
+bool rename_e2rom_file(const std::string& dataBaseName, const _dbase_record& from,
+                       const _dbase_record& to, Decider& decider);
+
+// Removes the pack file of `rec`, a record just taken out of `db`, while "Removing Radio
+// Pack..." shows. A file that a record still in `db` names stays (duplicate serial numbers
+// come only from a file made elsewhere), and so does the file of a record without one.
+// A failure is told; the record stays deleted.
+void delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
+                       const _dbase_record& rec, Decider& decider);

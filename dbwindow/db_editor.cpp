@@ -1,0 +1,400 @@
+#include "dbwindow/db_editor.h"
+
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "database/centred_lines.h"
+#include "database/database_file.h"
+#include "database/record_files.h"
+#include "dbwindow/db_indicator.h"
+#include "dbwindow/db_list_line.h"
+#include "dbwindow/new_pack_file.h"
+#include "dbwindow/record_dialog.h"
+#include "radcomm/cmd_state.h"
+#include "radcomm/commands.h"
+#include "radcomm/disk_free.h"
+#include "tv/msgbox.h"
+#include "tv/scroll_bar.h"
+
+namespace {
+// At or below this many free bytes a new record is refused.
+constexpr unsigned long minDiskFreeForRecord = 50000;
+
+// Bits of pendingUpdate.
+constexpr uchar listChanged = 1;
+constexpr uchar positionChanged = 4;
+
+std::int32_t now() {
+    return static_cast<std::int32_t>(std::time(nullptr));
+}
+
+void tell(const char* text) {
+    messageBox(text, mfError | mfOKButton);
+}
+
+bool hasName(const char* client) {
+    return client[0] != '\0';
+}
+
+// Takes a record out of the database for as long as it lives, and puts it back at its place
+// unless the change that needed it out succeeded: no path, an exception included, loses it.
+class RecordOut {
+  public:
+    RecordOut(DataBase& db, ccIndex index) : db_(db), index_(index), rec_(db.at(index)) {
+        db_.atRemove(index_);
+    }
+    ~RecordOut() {
+        if (rec_ != nullptr) db_.atInsert(index_, std::move(rec_));
+    }
+    RecordOut(const RecordOut&) = delete;
+    RecordOut& operator=(const RecordOut&) = delete;
+
+    // The change is done: the record goes for good.
+    void drop() { rec_.reset(); }
+
+  private:
+    DataBase& db_;
+    ccIndex index_;
+    std::unique_ptr<_dbase_record> rec_;
+};
+}  // namespace
+
+ushort DBDialog(ushort kind, const std::string& name) {
+    switch (kind) {
+        case dbdWriteError:
+            return messageBox(database_save_message(name), mfError | mfOKButton);
+        case dbdOutOfDate:
+            return messageBox(
+                centredLines({" Changes could not be written", "The database file is out of date",
+                              name, "Exit anyway ?"}),
+                mfWarning | mfYesButton | mfNoButton);
+        default:
+            return cmCancel;
+    }
+}
+
+DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
+                   DataBase* aDataBase, const std::string& aFileName)
+    : MListEdit(bounds, 1, aScrollBar),
+      dataBase(aDataBase),
+      scrollBar(aScrollBar),
+      indicator(aIndicator),
+      fileName(aFileName),
+      diskFree(disk_free) {
+    growMode = gfGrowHiX | gfGrowHiY;
+    eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
+    newList(dataBase);
+    update(positionChanged);
+}
+
+void DBEditor::shutDown() {
+    MListEdit::shutDown();
+    TCommandSet s;
+    s += cmEditRecord;
+    s += cmDeleteRecord;
+    s += cmCustomize;
+    s += cmCopyRecord;
+    disableCommands(s);
+    scrollBar = nullptr;
+    indicator = nullptr;
+}
+
+void DBEditor::changeBounds(const TRect& bounds) {
+    MListEdit::changeBounds(bounds);
+    update(positionChanged);
+}
+
+const TPalette& DBEditor::getPalette() const {
+    static const TPalette palette("\x02\x03\x04\x05\x06", 5);
+    return palette;
+}
+
+void DBEditor::setState(ushort aState, Boolean enable) {
+    MListEdit::setState(aState, enable);
+    if (aState & sfActive) {
+        for (TView* v : {static_cast<TView*>(scrollBar), static_cast<TView*>(indicator)}) {
+            if (v == nullptr) continue;
+            if (enable)
+                v->show();
+            else
+                v->hide();
+        }
+        updateCommands();
+    }
+    // Being shown again draws what is pending, unless a running command holds the lock: Edit
+    // may have its record out of the database while a box is up.
+    if ((aState & sfExposed) && enable) update(0);
+}
+
+void DBEditor::getText(char* dest, int item, int maxLen) {
+    dest[0] = '\0';
+    // While a command has a record out of the database the list may ask for one more line.
+    if (dataBase == nullptr || item < 0 || item >= dataBase->getCount() || maxLen <= 0) return;
+    const std::string line = db_list_line(*dataBase->record(item));
+    const std::size_t n = std::min(line.size(), static_cast<std::size_t>(maxLen));
+    std::memcpy(dest, line.data(), n);
+    dest[n] = '\0';
+}
+
+void DBEditor::handleEvent(TEvent& event) {
+    MListEdit::handleEvent(event);
+    if (event.what == evBroadcast) {
+        if (event.message.command == cmScrollBarChanged) update(positionChanged);
+        return;
+    }
+    if (event.what != evCommand) return;
+    lock();
+    retrySave_ = true;
+    bool handled = true;
+    switch (event.message.command) {
+        case cmNewRecord:
+            if (new_record()) changed();
+            break;
+        case cmCopyRecord:
+            if (copy_record()) changed();
+            break;
+        case cmEditRecord:
+            if (edit_record()) changed();
+            break;
+        case cmDeleteRecord:
+            if (delete_record()) changed();
+            break;
+        case cmSaveExit:
+            save_db();
+            break;
+        default:
+            // The pack commands and everything else go on to the others.
+            handled = false;
+            break;
+    }
+    if (handled) clearEvent(event);
+    unlock();
+}
+
+// ---------------------------------------------------------------- refresh protocol
+
+void DBEditor::update(uchar flags) {
+    pendingUpdate |= flags;
+    if (lockCount == 0) doUpdate();
+}
+
+void DBEditor::lock() {
+    ++lockCount;
+}
+
+void DBEditor::unlock() {
+    if (lockCount > 0 && --lockCount == 0) doUpdate();
+}
+
+void DBEditor::doUpdate() {
+    if (pendingUpdate != 0) {
+        if (indicator != nullptr)
+            indicator->setValue(static_cast<ushort>(focused),
+                                static_cast<ushort>(dataBase->getCount()), False);
+        drawView();
+        if (state & sfActive) updateCommands();
+        pendingUpdate = 0;
+    }
+    if (unsaved && (!saveFailed_ || retrySave_)) save_db();
+    retrySave_ = false;
+}
+
+void DBEditor::updateCommands() {
+    const Boolean any = dataBase->getCount() > 0;
+    for (ushort command :
+         {cmDeleteRecord, cmEditRecord, cmCopyRecord, cmCustomize, cmSend, cmReceive, cmPrint})
+        setCmdState(this, command, any);
+    setCmdState(this, cmNewRecord, True);
+}
+
+void DBEditor::focusRecord(ccIndex index) {
+    focusItem(static_cast<short>(index));
+    if (indicator != nullptr)
+        indicator->setValue(static_cast<ushort>(focused), static_cast<ushort>(dataBase->getCount()),
+                            False);
+}
+
+// ---------------------------------------------------------------- saving
+
+Boolean DBEditor::save_db() {
+    if (!unsaved) return False;
+    if (save_database_file(fileName, *dataBase)) {
+        unsaved = 0;
+        saveFailed_ = false;
+        return True;
+    }
+    if (!saveFailed_) DBDialog(dbdWriteError, fileName);
+    saveFailed_ = true;
+    return False;
+}
+
+Boolean DBEditor::mayQuit() {
+    if (!unsaved) return True;
+    // One more try: the disk may have room again. Its failure is told by the question below.
+    saveFailed_ = true;
+    if (save_db()) return True;
+    return DBDialog(dbdOutOfDate, fileName) == cmYes;
+}
+
+// ---------------------------------------------------------------- records
+
+std::unique_ptr<_dbase_record> DBEditor::blank_record() {
+    std::unique_ptr<_dbase_record> rec(new (std::nothrow) _dbase_record);
+    if (rec == nullptr) return nullptr;
+    if (dataBase->getCount() > 0) {
+        *rec = *dataBase->record(focused);
+    } else {
+        rec->pack_version = defaultPackVersion;
+        rec->created = rec->modified = now();
+    }
+    rec->version = defaultRadioVersion;
+    return rec;
+}
+
+ushort DBEditor::new_record() {
+    std::unique_ptr<_temp_new_record> temp(new (std::nothrow) _temp_new_record);
+    if (temp == nullptr) {
+        tell("\003 Insufficent memory available");
+        return 0;
+    }
+    ushort answer = cmCancel;
+    do {
+        if (runRecordDialog(*temp) == cmCancel) break;
+        answer = add_new_record(temp.get());
+    } while (answer == cmYes);
+    return answer == cmOK;
+}
+
+ushort DBEditor::add_new_record(_temp_new_record* temp) {
+    if (diskFree() <= minDiskFreeForRecord) {
+        tell(
+            "\003Insufficent disk space\n\003*** RECORD LOST ***\n\003Exit and back-up before "
+            "deleting");
+        return cmCancel;
+    }
+    if (!hasName(temp->client)) {
+        tell("\003Record must have a name");
+        return cmYes;
+    }
+    _dbase_record rec;
+    std::memcpy(rec.client, temp->client, sizeof rec.client);
+    rec.serial_no = temp->serial_no;
+    rec.selcall_id = temp->selcall_id;
+    rec.pack_version = temp->pack_version;
+    rec.version = temp->version;
+    rec.created = rec.modified = now();
+    int index = 0;
+    const ushort added = dataBase->add_record(rec, index, messageBoxDecider());
+    if (added == cmYes) return cmYes;
+    if (added != cmOK) return cmCancel;
+    const NewPackResult made = create_new_pack_file(get_e2rom_filename(fileName, rec),
+                                                    rec.pack_version, temp->default_pack);
+    if (!made.result.ok()) {
+        dataBase->atFree(index);
+        setRange(dataBase->getCount());
+        messageBox(pack_file_message(made.result), mfError | mfOKButton);
+        // Another file has the name: the user may give another serial number.
+        return made.exists ? cmYes : cmCancel;
+    }
+    setRange(dataBase->getCount());
+    focusRecord(index);
+    _dbase_record& fresh = *dataBase->record(index);
+    fresh.created = fresh.modified = now();
+    return cmOK;
+}
+
+ushort DBEditor::copy_record() {
+    if (dataBase->getCount() == 0) {
+        tell("\003 Cannot COPY if no records\n\003 Use NEW to create a record");
+        return 0;
+    }
+    std::unique_ptr<_dbase_record> copy = blank_record();
+    if (copy == nullptr) {
+        tell("\003 Insufficent memory available");
+        return 0;
+    }
+    const _dbase_record source = *dataBase->record(focused);
+    if (get_e2rom_filename(fileName, source).empty()) {
+        messageBox(pack_unavailable_message(source), mfError | mfOKButton);
+        return 0;
+    }
+    for (;;) {
+        if (runRecordDialog(rdCopyRecord, *copy) == cmCancel || !check_changed(*copy, source))
+            return 0;
+        if (!hasName(copy->client)) {
+            tell("\003Record must have a name");
+            continue;
+        }
+        int index = 0;
+        const ushort added = dataBase->add_record(*copy, index, messageBoxDecider());
+        if (added == cmYes) continue;
+        if (added != cmOK) return 0;
+        if (!copy_e2rom_file(fileName, source, *copy, messageBoxDecider())) {
+            dataBase->atFree(index);
+            setRange(dataBase->getCount());
+            continue;
+        }
+        setRange(dataBase->getCount());
+        focusRecord(index);
+        _dbase_record& made = *dataBase->record(index);
+        made.created = made.modified = now();
+        return 1;
+    }
+}
+
+ushort DBEditor::edit_record() {
+    if (dataBase->getCount() == 0) {
+        tell("\003 Cannot EDIT if no records\n\003 Use NEW to create a record");
+        return 0;
+    }
+    std::unique_ptr<_dbase_record> edited = blank_record();
+    if (edited == nullptr) {
+        tell("\003 Insufficent memory available");
+        return 0;
+    }
+    const ccIndex oldIndex = focused;
+    const _dbase_record stored = *dataBase->record(oldIndex);
+    // The radio's own version byte, from its last Receive, stays with the record.
+    edited->version = stored.version;
+    for (;;) {
+        if (runRecordDialog(rdEditRecord, *edited) == cmCancel || !check_changed(*edited, stored))
+            return 0;
+        if (!hasName(edited->client)) {
+            tell("\003Record must have a name");
+            continue;
+        }
+        // Out of the database only while the checks run, so that its own name and serial
+        // number do not block them; it comes back unless the edit succeeds.
+        RecordOut out(*dataBase, oldIndex);
+        int index = 0;
+        const ushort added = dataBase->add_record(*edited, index, messageBoxDecider());
+        if (added == cmYes) continue;
+        if (added != cmOK) return 0;
+        if (!rename_e2rom_file(fileName, stored, *edited, messageBoxDecider())) {
+            dataBase->atFree(index);
+            continue;
+        }
+        out.drop();
+        dataBase->record(index)->modified = now();
+        focusRecord(index);
+        return 1;
+    }
+}
+
+ushort DBEditor::delete_record() {
+    if (dataBase->getCount() == 0) {
+        tell("\003 No more records to DELETE");
+        return 0;
+    }
+    if (messageBox("\003*** DELETE ***\n\003ALL information will be lost !!!\n\003Are you sure you "
+                   "want to delete ?",
+                   mfWarning | mfYesNoCancel) != cmYes)
+        return 0;
+    const ccIndex index = focused;
+    std::unique_ptr<_dbase_record> rec(dataBase->record(index));
+    dataBase->atRemove(index);
+    setRange(dataBase->getCount());
+    delete_e2rom_file(fileName, *dataBase, *rec, messageBoxDecider());
+    return 1;
+}

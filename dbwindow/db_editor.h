@@ -1,0 +1,103 @@
+// DBEditor: the client list of the database window and the record commands New, Edit, Copy
+// and Delete on its focused record. Each record owns a pack file, kept in step with it (see
+// database/record_files.h). After every command that reaches it the editor runs a save pass,
+// which writes the database file when something changed, so the file on disk always holds the
+// last change; there is no save command.
+//
+// Refreshes are coalesced as in MListEdit, with the editor's own lock count: a command holds
+// the lock while it runs (its dialogs and boxes included), and the indicator, the list, the
+// command states and the save pass follow once, when the lock ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "database/database.h"
+#include "editors/list_edit.h"
+
+class DBIndicator;
+class TScrollBar;
+
+// The message kinds of DBDialog.
+constexpr ushort dbdWriteError = 2;  // the database file could not be written
+constexpr ushort dbdOutOfDate = 3;   // leaving with changes that are not in the file: Yes / No
+
+// Tells the database window's messages about the file `name`; the answer of the box.
+ushort DBDialog(ushort kind, const std::string& name);
+
+class DBEditor : public MListEdit {
+  public:
+    // Shows `aDataBase` (not owned), stored in the file `aFileName`; the first refresh and
+    // save pass run at once.
+    DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
+             DataBase* aDataBase, const std::string& aFileName);
+
+    // MListEdit's shut-down, then the record commands it does not give up are disabled too.
+    void shutDown() override;
+    // Takes the new bounds and refreshes the indicator.
+    void changeBounds(const TRect& bounds) override;
+    // The list transfers no dialog data.
+    ushort dataSize() override { return 0; }
+    void handleEvent(TEvent& event) override;
+    const TPalette& getPalette() const override;
+    // Shows the scroll bar and the indicator only while active.
+    void setState(ushort aState, Boolean enable) override;
+    void getText(char* dest, int item, int maxLen) override;
+
+    void update(uchar flags) override;
+    void lock() override;
+    void unlock() override;
+    // Refreshes what is pending, then runs the save pass.
+    void doUpdate() override;
+    // With records: Delete, Edit, Copy and the four pack commands enabled; without, disabled.
+    // New is always enabled. Only while active (setCmdState).
+    void updateCommands() override;
+
+    // Focuses the record at `index` and refreshes the indicator (not the framework's
+    // focusItem, which the list viewer calls for every move).
+    void focusRecord(ccIndex index);
+
+    // The record commands: 1 when the database changed.
+    ushort new_record();
+    ushort copy_record();
+    ushort edit_record();
+    ushort delete_record();
+    // Adds the record typed into the New dialog and makes its pack file: cmOK, cmYes (let the
+    // user edit again, with the values typed) or cmCancel.
+    ushort add_new_record(_temp_new_record* temp);
+    // A record for the Edit and Copy dialogs: a copy of the focused record, or a blank one in
+    // an empty database, with the radio version byte of a new record. Null when memory is
+    // short.
+    std::unique_ptr<_dbase_record> blank_record();
+
+    // Writes the database file if it has unsaved changes; true when it was written. A failure
+    // is told once for a run of failures, until a save succeeds again.
+    Boolean save_db();
+    // Whether the program may end: true when the file holds every change, or the user, told
+    // that it does not, chooses to leave anyway.
+    Boolean mayQuit();
+
+    ushort unsaved = 0;
+    uchar pendingUpdate = 0;
+    DataBase* dataBase;
+    TScrollBar* scrollBar;
+    DBIndicator* indicator;
+    std::string fileName;
+    uchar lockCount = 0;
+
+    // Free bytes for new records; below or at 50000 a new record is refused. Tests give their
+    // own.
+    std::function<unsigned long()> diskFree;
+
+  private:
+    void changed() {
+        unsaved = 1;
+        pendingUpdate |= 1;
+    }
+
+    // A failed save is not retried on every move through the list (each retry would wait on
+    // the file), only after the next command.
+    bool saveFailed_ = false;
+    bool retrySave_ = false;
+};

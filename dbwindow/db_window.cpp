@@ -1,0 +1,33 @@
+#include "dbwindow/db_window.h"
+
+#include "dbwindow/db_editor.h"
+#include "dbwindow/db_indicator.h"
+#include "dbwindow/db_list_line.h"
+#include "help/help_contexts.h"
+#include "tv/scroll_bar.h"
+#include "tv/static_text.h"
+
+DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase)
+    : TWindow(bounds, fileName, wnNoNumber) {
+    flags = wfMove;
+    helpCtx = hcDBWindow;
+    const int w = size.x;
+    const int h = size.y;
+
+    indicator = new DBIndicator(TRect(4, h - 1, 14, h));
+    insert(indicator);
+    auto* header = new TStaticText(TRect(3, 1, w - 1, 2), db_column_header());
+    header->growMode = gfGrowHiX;
+    insert(header);
+    auto* bar = new TScrollBar(TRect(w - 1, 2, w, h - 1));
+    bar->growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
+    bar->hide();
+    insert(bar);
+    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName);
+    insert(editor);
+}
+
+Boolean DBWindow::valid(ushort command) {
+    if (command == cmQuit && editor != nullptr && !editor->mayQuit()) return False;
+    return TWindow::valid(command);
+}

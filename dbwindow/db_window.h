@@ -1,0 +1,27 @@
+// DBWindow: the program's main working view, the list of client records over the whole
+// desktop with the position of the focused record on its bottom frame line. It can be moved
+// but not resized, zoomed or closed, and it follows the terminal's size. The application
+// makes it once, when a database has been opened or created, and it stays until the end.
+#pragma once
+
+#include <string>
+
+#include "tv/window.h"
+
+class DataBase;
+class DBEditor;
+class DBIndicator;
+
+class DBWindow : public TWindow {
+  public:
+    // Titled with the database's file name; shows and edits `dataBase`, which stays the
+    // caller's, and writes it to `fileName` after every change.
+    DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase);
+
+    // For cmQuit: false when the database file misses changes and the user, told so, chooses
+    // to stay.
+    Boolean valid(ushort command) override;
+
+    DBIndicator* indicator = nullptr;
+    DBEditor* editor = nullptr;
+};
