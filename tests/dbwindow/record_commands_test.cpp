@@ -1,0 +1,361 @@
+// The record commands of the database window: New, Edit, Copy and Delete, each with the pack
+// file that goes with the record and the database file on disk right after the change.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "db_window_fixture.h"
+#include "pack/pack_file.h"
+#include "pack/version_a.h"
+#include "radcomm/commands.h"
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr std::int32_t kLongAgo = 763000000;
+
+std::int32_t now() {
+    return static_cast<std::int32_t>(std::time(nullptr));
+}
+
+std::size_t entries(const ScratchDir& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
+}
+
+// The numbers of channels and labels of the pack in `file`; -1 when it does not load.
+std::pair<int, int> channelsAndLabels(const std::string& file) {
+    PackLoadResult loaded = load_e2rom_file(file.c_str());
+    const auto* pack = dynamic_cast<const version_A*>(loaded.pack.get());
+    if (pack == nullptr) return {-1, -1};
+    return {pack->channels->getCount(), pack->labels->getCount()};
+}
+
+using RecordCommandsTest = DBWindowTest;
+
+// ---------------------------------------------------------------- New
+
+TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
+    start();
+    struct Case {
+        const char* client;
+        int downs;  // moves in the Default Packs buttons
+        const char* defaultPack;
+    } cases[] = {{"Empty", 0, nullptr},
+                 {"ITU", 1, "P01.D1"},
+                 {"AustMarine", 2, "P02.D1"},
+                 {"Land", 3, "P03.D1"}};
+    std::uint32_t serial = 10;
+    for (const Case& c : cases) {
+        const std::int32_t before = now();
+        ui.key(kbF2);
+        ASSERT_TRUE(shows("New Record"));
+        std::vector<ushort> keys{kbTab};
+        keys.insert(keys.end(), c.downs, kbDown);
+        fill(c.client, std::to_string(++serial), "34", keys);
+        EXPECT_FALSE(shows("New Record"));
+        const std::string pack = packFile(serial);
+        EXPECT_EQ(channelsAndLabels(pack),
+                  c.defaultPack == nullptr
+                      ? std::pair(0, 1)
+                      : channelsAndLabels(std::string(RADPACK_BUILD_DATADIR) + "/" + c.defaultPack))
+            << c.client;
+        // The new record is focused and the file holds it already.
+        const _dbase_record& rec = *db.record(editor()->focused);
+        EXPECT_STREQ(rec.client, c.client);
+        EXPECT_EQ(rec.serial_no, serial);
+        EXPECT_EQ(rec.selcall_id, 34);
+        EXPECT_EQ(rec.pack_version, '1');
+        EXPECT_EQ(rec.version, 0x50);
+        EXPECT_GE(rec.created, before);
+        EXPECT_EQ(rec.modified, rec.created);
+        EXPECT_EQ(onDisk(), inMemory());
+    }
+    EXPECT_THAT(names(), ElementsAre("AustMarine", "Empty", "ITU", "Land"));
+    EXPECT_THAT(ui.row(23), HasSubstr(" 4:4 "));
+}
+
+TEST_F(RecordCommandsTest, NewAsksAgainForANameAndForAUniqueSerial) {
+    add("Smith", 12, 34);
+    start();
+    MessageScript boxes({cmOK, cmOK});
+    ui.key(kbF2);
+    fill("", "20", "5");
+    ASSERT_TRUE(shows("New Record"));  // the dialog again
+    fill("Brown", "12", "5");
+    ASSERT_TRUE(shows("New Record"));
+    EXPECT_TRUE(shows("Brown"));  // with what was typed
+    ui.key(kbEsc);
+    EXPECT_THAT(boxes.texts(),
+                ElementsAre("Record must have a name", " Serial number must be unique !"));
+    EXPECT_THAT(names(), ElementsAre("Smith"));
+    EXPECT_EQ(entries(dir), 2u);  // the database and Smith's pack
+}
+
+TEST_F(RecordCommandsTest, RecordAlreadyExistsYesEditsAgainNoGivesUp) {
+    add("Smith", 12, 34);
+    start();
+    for (ushort answer : {cmYes, cmNo}) {
+        MessageScript boxes({answer});
+        ui.key(kbF2);
+        fill("Smith", "13", "34");
+        EXPECT_THAT(boxes.texts(), ElementsAre(" Record already exists !\nEdit record again ?"));
+        EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
+        EXPECT_EQ(shows("New Record"), answer == cmYes);
+        if (answer == cmYes) {
+            EXPECT_TRUE(shows("13"));
+            ui.key(kbEsc);
+        }
+    }
+    EXPECT_THAT(names(), ElementsAre("Smith"));
+    EXPECT_FALSE(fs::exists(packFile(13)));
+    EXPECT_THAT(progress.shown, IsEmpty());
+}
+
+TEST_F(RecordCommandsTest, NewNeedsMoreThan50000FreeBytes) {
+    start();
+    MessageScript boxes({cmOK});
+    freeBytes = 50000;
+    ui.key(kbF2);
+    fill("Smith", "12", "34");
+    EXPECT_THAT(
+        boxes.texts(),
+        ElementsAre(
+            "Insufficent disk space\n*** RECORD LOST ***\nExit and back-up before deleting"));
+    EXPECT_FALSE(shows("New Record"));
+    EXPECT_EQ(db.getCount(), 0);
+    EXPECT_FALSE(fs::exists(packFile(12)));
+
+    freeBytes = 50001;
+    ui.key(kbF2);
+    fill("Smith", "12", "34");
+    EXPECT_EQ(db.getCount(), 1);
+    EXPECT_TRUE(fs::exists(packFile(12)));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(RecordCommandsTest, NewNeverReplacesAPackFileOfThatName) {
+    start();
+    writeFile(packFile(12), "another database's client");
+    MessageScript boxes({cmOK});
+    ui.key(kbF2);
+    fill("Smith", "12", "34");
+    EXPECT_THAT(boxes.texts(),
+                ElementsAre("Unable to create Radio Pack\n" + packFile(12) + "\nFile exists"));
+    EXPECT_TRUE(shows("New Record"));  // back, with the values typed
+    EXPECT_TRUE(shows("Smith"));
+    ui.key(kbTab);
+    ui.text("13");
+    ui.key(kbEnter);
+    EXPECT_EQ(fileText(packFile(12)), "another database's client");
+    EXPECT_TRUE(fs::exists(packFile(13)));
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(db.record(0)->serial_no, 13u);
+    EXPECT_EQ(entries(dir), 3u);  // no temporary file left
+}
+
+// ---------------------------------------------------------------- Edit
+
+TEST_F(RecordCommandsTest, EditingTheNameKeepsThePackFileAndTheRadiosVersionByte) {
+    add("Smith", 12, 34);
+    db.record(0)->version = 0x53;  // from the radio's last Receive
+    start();
+    const std::int32_t before = now();
+    ui.key(UiHarness::keyCodeOf(' '));
+    ASSERT_TRUE(shows("Edit Record"));
+    ui.text("Smithers");
+    ui.key(kbEnter);
+    EXPECT_EQ(fields(*db.record(0)),
+              RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, db.record(0)->modified));
+    EXPECT_GE(db.record(0)->modified, before);
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(fileText(packFile(12)), "pack 12");
+    EXPECT_THAT(progress.shown, ElementsAre("Updating Records..."));
+}
+
+TEST_F(RecordCommandsTest, EditingTheSerialNumberMovesThePackFile) {
+    add("Smith", 12, 34);
+    add("Jones", 7, 1);
+    start();
+    ui.key(kbDown);
+    ui.command(cmEditRecord);
+    fill("Smith", "99", "34");
+    EXPECT_FALSE(fs::exists(packFile(12)));
+    EXPECT_EQ(fileText(packFile(99)), "pack 12");
+    EXPECT_EQ(db.record(1)->serial_no, 99u);
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_THAT(ui.row(23), HasSubstr(" 2:2 "));
+}
+
+TEST_F(RecordCommandsTest, AnEditWhosePackNameIsTakenComesBackAndChangesNothing) {
+    add("Smith", 12, 34);
+    writeFile(packFile(99), "another database's client");
+    start();
+    const auto bytes = fileBytes(dbFile);
+    MessageScript boxes({cmOK});
+    ui.command(cmEditRecord);
+    fill("Smith", "99", "34");
+    EXPECT_THAT(boxes.texts(),
+                ElementsAre("RENAME: Cannot change radio pack file\nFrom: " + packFile(12) +
+                            "\nTo: " + packFile(99) + "\nFile exists"));
+    EXPECT_TRUE(shows("Edit Record"));
+    EXPECT_TRUE(shows("99"));
+    ui.key(kbEsc);
+    EXPECT_EQ(fields(*db.record(0)), RecordFields("Smith", 12, 34, '1', 0x50, kLongAgo, kLongAgo));
+    EXPECT_EQ(db.getCount(), 1);
+    EXPECT_EQ(fileText(packFile(12)), "pack 12");
+    EXPECT_EQ(fileText(packFile(99)), "another database's client");
+    EXPECT_EQ(fileBytes(dbFile), bytes);
+}
+
+TEST_F(RecordCommandsTest, AnEditThatChangesNothingDoesNotSave) {
+    add("Smith", 12, 34);
+    start();
+    const auto bytes = fileBytes(dbFile);
+    const auto written = fs::last_write_time(dbFile);
+    ui.command(cmEditRecord);
+    ui.key(kbEnter);
+    EXPECT_FALSE(shows("Edit Record"));
+    EXPECT_EQ(fileBytes(dbFile), bytes);
+    EXPECT_EQ(fs::last_write_time(dbFile), written);
+    EXPECT_THAT(progress.shown, IsEmpty());
+    EXPECT_EQ(db.record(0)->modified, kLongAgo);
+}
+
+TEST_F(RecordCommandsTest, EditRefusesAnEmptyNameAndAnswersNoToAnExistingRecord) {
+    add("Smith", 12, 34);
+    add("Jones", 7, 1);
+    start();
+    MessageScript boxes({cmOK, cmNo});
+    ui.command(cmEditRecord);  // Jones
+    fill("", "7", "1");
+    ASSERT_TRUE(shows("Edit Record"));
+    fill("Smith", "7", "34");
+    EXPECT_FALSE(shows("Edit Record"));
+    EXPECT_THAT(boxes.texts(), ElementsAre("Record must have a name",
+                                           " Record already exists !\nEdit record again ?"));
+    EXPECT_THAT(names(), ElementsAre("Jones", "Smith"));
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_THAT(progress.shown, IsEmpty());
+}
+
+// ---------------------------------------------------------------- Copy
+
+TEST_F(RecordCommandsTest, CopyNeedsANewSerialAndCopiesThePack) {
+    add("Smith", 12, 34);
+    db.record(0)->version = 0x53;
+    start();
+    MessageScript boxes({cmOK});
+    ui.key(kbIns);
+    ASSERT_TRUE(shows("Copy Record"));
+    fill("Smith", "12", "35");
+    EXPECT_THAT(boxes.texts(), ElementsAre(" Serial number must be unique !"));
+    ASSERT_TRUE(shows("Copy Record"));
+    ui.key(kbTab);
+    ui.text("13");
+    ui.key(kbEnter);
+    ASSERT_EQ(db.getCount(), 2);
+    const _dbase_record& copy = *db.record(editor()->focused);
+    EXPECT_EQ(copy.serial_no, 13u);
+    EXPECT_EQ(copy.selcall_id, 35);
+    EXPECT_EQ(copy.version, 0x50);
+    EXPECT_EQ(copy.pack_version, '1');
+    EXPECT_GT(copy.created, kLongAgo);
+    EXPECT_EQ(db.record(0)->version, 0x53);  // the source keeps its own
+    EXPECT_EQ(fileText(packFile(13)), "pack 12");
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+TEST_F(RecordCommandsTest, ACopyLikeItsSourceIsNoCopy) {
+    add("Smith", 12, 34);
+    start();
+    ui.key(kbIns);
+    ui.key(kbEnter);
+    EXPECT_FALSE(shows("Copy Record"));
+    EXPECT_EQ(db.getCount(), 1);
+    EXPECT_THAT(progress.shown, IsEmpty());
+}
+
+TEST_F(RecordCommandsTest, CopyOntoAnExistingPackFileComesBackAndAddsNothing) {
+    add("Smith", 12, 34);
+    writeFile(packFile(13), "another database's client");
+    start();
+    MessageScript boxes({cmOK, cmOK});
+    ui.key(kbIns);
+    fill("Smythe", "13", "34");
+    EXPECT_THAT(boxes.texts(), ElementsAre(" COPY: Cannot open for write \n Radio pack file \n" +
+                                           packFile(13) + "\nFile exists"));
+    EXPECT_TRUE(shows("Copy Record"));
+    fill("", "14", "34");
+    EXPECT_EQ(boxes.texts().back(), "Record must have a name");
+    ui.key(kbEsc);
+    EXPECT_EQ(db.getCount(), 1);
+    EXPECT_EQ(fileText(packFile(13)), "another database's client");
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+// ---------------------------------------------------------------- Delete
+
+TEST_F(RecordCommandsTest, DeleteAsksAndTakesThePackFileWithTheRecord) {
+    add("Smith", 12, 34);
+    add("Jones", 7, 1);
+    start();
+    MessageScript boxes({cmNo, cmCancel, cmYes});
+    for (int i = 0; i < 3; ++i)
+        ui.key(kbDel);
+    EXPECT_EQ(
+        boxes.texts()[0],
+        "*** DELETE ***\nALL information will be lost !!!\nAre you sure you want to delete ?");
+    EXPECT_EQ(boxes.shown[0].options, mfWarning | mfYesButton | mfNoButton | mfCancelButton);
+    EXPECT_EQ(boxes.shown.size(), 3u);
+    EXPECT_THAT(names(), ElementsAre("Smith"));
+    EXPECT_FALSE(fs::exists(packFile(7)));
+    EXPECT_TRUE(fs::exists(packFile(12)));
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_THAT(progress.shown, ElementsAre("Removing Radio Pack...", "Updating Records..."));
+    EXPECT_THAT(ui.row(23), HasSubstr(" 1:1 "));
+}
+
+TEST_F(RecordCommandsTest, DeleteSparesAPackFileThatAnotherRecordNames) {
+    add("Smith", 12, 34);
+    // A duplicate serial number, as only a file made elsewhere can hold.
+    db.atInsert(0, newRecord("Adams", 12, 1));
+    start();
+    MessageScript boxes({cmYes});
+    ui.key(kbDel);
+    EXPECT_THAT(names(), ElementsAre("Smith"));
+    EXPECT_EQ(fileText(packFile(12)), "pack 12");
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// ---------------------------------------------------------------- a damaged pack version
+
+TEST_F(RecordCommandsTest, ARecordWithADamagedPackVersionTouchesNoFile) {
+    add("Smith", 12, 34);
+    db.record(0)->pack_version = '/';  // would name "V/00012.E2M"
+    fs::create_directory(dir.file("V"));
+    writeFile(dir.file("V/00012.E2M"), "not a pack of ours");
+    writeFile(dir.file("V/00099.E2M"), "nor this");
+    start();
+    MessageScript boxes({cmOK, cmYes});
+    ui.key(kbIns);  // refused at once
+    EXPECT_FALSE(shows("Copy Record"));
+    ui.command(cmEditRecord);
+    fill("Smith", "99", "34");  // the serial changes, no file moves
+    EXPECT_EQ(db.record(0)->serial_no, 99u);
+    ui.key(kbDel);
+    EXPECT_EQ(db.getCount(), 0);
+    EXPECT_EQ(boxes.texts()[0], " Radio pack unavailable\nSmith\nPack version 47 is damaged");
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(fileText(dir.file("V/00012.E2M")), "not a pack of ours");
+    EXPECT_EQ(fileText(dir.file("V/00099.E2M")), "nor this");
+    EXPECT_EQ(fileText(packFile(12)), "pack 12");
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+}  // namespace
