@@ -49,6 +49,8 @@ class ProgressNotes : public ProgressDisplay {
 class DBWindowTest : public ::testing::Test {
   protected:
     void TearDown() override {
+        // A test that ends with changes missing from the file leaves anyway.
+        MessageScript leave({cmYes});
         if (ui.running()) ui.command(cmQuit);
         ui.finish();
         app.reset();
