@@ -74,13 +74,25 @@ void DataBase::setSortKey(DBSortKey key) {
 
 void DataBase::writeItem(void* item, opstream& os) {
     const auto& rec = *static_cast<const _dbase_record*>(item);
-    os.writeString(std::string(rec.client, strnlen(rec.client, sizeof rec.client - 1)));
-    os.writeLong(rec.serial_no);
-    os.writeWord(rec.selcall_id);
-    os.writeWord(static_cast<ushort>(rec.pack_version));
-    os.writeByte(rec.version);
-    os.writeLong(static_cast<std::uint32_t>(rec.created));
-    os.writeLong(static_cast<std::uint32_t>(rec.modified));
+    // One block per record: the save after every change writes up to 16380 of them, and one
+    // call per field would cost more than the disk.
+    std::uint8_t bytes[1 + sizeof rec.client + 15];
+    std::size_t n = 0;
+    auto put = [&](std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[n++] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    const std::size_t len = strnlen(rec.client, sizeof rec.client - 1);
+    bytes[n++] = static_cast<std::uint8_t>(len);
+    std::memcpy(bytes + n, rec.client, len);
+    n += len;
+    put(rec.serial_no, 4);
+    put(rec.selcall_id, 2);
+    put(static_cast<ushort>(rec.pack_version), 2);
+    put(rec.version, 1);
+    put(static_cast<std::uint32_t>(rec.created), 4);
+    put(static_cast<std::uint32_t>(rec.modified), 4);
+    os.writeBytes(bytes, n);
 }
 
 void* DataBase::readItem(ipstream& is) {
