@@ -5,7 +5,10 @@
 
 #include "db_window_fixture.h"
 #include "dbwindow/db_indicator.h"
+#include "dbwindow/db_list_line.h"
+#include "dbwindow/record_dialog.h"
 #include "radcomm/commands.h"
+#include "tv/dialog.h"
 #include "tv/menu_bar.h"
 #include "tv/scroll_bar.h"
 
@@ -52,6 +55,8 @@ TEST_F(DBWindowTest, ShowsOneLinePerRecordUnderTheHeaderWithTheSeparatorsInLine)
               "║ Smith                          │     12 │    0034 │  1/01/00 │  "
               "7/03/94      ■");
     EXPECT_EQ(separators(ui.row(2)), separators(ui.row(4)));
+    EXPECT_EQ(db_list_line(*db.record(0)).size(), 71u);
+    EXPECT_EQ(db_column_header().size(), 70u);
     EXPECT_THAT(ui.row(23), HasSubstr("╚═══ 1:2 ═══"));
     EXPECT_THAT(ui.row(24), HasSubstr("F2 New Pack  F3 Customize  F9 Exit  F10 Menu"));
 }
@@ -135,6 +140,21 @@ TEST_F(DBWindowTest, WithoutRecordsEditCopyAndDeleteSayThereAreNone) {
     EXPECT_TRUE(shows("New Record"));
     ui.key(kbEsc);
     EXPECT_THAT(progress.shown, IsEmpty());
+}
+
+TEST_F(DBWindowTest, TheRecordDialogKnowsThreeKinds) {
+    start();
+    MessageScript boxes({cmOK});
+    EXPECT_EQ(Record_Dialog('A'), nullptr);
+    EXPECT_THAT(boxes.texts(), ElementsAre("Invalid Dialog Type 0041\nDB Record Dialog"));
+    EXPECT_EQ(boxes.shown[0].options, mfInformation | mfOKButton);
+    for (ushort kind : {rdNewRecord, rdEditRecord, rdCopyRecord}) {
+        TDialog* d = Record_Dialog(kind);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->dataSize(),
+                  kind == rdNewRecord ? sizeof(NewRecordDialogData) : sizeof(RecordDialogData));
+        destroy(d);
+    }
 }
 
 TEST_F(DBWindowTest, ThePackCommandsGoOnToTheApplication) {
