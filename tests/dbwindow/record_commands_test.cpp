@@ -38,6 +38,9 @@ std::pair<int, int> channelsAndLabels(const std::string& file) {
 
 using RecordCommandsTest = DBWindowTest;
 
+// The record is packed: its fields are compared as values (unary +), since the test macros bind
+// their arguments to references.
+
 // ---------------------------------------------------------------- New
 
 TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
@@ -68,12 +71,12 @@ TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
         // The new record is focused and the file holds it already.
         const _dbase_record& rec = *db.record(editor()->focused);
         EXPECT_STREQ(rec.client, c.client);
-        EXPECT_EQ(rec.serial_no, serial);
-        EXPECT_EQ(rec.selcall_id, 34);
-        EXPECT_EQ(rec.pack_version, '1');
-        EXPECT_EQ(rec.version, 0x50);
-        EXPECT_GE(rec.created, before);
-        EXPECT_EQ(rec.modified, rec.created);
+        EXPECT_EQ(+rec.serial_no, serial);
+        EXPECT_EQ(+rec.selcall_id, 34);
+        EXPECT_EQ(+rec.pack_version, '1');
+        EXPECT_EQ(+rec.version, 0x50);
+        EXPECT_GE(+rec.created, before);
+        EXPECT_EQ(+rec.modified, +rec.created);
         EXPECT_EQ(onDisk(), inMemory());
     }
     EXPECT_THAT(names(), ElementsAre("AustMarine", "Empty", "ITU", "Land"));
@@ -155,7 +158,7 @@ TEST_F(RecordCommandsTest, NewNeverReplacesAPackFileOfThatName) {
     EXPECT_EQ(fileText(packFile(12)), "another database's client");
     EXPECT_TRUE(fs::exists(packFile(13)));
     EXPECT_EQ(onDisk(), inMemory());
-    EXPECT_EQ(db.record(0)->serial_no, 13u);
+    EXPECT_EQ(+db.record(0)->serial_no, 13u);
     EXPECT_EQ(entries(dir), 3u);  // no temporary file left
 }
 
@@ -171,8 +174,8 @@ TEST_F(RecordCommandsTest, EditingTheNameKeepsThePackFileAndTheRadiosVersionByte
     ui.text("Smithers");
     ui.key(kbEnter);
     EXPECT_EQ(fields(*db.record(0)),
-              RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, db.record(0)->modified));
-    EXPECT_GE(db.record(0)->modified, before);
+              RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, +db.record(0)->modified));
+    EXPECT_GE(+db.record(0)->modified, before);
     EXPECT_EQ(onDisk(), inMemory());
     EXPECT_EQ(fileText(packFile(12)), "pack 12");
     EXPECT_THAT(progress.shown, ElementsAre("Updating Records..."));
@@ -187,7 +190,7 @@ TEST_F(RecordCommandsTest, EditingTheSerialNumberMovesThePackFile) {
     fill("Smith", "99", "34");
     EXPECT_FALSE(fs::exists(packFile(12)));
     EXPECT_EQ(fileText(packFile(99)), "pack 12");
-    EXPECT_EQ(db.record(1)->serial_no, 99u);
+    EXPECT_EQ(+db.record(1)->serial_no, 99u);
     EXPECT_EQ(onDisk(), inMemory());
     EXPECT_THAT(ui.row(23), HasSubstr(" 2:2 "));
 }
@@ -224,7 +227,7 @@ TEST_F(RecordCommandsTest, AnEditThatChangesNothingDoesNotSave) {
     EXPECT_EQ(fileBytes(dbFile), bytes);
     EXPECT_EQ(fs::last_write_time(dbFile), written);
     EXPECT_THAT(progress.shown, IsEmpty());
-    EXPECT_EQ(db.record(0)->modified, kLongAgo);
+    EXPECT_EQ(+db.record(0)->modified, kLongAgo);
 }
 
 TEST_F(RecordCommandsTest, EditRefusesAnEmptyNameAndAnswersNoToAnExistingRecord) {
@@ -261,12 +264,12 @@ TEST_F(RecordCommandsTest, CopyNeedsANewSerialAndCopiesThePack) {
     ui.key(kbEnter);
     ASSERT_EQ(db.getCount(), 2);
     const _dbase_record& copy = *db.record(editor()->focused);
-    EXPECT_EQ(copy.serial_no, 13u);
-    EXPECT_EQ(copy.selcall_id, 35);
-    EXPECT_EQ(copy.version, 0x50);
-    EXPECT_EQ(copy.pack_version, '1');
-    EXPECT_GT(copy.created, kLongAgo);
-    EXPECT_EQ(db.record(0)->version, 0x53);  // the source keeps its own
+    EXPECT_EQ(+copy.serial_no, 13u);
+    EXPECT_EQ(+copy.selcall_id, 35);
+    EXPECT_EQ(+copy.version, 0x50);
+    EXPECT_EQ(+copy.pack_version, '1');
+    EXPECT_GT(+copy.created, kLongAgo);
+    EXPECT_EQ(+db.record(0)->version, 0x53);  // the source keeps its own
     EXPECT_EQ(fileText(packFile(13)), "pack 12");
     EXPECT_EQ(onDisk(), inMemory());
 }
@@ -347,7 +350,7 @@ TEST_F(RecordCommandsTest, ARecordWithADamagedPackVersionTouchesNoFile) {
     EXPECT_FALSE(shows("Copy Record"));
     ui.command(cmEditRecord);
     fill("Smith", "99", "34");  // the serial changes, no file moves
-    EXPECT_EQ(db.record(0)->serial_no, 99u);
+    EXPECT_EQ(+db.record(0)->serial_no, 99u);
     ui.key(kbDel);
     EXPECT_EQ(db.getCount(), 0);
     EXPECT_EQ(boxes.texts()[0], " Radio pack unavailable\nSmith\nPack version 47 is damaged");
