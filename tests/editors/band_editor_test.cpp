@@ -27,10 +27,8 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Not;
 
 using Band = std::pair<ulong32, ulong32>;
 
@@ -60,6 +58,21 @@ std::string textOf(Box b) {
             return " Insert not allowed.\n Only VA_MAX_BANDS TX bands available !";
     }
     return {};
+}
+
+ushort optionsOf(Box b) {
+    switch (b) {
+        case Equal:
+            return mfWarning | mfYesButton | mfNoButton;
+        case Swap:
+            return mfInformation | mfOKButton;
+        case Merge:
+            return mfError | mfYesButton | mfNoButton | mfCancelButton;
+        case Refused:
+        case Full:
+            return mfError | mfOKButton;
+    }
+    return 0;
 }
 
 std::vector<Band> bandsOf(const VATXBands_List& list) {
@@ -196,6 +209,8 @@ TEST_P(BandEdits, TheBandRulesAskFromTheDialog) {
     for (Box b : c.boxes)
         boxes.push_back(textOf(b));
     EXPECT_EQ(script.texts(), boxes);
+    for (std::size_t i = 0; i < c.boxes.size() && i < script.shown.size(); ++i)
+        EXPECT_EQ(script.shown[i].options, optionsOf(c.boxes[i])) << "box " << i + 1;
     EXPECT_EQ(bandsOf(*pack.txbands), c.after);
     EXPECT_EQ(pack.txbands->changed, c.changed);
     EXPECT_EQ(dialog->editor->range, pack.txbands->getCount());
@@ -371,7 +386,7 @@ TEST_F(BandEditorTest, TheThirteenthBandIsRefusedWithoutADialog) {
     open();
     ui.key(kbIns);
     EXPECT_THAT(script.texts(), ElementsAre(textOf(Full)));
-    EXPECT_EQ(script.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(script.shown[0].options, optionsOf(Full));
     EXPECT_EQ(TView::TheTopView, dialog);
     EXPECT_EQ(bandsOf(*pack.txbands), twelve);
     EXPECT_EQ(pack.txbands->changed, 0);
