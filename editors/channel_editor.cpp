@@ -5,6 +5,7 @@
 
 #include "editors/channel_fields.h"
 #include "editors/db_indicator.h"
+#include "editors/edit_lock.h"
 #include "editors/label_editor.h"
 #include "help/help_contexts.h"
 #include "pack/va_limits.h"
@@ -81,30 +82,31 @@ void VAChan_Editor::handleEvent(TEvent& event) {
         return;
     }
     if (event.what != evCommand) return;
-    lock();
-    short done = 0;
-    bool mine = true;
-    switch (event.message.command) {
-        case cmNewRecord:
-        case cmCopyRecord:
-            done = insert_channel();
-            break;
-        case cmEditRecord:
-            done = edit_channel();
-            break;
-        case cmDeleteRecord:
-            done = delete_channel();
-            break;
-        default:
-            mine = false;
-            break;
+    {
+        EditLock locked(*this);
+        short done = 0;
+        bool mine = true;
+        switch (event.message.command) {
+            case cmNewRecord:
+            case cmCopyRecord:
+                done = insert_channel();
+                break;
+            case cmEditRecord:
+                done = edit_channel();
+                break;
+            case cmDeleteRecord:
+                done = delete_channel();
+                break;
+            default:
+                mine = false;
+                break;
+        }
+        if (done) {
+            channelList->changed = 1;
+            updateFlags |= 1;
+        }
+        if (mine) clearEvent(event);
     }
-    if (done) {
-        channelList->changed = 1;
-        updateFlags |= 1;
-    }
-    if (mine) clearEvent(event);
-    unlock();
     if (moveOn != 0) {
         TEvent e = TEvent::command(std::exchange(moveOn, ushort{0}));
         putEvent(e);
@@ -300,8 +302,8 @@ void VAChan_Dialog::handleEvent(TEvent& event) {
 // ---------------------------------------------------------------- record dialog
 
 TDialog* make_ed_channel(const char* title, VALabel_Dialog* labelDialog) {
-    auto* d = new (std::nothrow) ChannelRecordDialog(TRect(3, 2, 75, 16), title);
-    if (d == nullptr) return nullptr;
+    // Memory that runs out throws; what was built so far goes with the holders.
+    std::unique_ptr<TDialog> d(new ChannelRecordDialog(TRect(3, 2, 75, 16), title));
     d->options |= ofCentered;
 
     auto* number =
@@ -310,12 +312,14 @@ TDialog* make_ed_channel(const char* title, VALabel_Dialog* labelDialog) {
     d->insert(new TLabel(TRect(6, 2, 14, 3), "~C~hannel", number));
 
     // The receive field hands its value to the transmit field, so that one is built first.
-    auto* tx = new TXFreqInput(TRect(36, 3, 48, 4), va_tx_freq_min, va_freq_max, hcChanTxFreq);
-    auto* rx = new RXFreqInput(tx, TRect(19, 3, 31, 4), va_rx_freq_min, va_freq_max, hcChanRxFreq);
+    auto tx = std::make_unique<TXFreqInput>(TRect(36, 3, 48, 4), va_tx_freq_min, va_freq_max,
+                                            hcChanTxFreq);
+    auto* rx =
+        new RXFreqInput(tx.get(), TRect(19, 3, 31, 4), va_rx_freq_min, va_freq_max, hcChanRxFreq);
     d->insert(rx);
     d->insert(new TLabel(TRect(19, 2, 28, 3), "~R~x Freq.", rx));
-    d->insert(tx);
-    d->insert(new TLabel(TRect(36, 2, 45, 3), "~T~x Freq.", tx));
+    d->insert(tx.get());
+    d->insert(new TLabel(TRect(36, 2, 45, 3), "~T~x Freq.", tx.release()));
 
     auto* label = new ButtList(TRect(52, 3, 66, 4), labelDialog, 0);
     label->helpCtx = hcChanLabel;
@@ -354,5 +358,5 @@ TDialog* make_ed_channel(const char* title, VALabel_Dialog* labelDialog) {
     d->insert(help);
 
     d->selectNext(False);
-    return d;
+    return d.release();
 }

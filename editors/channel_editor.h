@@ -69,5 +69,5 @@ class VAChan_Dialog : public TDialog {
 };
 
 // The record dialog titled `title` ("Copy / Insert" or "Edit"), whose data record is a
-// _vachan_record; its label field opens `labelDialog`. Null when it cannot be built.
+// _vachan_record; its label field opens `labelDialog`.
 TDialog* make_ed_channel(const char* title, VALabel_Dialog* labelDialog);

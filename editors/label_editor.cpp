@@ -1,5 +1,7 @@
 #include "editors/label_editor.h"
 
+#include "editors/edit_lock.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -91,7 +93,7 @@ VALabel_Editor::VALabel_Editor(const TRect& bounds, TScrollBar* aScrollBar, vers
 void VALabel_Editor::handleEvent(TEvent& event) {
     MListEdit::handleEvent(event);
     if (event.what != evCommand) return;
-    lock();
+    EditLock locked(*this);
     short done = 0;
     bool mine = true;
     switch (event.message.command) {
@@ -116,7 +118,6 @@ void VALabel_Editor::handleEvent(TEvent& event) {
         updateFlags |= 1;
     }
     if (mine) clearEvent(event);
-    unlock();
 }
 
 void VALabel_Editor::getText(char* dest, int item, int maxLen) {
@@ -310,7 +311,7 @@ const char* VALabel_Dialog::label_text(int index) const {
 // ---------------------------------------------------------------- name dialog
 
 TDialog* make_ed_label(const char* title) {
-    auto* d = new TDialog(TRect(0, 0, 20, 7), title);
+    std::unique_ptr<TDialog> d(new TDialog(TRect(0, 0, 20, 7), title));
     d->options |= ofCentered;
     d->helpCtx = hcLabelEditor;
     auto* name = new TInputLine(TRect(3, 2, 16, 3), VA_LABEL_CHARS + 1);
@@ -323,5 +324,5 @@ TDialog* make_ed_label(const char* title) {
     cancel->helpCtx = hcLabelCancel;
     d->insert(cancel);
     d->selectNext(False);
-    return d;
+    return d.release();
 }

@@ -143,7 +143,7 @@ TEST_F(ChannelEditorTest, ACopyWithOtherChangesButTheSameNumberAsks) {
     ui.key(kbEnter);
     ASSERT_EQ(top(), channels);
     EXPECT_THAT(numbers(), ElementsAre(5, 6));
-    EXPECT_EQ(pack.channels->channel(1)->mode, 0);
+    EXPECT_EQ(short{pack.channels->channel(1)->mode}, 0);
 
     answer({cmCancel});
     ui.key(kbIns);
@@ -192,7 +192,7 @@ TEST_F(ChannelEditorTest, EditingOtherFieldsInPlace) {
     control<TXFreqInput>()->focus();
     ui.text("2182");
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->tx_freq, 2182000u);
+    EXPECT_EQ(ulong32{pack.channels->channel(0)->tx_freq}, 2182000u);
     EXPECT_EQ(pack.channels->changed, 1);
 }
 
@@ -225,8 +225,8 @@ TEST_F(ChannelEditorTest, TabFromAChangedReceiveFrequencyCopiesIt) {
     ui.key(kbTab);
     EXPECT_EQ(control<TXFreqInput>()->data, "4000");
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->rx_freq, 2182000u);
-    EXPECT_EQ(pack.channels->channel(0)->tx_freq, 4000000u);
+    EXPECT_EQ(ulong32{pack.channels->channel(0)->rx_freq}, 2182000u);
+    EXPECT_EQ(ulong32{pack.channels->channel(0)->tx_freq}, 4000000u);
 }
 
 // Shift-Tab takes the focus away from the transmit field, which still shows what is saved.
@@ -243,7 +243,7 @@ TEST_F(ChannelEditorTest, ShiftTabCopiesAndShowsTheTransmitFrequency) {
     EXPECT_EQ(tx->selStart, tx->selEnd);
     EXPECT_EQ(shown(tx), "\n 2182\n");
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->tx_freq, 2182000u);
+    EXPECT_EQ(ulong32{pack.channels->channel(0)->tx_freq}, 2182000u);
 }
 
 TEST_F(ChannelEditorTest, AnEmptyTransmitFieldDisablesTransmission) {
@@ -254,7 +254,7 @@ TEST_F(ChannelEditorTest, AnEmptyTransmitFieldDisablesTransmission) {
     ui.key(kbBack);
     ui.key(kbEnter);
     EXPECT_THAT(asked(), IsEmpty());
-    EXPECT_EQ(pack.channels->channel(0)->tx_freq, 0u);
+    EXPECT_EQ(ulong32{pack.channels->channel(0)->tx_freq}, 0u);
     EXPECT_THAT(ui.row(3), HasSubstr("10000.00   Disabled"));
 }
 
@@ -319,7 +319,7 @@ TEST_F(ChannelEditorTest, AMoveFromTheRecordDialogKeepsTheRecordAndMovesOn) {
     EXPECT_FALSE(ui.running());
     ui.finish();
     EXPECT_EQ(result, cmSaveExit);
-    EXPECT_EQ(pack.channels->channel(0)->tx_freq, 2182000u);
+    EXPECT_EQ(ulong32{pack.channels->channel(0)->tx_freq}, 2182000u);
     EXPECT_EQ(pack.channels->changed, 1);
 }
 

@@ -224,7 +224,7 @@ TEST_F(LabelChooserTest, SpaceChoosesTheFocusedLabel) {
     EXPECT_FALSE(labels->editor->spaceExits);
     EXPECT_EQ(labels->helpCtx, hcLabelEditor);
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->label, 2);
+    EXPECT_EQ(short{pack.channels->channel(0)->label}, 2);
 }
 
 TEST_F(LabelChooserTest, EscKeepsTheLabel) {
@@ -236,7 +236,7 @@ TEST_F(LabelChooserTest, EscKeepsTheLabel) {
     EXPECT_EQ(field->labelIndex, 1);
     EXPECT_EQ(shown(field), "\n    ONE\n");
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->label, 1);
+    EXPECT_EQ(short{pack.channels->channel(0)->label}, 1);
     EXPECT_EQ(pack.channels->changed, 0);
 }
 
@@ -277,7 +277,7 @@ TEST_F(LabelChooserTest, AMoveInTheChooserClosesItAndThenTakesEffect) {
     EXPECT_FALSE(ui.running());
     ui.finish();
     EXPECT_EQ(result, cmConfig);
-    EXPECT_EQ(pack.channels->channel(0)->label, 1);  // nothing was chosen
+    EXPECT_EQ(short{pack.channels->channel(0)->label}, 1);  // nothing was chosen
 }
 
 // A received pack's unlabelled channels hold label 128, which no label has.
@@ -290,7 +290,7 @@ TEST_F(LabelChooserTest, ALabelOutsideTheListShowsNoLabelAndIsKept) {
     EXPECT_EQ(field->labelIndex, 128);
     EXPECT_EQ(shown(field), "\n  No Label\n");
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->label, 128);
+    EXPECT_EQ(short{pack.channels->channel(0)->label}, 128);
     EXPECT_EQ(pack.channels->changed, 0);
 
     space();
@@ -301,7 +301,7 @@ TEST_F(LabelChooserTest, ALabelOutsideTheListShowsNoLabelAndIsKept) {
     ui.key(kbEsc);
     EXPECT_EQ(field->labelIndex, 128);
     ui.key(kbEnter);
-    EXPECT_EQ(pack.channels->channel(0)->label, 128);
+    EXPECT_EQ(short{pack.channels->channel(0)->label}, 128);
 }
 
 // ---------------------------------------------------------------- a received pack
@@ -323,7 +323,7 @@ TEST_F(ReceivedPackTest, OpenedInTheEditorsAndLeftUnchangedKeepsItsBytes) {
     ASSERT_EQ(
         pack.data_from_radio(first.data(), second.data(), firstCount, secondCount, radio, decider),
         cmYes);
-    ASSERT_EQ(pack.channels->channel(0)->label, 128);
+    ASSERT_EQ(short{pack.channels->channel(0)->label}, 128);
     std::vector<_vachan_record> before;
     for (ccIndex i = 0; i < pack.channels->getCount(); ++i)
         before.push_back(*pack.channels->channel(i));
