@@ -196,13 +196,14 @@ class CommandOutput : public PrintOutput {
     CommandOutput(std::string name, pid_t pid, int input, int messages, PrintLimits limits)
         : PrintOutput(std::move(name)),
           pid_(pid),
+          group_(pid),
           input_(input),
           messages_(messages),
           limits_(limits) {}
     ~CommandOutput() override {
         closeInput();
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
+            kill(-group_, SIGKILL);
             reap(true);
         }
         if (messages_ >= 0) ::close(messages_);
@@ -234,15 +235,16 @@ class CommandOutput : public PrintOutput {
     }
 
     bool finish(bool complete) override {
-        closeInput();
-        // A report cut short is not printed: the command is stopped before it sends the job.
-        // One that stopped reading by itself has ended or will: its exit status tells why.
+        // A report cut short is not printed: the command is stopped before it sees the end of
+        // its input and sends the job. One that stopped reading by itself has ended or will:
+        // its exit status tells why.
         const bool stop = !complete && !brokenPipe_;
-        if (stop) kill(pid_, SIGTERM);
+        if (stop) kill(-group_, SIGTERM);
+        closeInput();
         const auto deadline = Clock::now() + limits_.finish;
         while (!reap(false)) {
             if (Clock::now() >= deadline) {
-                kill(pid_, SIGKILL);
+                kill(-group_, SIGKILL);
                 reap(true);
                 fail("the print command did not finish within " + secondsText(limits_.finish));
                 return false;
@@ -330,6 +332,7 @@ class CommandOutput : public PrintOutput {
     }
 
     pid_t pid_;
+    pid_t group_;
     int input_;
     int messages_;
     PrintLimits limits_;
@@ -463,7 +466,11 @@ PrintOpenResult open_print_command(const std::string& name, const std::string& c
         sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that stopping it reaches whatever the shell started (an "lp"
+    // that would otherwise send half a report).
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     char sh[] = "sh", dashC[] = "-c";
     std::string text = command;
     char* argv[] = {sh, dashC, text.data(), nullptr};
