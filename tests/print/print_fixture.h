@@ -64,8 +64,8 @@ inline _dbase_record reportRecord() {
     rec.selcall_id = 4567;
     rec.pack_version = defaultPackVersion;
     rec.version = 0x52;
-    rec.created = 1110196800;   // 7 Mar 2005 12:00 UTC
-    rec.modified = 786187800;   // 30 Nov 1994 09:30 UTC
+    rec.created = 1110196800;  // 7 Mar 2005 12:00 UTC
+    rec.modified = 786187800;  // 30 Nov 1994 09:30 UTC
     return rec;
 }
 

@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 // Bytes of every kind the report holds, and enough of them to fill any pipe.
 std::string bulk(std::size_t n) {
     std::string s;
-    for (std::size_t i = 0; s.size() < n; ++i) s += "line " + std::to_string(i) + "\x0C\r\n\x81";
+    for (std::size_t i = 0; s.size() < n; ++i)
+        s += "line " + std::to_string(i) + "\x0C\r\n\x81";
     return s;
 }
 
@@ -97,7 +98,8 @@ TEST_F(PrintOutputTest, UnusableReportFilesAreRefusedWithTheReason) {
     EXPECT_FALSE(out.ok());
     EXPECT_EQ(out.reason, "No such file or directory");
     EXPECT_EQ(print_failure_message("LPT2", "Broken pipe"),
-              "\x03Unable to access printer \n\x03LPT2\n\x03" "Broken pipe");
+              "\x03Unable to access printer \n\x03LPT2\n\x03"
+              "Broken pipe");
 }
 
 // A FIFO chosen as the file is written directly; one nobody reads is given up after the limit.
@@ -115,7 +117,8 @@ TEST_F(PrintOutputTest, FifoIsWrittenDirectly) {
     std::thread reader([&] {
         const int fd = open(fifo.c_str(), O_RDONLY);
         char buf[4096];
-        for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;) got.append(buf, r);
+        for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;)
+            got.append(buf, r);
         close(fd);
     });
     PrintOpenResult out = open_print_file(fifo, PrintLimits{5s, 5s});
@@ -224,7 +227,8 @@ TEST_F(PrintOutputTest, StallsGiveUpAfterTheLimit) {
 
 // Signals that interrupt the writes (a terminal resize) lose nothing.
 TEST_F(PrintOutputTest, InterruptedWritesGoOn) {
-    struct sigaction action {}, saved{};
+    struct sigaction action {
+    }, saved{};
     action.sa_handler = [](int) {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: every blocked call sees EINTR

@@ -99,13 +99,15 @@ TEST(Report, PagesHoldTheirLengthInLines) {
     EXPECT_EQ(pages66[0].size(), 65u);  // the opening empty line and 64 counted lines
     EXPECT_EQ(pages66[0][0], "");
     EXPECT_EQ(pages66[0][64], doubleRule);
-    for (std::size_t p = 1; p + 1 < pages66.size() - 1; ++p) EXPECT_EQ(pages66[p].size(), 64u);
+    for (std::size_t p = 1; p + 1 < pages66.size() - 1; ++p)
+        EXPECT_EQ(pages66[p].size(), 64u);
     EXPECT_EQ(pages66.size(), 2 + (channels + 59) / 60);  // 60 channels a page, the last page
     EXPECT_TRUE(pages66.back().size() == 1 && pages66.back()[0].empty());
 
     const auto pages10 = reportPages(report(*pack, 10));
     // 65 lines of configuration: six full pages and five lines.
-    for (int p = 0; p < 6; ++p) EXPECT_EQ(pages10[p].size(), 10u) << "page " << p;
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(pages10[p].size(), 10u) << "page " << p;
     EXPECT_EQ(pages10[6].size(), 5u);
     EXPECT_EQ(pages10[7].size(), 8u);  // rule, heading, rule, four channels, rule
     EXPECT_EQ(pages10[7][0], singleRule);
@@ -126,7 +128,8 @@ TEST(Report, NoPageLengthBreaksOnlyBeforeTheChannelsAndAtTheEnd) {
     EXPECT_EQ(pages[0].size(), 65u);
     EXPECT_EQ(pages[1].size(), 3u + 150u + 1u);  // rule, heading, rule, the channels, last rule
     EXPECT_TRUE(none.ends_with(singleRule + "\x0C\r\n"));
-    for (int lines : {1, 5, 9}) EXPECT_EQ(report(*pack, lines), none) << lines;
+    for (int lines : {1, 5, 9})
+        EXPECT_EQ(report(*pack, lines), none) << lines;
     EXPECT_NE(report(*pack, 10), none);
 }
 
@@ -174,8 +177,7 @@ TEST(Report, NewPackWithoutChannels) {
     version_A pack;
     const std::string bytes = report(pack, 66);
     EXPECT_TRUE(bytes.ends_with(doubleRule + "\r\n\x0C" + singleRule +
-                                "\r\n       NO CHANNELS CONFIGURED\r\n" + singleRule +
-                                "\x0C\r\n"));
+                                "\r\n       NO CHANNELS CONFIGURED\r\n" + singleRule + "\x0C\r\n"));
     const std::pair<const char*, const char*> defaults[] = {
         {"TX FREQUENCY PROGRAMMING", "Enabled"},
         {"PROGRAMMING OF PRE-PROGRAMMED CHANNELS", "Enabled"},
@@ -187,7 +189,8 @@ TEST(Report, NewPackWithoutChannels) {
         {"POWER SETTING", "High"},
         {"EXTERNAL ALARM", "Latched"},
     };
-    for (const auto& [label, value] : defaults) EXPECT_EQ(configValue(bytes, label), value);
+    for (const auto& [label, value] : defaults)
+        EXPECT_EQ(configValue(bytes, label), value);
     EXPECT_EQ(lineStarting(bytes, "RX DISPLAY"),
               "       RX DISPLAY.......Normal               TX DISPLAY....Normal");
 }
@@ -205,7 +208,8 @@ TEST(Report, ValuesOutsideTheirTables) {
     };
     EXPECT_EQ(optionPack(0x50), "Unknown");
     EXPECT_EQ(optionPack(0x58), "8 = Computer Control");
-    for (int nibble = 9; nibble <= 15; ++nibble) EXPECT_EQ(optionPack(0x50 | nibble), "?");
+    for (int nibble = 9; nibble <= 15; ++nibble)
+        EXPECT_EQ(optionPack(0x50 | nibble), "?");
     rec.version = 0xF3;
     EXPECT_EQ(lineStarting(report(pack, 66, rec), "HALDREN"),
               "               HALDREN 8150 RADIO CONFIGURATION           VERSION 1");
@@ -243,9 +247,13 @@ TEST(Report, DatesNamesAndLabels) {
     _dbase_record rec = reportRecord();
     rec.created = 946684800;  // 1 Jan 2000
     rec.modified = -1;        // 31 Dec 1969, a time before 1970
-    std::memcpy(rec.client, "AB\x07" "C\x7F\x81\xC4Z", 9);
+    std::memcpy(rec.client,
+                "AB\x07"
+                "C\x7F\x81\xC4Z",
+                9);
     const std::string bytes = report(pack, 66, rec);
-    EXPECT_TRUE(lineStarting(bytes, "SELCALL IDENTIFICATION:").ends_with("DATE CREATED:  1 Jan 00"));
+    EXPECT_TRUE(
+        lineStarting(bytes, "SELCALL IDENTIFICATION:").ends_with("DATE CREATED:  1 Jan 00"));
     EXPECT_TRUE(lineStarting(bytes, "OPTION PACK:").ends_with("LAST MODIFIED: 31 Dec 69"));
     EXPECT_EQ(lineStarting(bytes, "CLIENT:"),
               " CLIENT: AB C \x81\xC4Z" + std::string(22 + 1 + 8, ' ') + " RADIO SERIAL: 00123");
@@ -258,7 +266,9 @@ TEST(Report, DatesNamesAndLabels) {
               std::string(30, 'W') + " ");
 
     auto labelled = packWithChannels(1);
-    labelled->labels->append("\x1B[2J\x9A" "OK");
+    labelled->labels->append(
+        "\x1B[2J\x9A"
+        "OK");
     labelled->channels->channel(0)->label = 1;
     EXPECT_NE(report(*labelled, 66).find("USB    [2J\x9AOK     "), std::string::npos);
 }
@@ -274,7 +284,8 @@ TEST(Report, FailingWriteEndsTheReport) {
         EXPECT_EQ(out.writes, k + 1) << "no write after the failing one";
         // The first line carries the report's opening empty line.
         std::size_t end = 0;
-        for (int line = 0; line < (k == 0 ? 0 : k + 1); ++line) end = whole.find("\r\n", end) + 2;
+        for (int line = 0; line < (k == 0 ? 0 : k + 1); ++line)
+            end = whole.find("\r\n", end) + 2;
         EXPECT_EQ(out.bytes, whole.substr(0, end)) << k;
     }
     MemoryOutput out;
