@@ -10,6 +10,7 @@
 #include "link_dialog/clone_radio.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
+#include "print/va_report.h"
 #include "tv/desktop.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
@@ -71,5 +72,7 @@ short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& rad
     return result;
 }
 
-// Until the configuration report is built, nothing is written.
-void version_A_operations::print(e2rom&, const _dbase_record&, int, int) {}
+short version_A_operations::print(e2rom& pack, const _dbase_record& record, PrintOutput& out,
+                                  int lines) {
+    return ::print(static_cast<const version_A&>(pack), record, out, lines);
+}
