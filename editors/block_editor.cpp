@@ -40,10 +40,11 @@ void BlockEditor::calcBounds(TRect& bounds, TPoint) {
     bounds = centredBounds();
 }
 
-ushort BlockEditor::execute() {
-    // The owner centred the dialog when it was inserted, which on a terminal smaller than
-    // the dialog puts its top left corner, and the title, off the screen.
-    TRect r = centredBounds();
-    if (r != getBounds()) locate(r);
-    return TDialog::execute();
+void BlockEditor::setState(ushort aState, Boolean enable) {
+    // The owner centres the dialog as it inserts it, which on a terminal smaller than the
+    // dialog puts the top left corner and the title off the screen: the place is put right as
+    // the dialog appears, before anything is drawn.
+    if ((aState & sfVisible) && enable && !(state & sfVisible) && owner != nullptr)
+        setBounds(centredBounds());
+    TDialog::setState(aState, enable);
 }

@@ -23,7 +23,7 @@ class BlockEditor : public TDialog {
 
     void handleEvent(TEvent& event) override;
     void calcBounds(TRect& bounds, TPoint delta) override;
-    ushort execute() override;
+    void setState(ushort aState, Boolean enable) override;
 
   private:
     // The bounds centred on the owner, the top left corner kept within it.
