@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "core/diagnostic.h"
 #include "customize_fixture.h"
+#include "editors/input_fields.h"
 #include "editors/locks_editor.h"
 #include "editors/static_editor.h"
 
@@ -187,6 +189,29 @@ TEST_F(ConfigEditorTest, TheDataRecordsAreExactlyTheBlocks) {
     EXPECT_EQ(statics->dataSize(), sizeof(_vastatics_record));
     EXPECT_EQ(locksEditor->dataSize(), sizeof(_valocks_record));
     ended = true;
+}
+
+// A control added to the dialog without its field in the block would move bytes past the
+// block: the editor is not run at all, and the fault is told.
+TEST_F(ConfigEditorTest, AnEditorWhoseRecordIsNotTheBlockIsNotRun) {
+    std::string told;
+    const DiagnosticSink previous = setDiagnosticSink([&](const std::string& t) { told += t; });
+    std::unique_ptr<StaticEditor, void (*)(TView*)> statics(make_ed_statics(), destroy);
+    statics->insert(new TScrollInput(TRect(2, 20, 12, 21), hcNoContext));
+    const _vastatics_record before = *pack.statics;
+    ushort answer = 0;
+    ui.start([&] {
+        answer = edit_statics(pack, *statics);
+        ended = true;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(answer, cmCancel);
+    EXPECT_EQ(std::memcmp(pack.statics.get(), &before, sizeof before), 0);
+    EXPECT_EQ(pack.changed, 0);
+    EXPECT_EQ(told,
+              "Dialog \"Configuration\" not run: its controls hold 22 bytes of data, its "
+              "record 20.\n");
+    setDiagnosticSink(previous);
 }
 
 TEST_F(ConfigEditorTest, ASmallTerminalClipsTheDialogAndALargerOneShowsItWhole) {
