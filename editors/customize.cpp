@@ -119,9 +119,14 @@ ushort edit_locks(version_A& pack, LocksEditor& editor) {
 
 short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactory& lists) {
     CustomizeViews views;
-    show_info("Formatting Radio Pack...");
-    build(views, pack, bounds, lists);
-    hide_info();
+    {
+        // The progress line goes whether the building succeeds or throws.
+        struct Progress {
+            Progress() { show_info("Formatting Radio Pack..."); }
+            ~Progress() { hide_info(); }
+        } progress;
+        build(views, pack, bounds, lists);
+    }
     if (views.bands == nullptr) return pack.changed;
 
     ushort command = cmConfig;

@@ -4,14 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "core/diagnostic.h"
 #include "customize_fixture.h"
 #include "editors/input_fields.h"
 #include "editors/locks_editor.h"
 #include "editors/static_editor.h"
+#include "tools/helpc/help_compiler.h"
+#include "tv/cluster.h"
+#include "tv/help_file.h"
 
 namespace {
 
@@ -188,6 +194,39 @@ TEST_F(ConfigEditorTest, TheDataRecordsAreExactlyTheBlocks) {
     std::unique_ptr<LocksEditor, void (*)(TView*)> locksEditor(make_ed_locks(), destroy);
     EXPECT_EQ(statics->dataSize(), sizeof(_vastatics_record));
     EXPECT_EQ(locksEditor->dataSize(), sizeof(_valocks_record));
+    ended = true;
+}
+
+// F1 on any control, on any item of a cluster, finds a topic of its own in the help source.
+TEST_F(ConfigEditorTest, EveryControlHasAHelpTopic) {
+    const char* sourceDir = std::getenv("RADPACK_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    std::ifstream in(std::string(sourceDir) + "/help/radhelp.txt");
+    std::stringstream source;
+    source << in.rdbuf();
+    const HelpCompileResult help = compileHelp(source.str(), "radhelp.txt");
+    ASSERT_TRUE(help.errors.empty()) << help.errors.front();
+    const THelpFile file(help.contents);
+    const std::string none = file.invalidTopic().paragraphs.front().text;
+    for (TDialog* d :
+         {static_cast<TDialog*>(make_ed_statics()), static_cast<TDialog*>(make_ed_locks())}) {
+        EXPECT_NE(file.getTopic(d->helpCtx).paragraphs.front().text, none) << d->title;
+        int controls = 0;
+        for (int i = 0; i < d->count(); ++i) {
+            TView* v = d->at(i);
+            if (!(v->options & ofSelectable)) continue;
+            ++controls;
+            const auto* cluster = dynamic_cast<TCluster*>(v);
+            const int items = cluster != nullptr ? static_cast<int>(cluster->strings.size()) : 1;
+            for (int k = 0; k < items; ++k)
+                EXPECT_NE(
+                    file.getTopic(static_cast<ushort>(v->helpCtx + k)).paragraphs.front().text,
+                    none)
+                    << d->title << " control " << i << " item " << k;
+        }
+        EXPECT_EQ(controls, d->title == "Configuration" ? 12 : 5);
+        destroy(d);
+    }
     ended = true;
 }
 
