@@ -1,14 +1,7 @@
-// The program's list editors for the customization run. Built into the editors library once
-// the three editors are in the tree; until then no customization can be built, and customize
-// opens nothing.
-#include "editors/customize.h"
-
-#if __has_include("editors/channel_editor.h") && __has_include(                   \
-                                                     "editors/label_editor.h") && \
-                                                     __has_include("editors/band_editor.h")
-
+// The program's list editors for the customization run.
 #include "editors/band_editor.h"
 #include "editors/channel_editor.h"
+#include "editors/customize.h"
 #include "editors/label_editor.h"
 
 namespace {
@@ -25,19 +18,6 @@ class PackListDialogs : public ListDialogFactory {
     }
 };
 }  // namespace
-
-#else
-
-namespace {
-class PackListDialogs : public ListDialogFactory {
-  public:
-    TDialog* labelDialog(const TRect&, version_A&) override { return nullptr; }
-    TDialog* channelDialog(const TRect&, version_A&, TDialog*) override { return nullptr; }
-    TDialog* bandDialog(const TRect&, version_A&) override { return nullptr; }
-};
-}  // namespace
-
-#endif
 
 ListDialogFactory& packListDialogs() {
     static PackListDialogs dialogs;
