@@ -26,7 +26,7 @@ TEST_F(ExitTest, OnlyYesEndsTheProgramAndWritesTheDesktopFile) {
         EXPECT_EQ(ui.running(), !c.ends);
         if (c.ends) {
             EXPECT_EQ(fileBytes(desktopFileName),
-                      hexBytes("0300 0000 0000 0000 0b 636c69656e74732e686462 0000"));
+                      hexBytes("0300 0100 0200 4200 0b 636c69656e74732e686462 0000"));
         } else {
             EXPECT_EQ(fileBytes(desktopFileName), before);
             ui.command(cmQuit);
@@ -41,9 +41,8 @@ TEST_F(ExitTest, OnlyYesEndsTheProgramAndWritesTheDesktopFile) {
 }
 
 TEST_F(ExitTest, TheDesktopFileHoldsThePortAndPrinterSetUp) {
-    start();
+    start({}, plenty(), dataBaseCommands);
     ui.key(kbEnter);  // the about box
-    ui.key(kbEnter);  // the New Database dialog's stand-in
     ui.key(kbAltO);
     ui.text("s");
     ASSERT_TRUE(shows("Serial Set Up"));
@@ -92,8 +91,7 @@ TEST_F(ExitTest, CancelledSetUpDialogsLeaveTheSettingsAlone) {
 TEST_F(ExitTest, ADesktopFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
     // A directory where the file belongs: no file to restore from, and none can be written.
     std::filesystem::create_directory(desktopFileName);
-    start();
-    ui.key(kbEnter);
+    start({}, plenty(), dataBaseCommands);
     ui.key(kbEnter);
     exitWith(kbEnter);
     EXPECT_TRUE(shows("Error writing desktop"));

@@ -34,10 +34,9 @@ TEST_F(StartupTest, FreeDiskAndMemoryLimitsPassInclusiveAndEndTheProgramBelowThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disk);
-        start({}, probes(c.disk, c.memory));
+        start({}, probes(c.disk, c.memory), dataBaseCommands);
         if (c.first == nullptr) {
             EXPECT_TRUE(shows("Version " RADPACK_VERSION));  // the first run's about box
-            ui.key(kbEnter);
             ui.key(kbEnter);
             ui.command(cmQuit);
         } else {
@@ -60,12 +59,12 @@ TEST_F(StartupTest, FirstRunShowsTheAboutBoxThenAsksForANewDatabase) {
     EXPECT_TRUE(shows("Version " RADPACK_VERSION));
     EXPECT_TRUE(shows("Programs the radio packs of a family"));
     ui.key(kbEnter);
-    // The New Database dialog belongs to the database's opening, which reports the command
-    // as unknown until it is there.
-    EXPECT_TRUE(shows("Unrecognized command 111"));
+    EXPECT_TRUE(shows("New Database"));
     EXPECT_THAT(app->dataBaseName, StrEq("*.HDB"));
-    ui.key(kbEnter);
-    ui.command(cmQuit);
+    ui.key(kbEsc);
+    ASSERT_TRUE(shows("Cannot continue without database"));
+    ui.key(kbAltN);
+    EXPECT_FALSE(ui.running());
 }
 
 TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) {
@@ -91,39 +90,54 @@ TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        start({c.arg});
+        start({c.arg}, plenty(), dataBaseCommands);
         if (c.refused) {
             EXPECT_TRUE(shows("The database name is too long"));
             EXPECT_TRUE(shows("(at most 254 characters)"));
             ui.key(kbEnter);
         }
-        EXPECT_TRUE(shows("Unrecognized command " + std::to_string(c.command)));
+        ASSERT_NE(commands, nullptr);
+        EXPECT_THAT(commands->commands(), ::testing::ElementsAre(c.command));
         EXPECT_EQ(app->dataBaseName, c.name);
-        ui.key(kbEnter);
         ui.command(cmQuit);
         ui.finish();
         app.reset();
     }
 }
 
-TEST_F(StartupTest, WithAnArgumentTheDesktopFileIsNotReadAndTheExitWritesZeros) {
-    const auto saved = hexBytes("0301 0100 0200 4200 05 612e686462 0000");
-    writeFile(desktopFileName, saved);
-    start({"x.hdb"});
-    EXPECT_TRUE(shows("Unrecognized command 109"));
-    ui.key(kbEnter);
-    EXPECT_EQ(radio_port, 0);
-    EXPECT_EQ(printer, 0);
-    EXPECT_EQ(lines_per_page, 0);
+TEST_F(StartupTest, WithAnArgumentTheDesktopFileStillGivesTheSettingsAndTheExitKeepsThem) {
+    writeFile(desktopFileName, hexBytes("0301 0100 0200 4200 05 612e686462 0000"));
+    start({"x.hdb"}, plenty(), dataBaseCommands);
+    ASSERT_NE(commands, nullptr);
+    EXPECT_THAT(commands->commands(), ::testing::ElementsAre(cmOpenDataBase));
+    EXPECT_THAT(app->dataBaseName, StrEq("x.hdb"));
+    EXPECT_EQ(radio_port, 1);
+    EXPECT_EQ(printer, 2);
+    EXPECT_EQ(lines_per_page, 66);
+    EXPECT_EQ(TScreen::screenMode, 0x0103);
     exitWith(kbEnter);
     EXPECT_FALSE(ui.running());
-    EXPECT_EQ(fileBytes(desktopFileName), hexBytes("0300 0000 0000 0000 05 782e686462 0000"));
+    EXPECT_EQ(fileBytes(desktopFileName), hexBytes("0301 0100 0200 4200 05 782e686462 0000"));
+}
+
+TEST_F(StartupTest, WithAnArgumentADamagedDesktopFileIsReportedAndTheArgumentStillCounts) {
+    writeFile(desktopFileName, hexBytes("0300 0100 03"));
+    start({"x.hdb"}, plenty(), dataBaseCommands);
+    EXPECT_TRUE(shows("Error reading desktop file"));
+    ui.key(kbEnter);
+    ASSERT_NE(commands, nullptr);
+    EXPECT_THAT(commands->commands(), ::testing::ElementsAre(cmOpenDataBase));
+    EXPECT_THAT(app->dataBaseName, StrEq("x.hdb"));
+    EXPECT_EQ(radio_port, 1);
+    EXPECT_EQ(printer, 0);
+    ui.command(cmQuit);
 }
 
 TEST_F(StartupTest, TheDesktopFileRestoresTheSettingsAndOpensItsDatabase) {
     writeFile(desktopFileName, hexBytes("0301 0100 0200 4200 0b 636c69656e74732e686462 0000"));
-    start();
-    EXPECT_TRUE(shows("Unrecognized command 109"));
+    start({}, plenty(), dataBaseCommands);
+    ASSERT_NE(commands, nullptr);
+    EXPECT_THAT(commands->commands(), ::testing::ElementsAre(cmOpenDataBase));
     EXPECT_THAT(app->dataBaseName, StrEq("clients.hdb"));
     EXPECT_EQ(radio_port, 1);
     EXPECT_EQ(printer, 2);
@@ -131,7 +145,6 @@ TEST_F(StartupTest, TheDesktopFileRestoresTheSettingsAndOpensItsDatabase) {
     EXPECT_EQ(app->savedScreenMode, 0x0103);
     EXPECT_EQ(TScreen::screenMode, 0x0103);
     EXPECT_EQ(TView::shadowSize.x, 1);
-    ui.key(kbEnter);
     ui.command(cmQuit);
 }
 
@@ -152,18 +165,18 @@ TEST_F(StartupTest, ADesktopFileThatCannotBeReadWholeKeepsTheSettingsReadBeforeT
         SCOPED_TRACE(c.what);
         radio_port = printer = lines_per_page = 0;
         writeFile(desktopFileName, hexBytes(c.bytes));
-        start();
+        start({}, plenty(), dataBaseCommands);
         EXPECT_TRUE(shows("Error reading desktop file"));
         EXPECT_TRUE(shows("File: HAL870.DSK"));
         ui.key(kbEnter);
-        EXPECT_TRUE(shows("Unrecognized command 111"));
+        ASSERT_NE(commands, nullptr);
+        EXPECT_THAT(commands->commands(), ::testing::ElementsAre(cmNewDataBase));
         EXPECT_THAT(app->dataBaseName, StrEq("*.HDB"));
         EXPECT_EQ(radio_port, c.port);
         EXPECT_EQ(printer, c.destination);
         EXPECT_EQ(lines_per_page, c.lines);
         // The mode is only switched to after a whole read.
         EXPECT_EQ(TScreen::screenMode, smCO80);
-        ui.key(kbEnter);
         ui.command(cmQuit);
         ui.finish();
         app.reset();
