@@ -460,14 +460,14 @@ void RadApp::NewDataBase() {
         }
         resolveDataBaseName();
         if (isWild(dataBaseName)) continue;
+        // Locked before it is looked for, so that a database another bench has just created
+        // is opened rather than replaced by an empty one.
+        DataBaseLockResult lock = lock_database(dataBaseName);
+        if (refusedByLock(lock)) continue;
         if (fileExists(dataBaseName)) {
             post(cmOpenDataBase);
             return;
         }
-        // Locked before it is created, so that two benches choosing the same new name do not
-        // both create it.
-        DataBaseLockResult lock = lock_database(dataBaseName);
-        if (refusedByLock(lock)) continue;
         std::unique_ptr<DataBase> db;
         try {
             db = std::make_unique<DataBase>(newDataBaseLimit, newDataBaseDelta);
