@@ -1,11 +1,14 @@
 #include "app/rad_app.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/setup_dialogs.h"
 #include "core/progress.h"
+#include "database/database_file.h"
+#include "database/db_lock.h"
 #include "help/help_contexts.h"
 #include "link/device_config.h"
 #include "radcomm/clock_view.h"
@@ -19,6 +22,7 @@
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"
 #include "tv/button.h"
+#include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/file_dialog.h"
 #include "tv/help_window.h"
@@ -27,14 +31,21 @@
 #include "tv/screen.h"
 #include "tv/static_text.h"
 #include "tv/status_line.h"
+#include "tv/window.h"
 
 Boolean RadApp::helpInUse = False;
+DataBaseWindowFactory RadApp::dataBaseWindowFactory = &newDataBaseWindow;
 
 namespace {
 // The longest database name the name field holds.
 constexpr std::size_t maxDataBaseName = sizeof RadApp::dataBaseName - 1;
 // The ignored configuration lines named in the start-up message; a garbled file names no more.
 constexpr std::size_t maxConfigProblemsShown = 5;
+// The empty database a new file starts with.
+constexpr ushort newDataBaseLimit = 10;
+constexpr ushort newDataBaseDelta = 10;
+// The New Database dialog's history list.
+constexpr uchar dataBaseHistory = 100;
 
 // A diagnostic as a message box: standard error is the screen's terminal while the program
 // runs. Each line of the text is centred; blank ones are dropped.
@@ -55,9 +66,11 @@ void showDiagnostic(const std::string& text) {
 }
 
 // The desktop file's fields, read: a field is taken only when it was read whole, so a short
-// file keeps what came before. The end word is not read.
+// file keeps what came before. The database name is taken only if asked for. The end word is
+// not read.
 struct DesktopReader {
     fpstream& f;
+    bool takeName;
     void word(ushort& setting) {
         const ushort w = f.readWord();
         if (f.good()) setting = w;
@@ -65,9 +78,9 @@ struct DesktopReader {
     template <std::size_t N>
     void name(char (&setting)[N]) {
         char read[N];
-        if (f.good() && f.readString(read, N) != nullptr && f.good())
-            std::strcpy(setting, read);
-        else
+        if (f.good() && f.readString(read, N) != nullptr && f.good()) {
+            if (takeName) std::strcpy(setting, read);
+        } else
             f.setstate(pstream::failbit);
     }
     void end() {}
@@ -136,17 +149,26 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     // heard of at once rather than as a port that silently does not answer.
     reportConfigProblems(DeviceConfig::current());
 
-    if (argc > 1)
+    if (argc > 1) {
+        if (fileExists(desktopFileName)) readDesktopFile(false);
         useArgument(argv[1]);
-    else if (!fileExists(desktopFileName))
+    } else if (!fileExists(desktopFileName)) {
         post(cmFirstRun);
-    else
-        readDesktopFile();
+    } else {
+        readDesktopFile(true);
+    }
 
     insertGadgets();
 }
 
 RadApp::~RadApp() {
+    // The window works on the database until it goes, and the database goes with this object,
+    // before the framework would take the window down.
+    if (dataBaseWindow != nullptr && deskTop != nullptr && deskTop->indexOf(dataBaseWindow) >= 0) {
+        setState(sfExposed, False);
+        destroy(dataBaseWindow);
+    }
+    dataBaseWindow = nullptr;
     setDiagnosticSink(std::move(savedDiagnosticSink));
 }
 
@@ -170,25 +192,29 @@ void RadApp::useArgument(const char* arg) {
     post(isWild(name) ? cmNewDataBase : cmOpenDataBase);
 }
 
-void RadApp::readDesktopFile() {
+void RadApp::readDesktopFile(bool withName) {
     fpstream f(desktopFileName, std::ios::in);
     if (!f.isOpen()) {
         messageBox(mfError | mfOKButton, "\003Could not open desktop file\n\003File: %s",
                    desktopFileName);
-        std::strcpy(dataBaseName, defaultDataBaseMask);
-        post(cmNewDataBase);
+        if (withName) {
+            std::strcpy(dataBaseName, defaultDataBaseMask);
+            post(cmNewDataBase);
+        }
         return;
     }
-    DesktopReader reader{f};
+    DesktopReader reader{f, withName};
     desktopFields(reader);
     if (f.fail()) {
         messageBox(mfError | mfOKButton, "\003Error reading desktop file\n\003File: %s",
                    desktopFileName);
-        std::strcpy(dataBaseName, defaultDataBaseMask);
-        post(cmNewDataBase);
+        if (withName) {
+            std::strcpy(dataBaseName, defaultDataBaseMask);
+            post(cmNewDataBase);
+        }
     } else {
         setScreenMode(savedScreenMode);
-        post(cmOpenDataBase);
+        if (withName) post(cmOpenDataBase);
     }
     f.close();
 }
@@ -327,6 +353,15 @@ void RadApp::handleEvent(TEvent& event) {
         case cmExitApp:
             ExitApp();
             break;
+        case cmOpenDataBase:
+            OpenDataBase();
+            break;
+        case cmEditDataBase:
+            EditDataBase();
+            break;
+        case cmNewDataBase:
+            NewDataBase();
+            break;
         case cmSerialPort:
             serialSetUp();
             break;
@@ -388,6 +423,100 @@ void RadApp::toggleScreenMode() {
     // The 8x8-font bit picks the 43/50-line mode; setScreenMode also sets the shadow width.
     savedScreenMode = TScreen::screenMode ^ smFont8x8;
     setScreenMode(savedScreenMode);
+}
+
+// ---------------------------------------------------------------- the database
+
+void RadApp::resolveDataBaseName() {
+    const std::string resolved = resolve_database_name(dataBaseName, defaultDataBaseMask);
+    if (resolved.size() <= maxDataBaseName) std::strcpy(dataBaseName, resolved.c_str());
+}
+
+bool RadApp::refusedByLock(const DataBaseLockResult& lock) {
+    const std::string text = database_lock_message(lock, dataBaseName);
+    if (lock.status == DataBaseLockStatus::inUse) {
+        messageBox(text, mfError | mfOKButton);
+        return true;
+    }
+    // Not locked for a reason of the file system: the user goes on, warned.
+    if (!text.empty()) messageBox(text, mfWarning | mfOKButton);
+    return false;
+}
+
+void RadApp::NewDataBase() {
+    // The window works on the database it was given until the program ends.
+    if (dataBaseWindow != nullptr) return;
+    for (;;) {
+        auto* d = new TFileDialog(dataBaseName, "New Database", "~D~atabase", fdOpenButton,
+                                  dataBaseHistory);
+        d->helpCtx = hcNewDataBase;
+        if (execDialog(d, dataBaseName) == cmCancel) {
+            if (messageBox("\003Cannot continue without database\n\003Yes to select database "
+                           "again\n\003No to exit programme",
+                           mfInformation | mfYesButton | mfNoButton) == cmYes)
+                continue;
+            post(cmQuit);
+            return;
+        }
+        resolveDataBaseName();
+        if (isWild(dataBaseName)) continue;
+        // Locked before it is looked for, so that a database another bench has just created
+        // is opened rather than replaced by an empty one.
+        DataBaseLockResult lock = lock_database(dataBaseName);
+        if (refusedByLock(lock)) continue;
+        if (fileExists(dataBaseName)) {
+            post(cmOpenDataBase);
+            return;
+        }
+        std::unique_ptr<DataBase> db;
+        try {
+            db = std::make_unique<DataBase>(newDataBaseLimit, newDataBaseDelta);
+        } catch (const std::bad_alloc&) {
+            messageBox("\003Out of memory\n\003Creating DataBase", mfError | mfOKButton);
+            continue;
+        }
+        const DataBaseCreate created = create_database_file(dataBaseName, *db);
+        if (created != DataBaseCreate::ok) {
+            messageBox(database_create_message(created, dataBaseName), mfError | mfOKButton);
+            continue;
+        }
+        dataBase = std::move(db);
+        dataBaseLock = std::move(lock.lock);
+        post(cmEditDataBase);
+        return;
+    }
+}
+
+void RadApp::OpenDataBase() {
+    if (dataBaseWindow != nullptr) return;
+    dataBase.reset();
+    dataBaseLock.reset();
+    resolveDataBaseName();
+    show_info("Reading Records...");
+    // A name that does not exist leads to the New Database dialog without a message.
+    if (!isWild(dataBaseName) && fileExists(dataBaseName)) {
+        DataBaseLockResult lock = lock_database(dataBaseName);
+        if (!refusedByLock(lock)) {
+            DataBaseReadResult read = read_database_file(dataBaseName);
+            if (read.status == DataBaseRead::ok) {
+                dataBase = std::move(read.dataBase);
+                dataBaseLock = std::move(lock.lock);
+            } else {
+                const std::string text = database_read_message(read.status, dataBaseName);
+                if (!text.empty()) messageBox(text, mfError | mfOKButton);
+            }
+        }
+    }
+    hide_info();
+    post(dataBase != nullptr ? cmEditDataBase : cmNewDataBase);
+}
+
+void RadApp::EditDataBase() {
+    if (dataBase == nullptr || dataBaseWindow != nullptr) return;
+    TView* w = validView(dataBaseWindowFactory(deskTop->getExtent(), dataBaseName, dataBase.get()));
+    if (w == nullptr) return;
+    dataBaseWindow = static_cast<TWindow*>(w);
+    deskTop->insert(w);
 }
 
 void RadApp::ExitApp() {

@@ -6,16 +6,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "core/diagnostic.h"
 #include "tv/application.h"
 #include "tv/file_dialog.h"
 
+class DataBase;
+class DataBaseLock;
+struct DataBaseLockResult;
 class DeviceConfig;
 class TClockView;
 class THeapView;
 class TMenuBar;
 class TStatusLine;
+class TWindow;
 
 // The settings file, in the current directory.
 constexpr const char* desktopFileName = "HAL870.DSK";
@@ -34,6 +40,13 @@ constexpr int exitNoMemory = 2;
 // Tells the user in one message box which lines of the device configuration file (radpack.conf)
 // were ignored, the first few of them; nothing when there were none. Start-up calls it once.
 void reportConfigProblems(const DeviceConfig& config);
+
+// Makes the database window over `bounds` on `dataBase`, which the application keeps; the
+// file name is the window's title and where it saves.
+using DataBaseWindowFactory =
+    std::function<TWindow*(const TRect& bounds, const std::string& fileName, DataBase* dataBase)>;
+// The program's database window.
+TWindow* newDataBaseWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase);
 
 class RadApp : public TApplication {
   public:
@@ -62,6 +75,14 @@ class RadApp : public TApplication {
     void idle() override;
     void outOfMemory() override;
 
+    // Asks for a database file; an existing one is opened (cmOpenDataBase), a new one created
+    // empty and shown (cmEditDataBase). Cancelled, the user may choose again or end the program.
+    void NewDataBase();
+    // Locks and reads the database dataBaseName; cmEditDataBase shows it, and a name that does
+    // not exist, a database in use or one that cannot be read lead to cmNewDataBase.
+    void OpenDataBase();
+    // Opens the one database window over the desktop.
+    void EditDataBase();
     // Asks for confirmation, writes the desktop file and ends the program.
     void ExitApp();
 
@@ -71,6 +92,12 @@ class RadApp : public TApplication {
     // The client database's file name, or a wildcard for the New Database dialog.
     // At most 254 characters, the longest name the desktop file's string can hold.
     char dataBaseName[fileNameBufferSize];
+    // The open client database, kept until the program ends; null until one is open.
+    std::unique_ptr<DataBase> dataBase;
+    // The database window; null until it is open.
+    TWindow* dataBaseWindow = nullptr;
+    // What EditDataBase makes the window with; tests put in their own.
+    static DataBaseWindowFactory dataBaseWindowFactory;
 
     // Set while the help window is open, so that F1 inside it opens no second one.
     static Boolean helpInUse;
@@ -79,8 +106,15 @@ class RadApp : public TApplication {
     // Takes the database name from the command-line argument and posts the command that
     // opens it or asks for one.
     void useArgument(const char* arg);
-    // Restores the settings and the database name, and posts the command that follows.
-    void readDesktopFile();
+    // Restores the settings and, if `withName`, the database name, and posts the command that
+    // follows then; with a database name from the command line only the settings are restored,
+    // so that the exit writes them back unchanged.
+    void readDesktopFile(bool withName);
+    // Puts what the typed name stands for into dataBaseName (a directory's databases, a file
+    // whose name differs only in letter case).
+    void resolveDataBaseName();
+    // Tells the user why the database cannot be had; true when it is in use by another radpack.
+    bool refusedByLock(const DataBaseLockResult& lock);
     void insertGadgets();
     void showHelp();
     void aboutBox();
@@ -93,6 +127,8 @@ class RadApp : public TApplication {
     template <class Fields>
     void desktopFields(Fields& fields);
 
+    // Held while the database is open, so that no second radpack writes it.
+    std::unique_ptr<DataBaseLock> dataBaseLock;
     int exitCode_ = 0;
     // The diagnostic sink in force before this application showed diagnostics in its boxes.
     DiagnosticSink savedDiagnosticSink;

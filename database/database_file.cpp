@@ -1,5 +1,9 @@
 #include "database/database_file.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "core/progress.h"
 #include "database/centred_lines.h"
 #include "stream/file_helpers.h"
@@ -29,9 +33,36 @@ std::string database_save_message(const std::string& fileName) {
     return centredLines({" Error writing file", fileName});
 }
 
+namespace {
+// The string "Test Database" as the framework writes it: its length byte, then the text. Read
+// as the first word, the length byte and the 'T'.
+constexpr std::string_view testText = "\x0dTest Database";
+constexpr ushort testTextWord = 0x0d | 'T' << 8;
+
+// After the first word: the rest of the test text, and nothing behind it.
+bool restIsTestText(ipstream& is) {
+    char rest[testText.size() - 2];
+    is.readBytes(rest, sizeof rest);
+    if (is.fail() || std::string_view(rest, sizeof rest) != testText.substr(2)) return false;
+    is.readByte();
+    return is.fail();
+}
+
+constexpr bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    constexpr auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+}  // namespace
+
 DataBaseReadResult read_database(ipstream& is) {
     DataBaseReadResult result;
-    if (is.readWord() != dataBaseBracket) {
+    const ushort first = is.readWord();
+    if (first == testTextWord && restIsTestText(is)) {
+        result.status = DataBaseRead::ok;
+        result.dataBase = std::make_unique<DataBase>(10, 10);
+        return result;
+    }
+    if (first != dataBaseBracket) {
         result.status = DataBaseRead::invalidFormat;
         return result;
     }
@@ -72,10 +103,10 @@ std::string database_read_message(DataBaseRead status, const std::string& fileNa
     return {};
 }
 
-DataBaseCreate create_database_file(const std::string& fileName) {
+DataBaseCreate create_database_file(const std::string& fileName, DataBase& db) {
     ofpstream os(fileName);
     if (!os.isOpen()) return DataBaseCreate::cannotCreate;
-    os.writeString("Test Database");
+    write_database(os, db);
     os.close();
     return os.good() ? DataBaseCreate::ok : DataBaseCreate::cannotWrite;
 }
@@ -90,4 +121,31 @@ std::string database_create_message(DataBaseCreate status, const std::string& fi
             break;
     }
     return {};
+}
+
+std::string resolve_database_name(const std::string& name, std::string_view directoryMask) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) return name;
+    if (fs::is_directory(name, ec)) {
+        std::string dir = name;
+        if (dir.back() != '/') dir += '/';
+        return dir + std::string(directoryMask);
+    }
+    if (fs::exists(fs::symlink_status(name, ec))) return name;
+    const fs::path typed(name);
+    const fs::path dir = typed.parent_path();
+    const std::string file = typed.filename().string();
+    std::string found;
+    int matches = 0;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        std::error_code entryError;
+        if (!sameIgnoringCase(entry, file) || !it->is_regular_file(entryError)) continue;
+        found = entry;
+        ++matches;
+    }
+    if (matches != 1) return name;
+    return (dir / found).string();
 }

@@ -2,10 +2,14 @@
 // again. Writing replaces the file safely: a failed write leaves the old file as it was. The
 // functions return what happened; the caller shows the message of a failure (the *_message
 // functions) in a box of kind mfError with the OK button.
+//
+// Older versions created a new database file holding only the string "Test Database" and
+// wrote the database into it at the first save; such a file is read as an empty database.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "database/database.h"
 #include "stream/ipstream.h"
@@ -27,7 +31,7 @@ enum class DataBaseRead {
     ok,
     missing,        // no such file: the user is asked for a database, without a message
     cannotOpen,     // it exists but cannot be opened
-    invalidFormat,  // it does not start with 0x1234 (a database never saved holds "Test Database")
+    invalidFormat,  // it does not start with 0x1234
     readError,      // the database or the closing word is unreadable
 };
 
@@ -45,11 +49,18 @@ std::string database_read_message(DataBaseRead status, const std::string& fileNa
 enum class DataBaseCreate {
     ok,
     cannotCreate,  // the file cannot be created
-    cannotWrite,   // the test text cannot be written
+    cannotWrite,   // the database cannot be written into it
 };
 
-// A new database file holds only the string "Test Database", proof that it can be written,
-// until the database is saved into it for the first time.
-DataBaseCreate create_database_file(const std::string& fileName);
+// Writes the new, empty database `db` as a whole file, so that it opens again even if nothing
+// is ever added.
+DataBaseCreate create_database_file(const std::string& fileName, DataBase& db);
 // The message of a failed creation; empty for ok.
 std::string database_create_message(DataBaseCreate status, const std::string& fileName);
+
+// What a database name the user typed stands for. An existing directory means the databases in
+// it: the directory followed by `directoryMask`. A name that does not exist but matches exactly
+// one normal file of its directory when letter case is ignored means that file, so that
+// "clients.hdb" opens CLIENTS.HDB instead of creating a second database beside it. Any other
+// name (one that exists, a wildcard, no match or several) stands for itself.
+std::string resolve_database_name(const std::string& name, std::string_view directoryMask);

@@ -9,6 +9,7 @@
 #include "pack/radio_image.h"
 
 class e2rom;
+class PrintOutput;
 struct _dbase_record;
 
 class PackOperations {
@@ -24,8 +25,9 @@ class PackOperations {
     // `radio` then says the radio's version byte and selcall identity.
     virtual short receive(e2rom& pack, ushort port, RadioIdentity& radio) = 0;
     // Writes the configuration report of `pack` for the client record `record`, `lines` lines
-    // a page, to the open output `fd`.
-    virtual void print(e2rom& pack, const _dbase_record& record, int fd, int lines) = 0;
+    // a page, to the open output `out`; 1 when the report was written whole. The caller closes
+    // `out` with that answer (print/print_output.h).
+    virtual short print(e2rom& pack, const _dbase_record& record, PrintOutput& out, int lines) = 0;
 };
 
 // The operations of `pack`'s kind; null for a kind that has none.

@@ -1,15 +1,17 @@
-// Sending a pack to the radio and reading one back, on screen: the two memory images travel in
-// the CloneRadio transfer dialog, run modally on the desktop.
+// The version A pack on screen: customized in the pack editors; sent to the radio and read
+// back with the two memory images in the CloneRadio transfer dialog, run modally on the desktop.
 #include "operations/version_a_operations.h"
 
 #include <memory>
 #include <utility>
 
 #include "core/commands.h"
+#include "editors/customize.h"
 #include "link/device_config.h"
 #include "link_dialog/clone_radio.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
+#include "print/va_report.h"
 #include "tv/desktop.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
@@ -31,9 +33,8 @@ version_A_operations::version_A_operations()
 version_A_operations::version_A_operations(PortDevices devices, TickSource& clock)
     : devices_(std::move(devices)), clock_(clock) {}
 
-// Until the customization editors are built, the pack comes back as it went in.
-short version_A_operations::customize(e2rom& pack, const TRect&) {
-    return pack.changed;
+short version_A_operations::customize(e2rom& pack, const TRect& bounds) {
+    return customize_version_A(static_cast<version_A&>(pack), bounds, packListDialogs());
 }
 
 void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
@@ -71,5 +72,7 @@ short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& rad
     return result;
 }
 
-// Until the configuration report is built, nothing is written.
-void version_A_operations::print(e2rom&, const _dbase_record&, int, int) {}
+short version_A_operations::print(e2rom& pack, const _dbase_record& record, PrintOutput& out,
+                                  int lines) {
+    return ::print(static_cast<const version_A&>(pack), record, out, lines);
+}

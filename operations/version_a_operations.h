@@ -22,7 +22,7 @@ class version_A_operations : public PackOperations {
     short customize(e2rom& pack, const TRect& bounds) override;
     void send(e2rom& pack, ushort port, ushort selcall) override;
     short receive(e2rom& pack, ushort port, RadioIdentity& radio) override;
-    void print(e2rom& pack, const _dbase_record& record, int fd, int lines) override;
+    short print(e2rom& pack, const _dbase_record& record, PrintOutput& out, int lines) override;
 
   private:
     PortDevices devices_;

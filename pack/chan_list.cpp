@@ -1,5 +1,8 @@
 #include "pack/chan_list.h"
 
+#include <cstring>
+#include <memory>
+
 const TStreamableClass RVAChan_List("VAChan_List", &VAChan_List::build);
 
 VAChan_List::VAChan_List(ccIndex aLimit, ccIndex aDelta) : TypedCollection(aLimit, aDelta) {}
@@ -14,6 +17,30 @@ int VAChan_List::compare(void* key1, void* key2) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
+short va_label_after_removal(short label, int removed) {
+    if (label == removed) return 0;
+    return label > removed ? static_cast<short>(label - 1) : label;
+}
+
+ChanPlace VAChan_List::place(const _vachan_record& rec, ccIndex self, ccIndex& at) {
+    auto key = rec;
+    if (!search(&key, at)) return ChanPlace::free;
+    if (at != self) return ChanPlace::taken;
+    return std::memcmp(channel(at), &rec, sizeof rec) == 0 ? ChanPlace::unchanged
+                                                           : ChanPlace::edited;
+}
+
+ccIndex VAChan_List::replace(ccIndex from, const _vachan_record& rec) {
+    std::unique_ptr<_vachan_record> item(channel(from));
+    atRemove(from);
+    *item = rec;
+    ccIndex at = 0;
+    search(item.get(), at);
+    // The item held its place a moment ago, so the list has room for it.
+    atInsert(at, std::move(item));
+    return at;
+}
+
 short VAChan_List::label_used(int label) const {
     short used = 0;
     forEach([&](const _vachan_record* chan) {
@@ -23,12 +50,8 @@ short VAChan_List::label_used(int label) const {
 }
 
 void VAChan_List::remove_label(int label) {
-    forEach([&](_vachan_record* chan) {
-        if (chan->label == label)
-            chan->label = 0;
-        else if (chan->label > label)
-            --chan->label;
-    });
+    forEach(
+        [&](_vachan_record* chan) { chan->label = va_label_after_removal(chan->label, label); });
 }
 
 void VAChan_List::writeItem(void* item, opstream& os) {

@@ -33,6 +33,20 @@ struct _vachan_record {
 #pragma pack(pop)
 static_assert(sizeof(_vachan_record) == 20);
 
+// The label position a channel keeps after the label at `removed` left the label list: none
+// for that label, one less for a later one, the same for an earlier one (positions past the list,
+// as received packs hold, move down like any later one).
+short va_label_after_removal(short label, int removed);
+
+// Where an edited record would go in the list, compared with the item at `self` that it was
+// copied from (-1: a new record).
+enum class ChanPlace {
+    free,       // no channel has its number
+    unchanged,  // it is `self`, byte for byte
+    edited,     // it has the number of `self` but other fields differ
+    taken,      // another channel has its number
+};
+
 class VAChan_List : public TypedCollection<_vachan_record, TSortedCollection> {
   public:
     VAChan_List(ccIndex aLimit, ccIndex aDelta);
@@ -42,6 +56,14 @@ class VAChan_List : public TypedCollection<_vachan_record, TSortedCollection> {
 
     // By channel number, as signed 16-bit values.
     int compare(void* key1, void* key2) override;
+
+    // True when no further channel may be added.
+    bool full() const { return getCount() >= VA_MAX_CHANNELS; }
+    // `at` is the position of rec's number, or where it would be inserted.
+    ChanPlace place(const _vachan_record& rec, ccIndex self, ccIndex& at);
+    // Gives the item at `from` the content of `rec`, whose number must be free or its own, and
+    // moves it to its sorted place; answers that place.
+    ccIndex replace(ccIndex from, const _vachan_record& rec);
 
     // How many channels use label position `label` (0 counts the channels without a label).
     short label_used(int label) const;

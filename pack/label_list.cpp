@@ -19,6 +19,10 @@ ccIndex VALabel_List::append(const char* text) {
     return insert(std::move(rec));
 }
 
+const char* VALabel_List::text_of(int index) const {
+    return index >= 0 && index < count ? label(index)->text : va_no_label;
+}
+
 short VALabel_List::search(const _valabel_record* text) const {
     for (ccIndex i = 0; i < count; ++i)
         if (std::strcmp(label(i)->text, text->text) == 0) return static_cast<short>(i);

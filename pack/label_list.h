@@ -24,6 +24,11 @@ class VALabel_List : public TypedCollection<_valabel_record> {
     static TStreamable* build();
 
     _valabel_record* label(ccIndex index) const { return at(index); }
+    // The text of entry `index`, or " No Label" for a position outside the list (a received
+    // pack's unlabelled channels hold 128).
+    const char* text_of(int index) const;
+    // True when no further label may be added (entry 0 and VA_MAX_LABELS).
+    bool full() const { return getCount() > VA_MAX_LABELS; }
     // Appends a copy of `text` (at most 12 characters are kept); the new position, or -1 when
     // the list is full.
     ccIndex append(const char* text);

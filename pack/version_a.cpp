@@ -169,6 +169,12 @@ short version_A::merge(std::unique_ptr<e2rom> other, Decider& decider) {
     return result;
 }
 
+void version_A::erase_label(int label) {
+    if (label <= 0 || label >= labels->getCount()) return;
+    labels->atFree(label);
+    remove_label(label);
+}
+
 void version_A::ChanText(char* dst, short index, short width) const {
     dst[0] = '\0';
     if (width <= 0 || index < 0 || index >= channels->getCount()) return;
@@ -184,16 +190,15 @@ void version_A::ChanText(char* dst, short index, short width) const {
                       static_cast<int>(c.tx_freq % 1000 / 10));
     else
         std::strcpy(tx, "   Disabled");
-    const char* label =
-        c.label >= 0 && c.label < labels->getCount() ? labels->label(c.label)->text : va_no_label;
     char line[128];
-    std::snprintf(
-        line, sizeof line, "% 5d%s%s%s%s%s  %-10s  %-5s%s%s%s", c.number,
-        c.options & opt_preprogrammed ? "  Y" : "   ", rx, tx,
-        c.mode >= 0 && c.mode <= 2 ? modes[c.mode] : "", c.options & opt_all_modes ? "*" : " ",
-        label, c.alarm >= 0 && c.alarm <= 3 ? alarms[c.alarm] : "?",
-        c.options & opt_scan ? "  Y " : "    ", c.type >= 0 && c.type <= 2 ? types[c.type] : "",
-        c.options & opt_low_power ? "  Low " : "  High");
+    std::snprintf(line, sizeof line, "% 5d%s%s%s%s%s  %-10.10s  %-5s%s%s%s", c.number,
+                  c.options & opt_preprogrammed ? "  Y" : "   ", rx, tx,
+                  c.mode >= 0 && c.mode <= 2 ? modes[c.mode] : "  ?  ",
+                  c.options & opt_all_modes ? "*" : " ", labels->text_of(c.label),
+                  c.alarm >= 0 && c.alarm <= 3 ? alarms[c.alarm] : "?",
+                  c.options & opt_scan ? "  Y " : "    ",
+                  c.type >= 0 && c.type <= 2 ? types[c.type] : "  ?      ",
+                  c.options & opt_low_power ? "  Low " : "  High");
     const std::size_t n = std::min<std::size_t>(std::strlen(line), width);
     std::memcpy(dst, line, n);
     dst[n] = '\0';

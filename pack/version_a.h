@@ -37,7 +37,9 @@ class version_A : public e2rom {
                            short second_length, RadioIdentity& radio, Decider& decider);
 
     // The list line of the channel at `index`, cut to `width` characters; `dst` holds at
-    // least width + 1 bytes. An index outside the list gives an empty line.
+    // least width + 1 bytes. An index outside the list gives an empty line. A label outside
+    // the label list shows as " No Label", a mode, alarm or type without a name as "?", and
+    // the label column holds 10 characters, so every line keeps its columns.
     virtual void ChanText(char* dst, short index, short width) const;
     // The column heading of ChanText lines (74 characters, as wide as a line).
     static const char* const channel_header;
@@ -46,6 +48,8 @@ class version_A : public e2rom {
 
     short label_used(int label) const { return channels->label_used(label); }
     void remove_label(int label) { channels->remove_label(label); }
+    // Deletes label `label` (never entry 0) and renumbers the channels' labels to match.
+    void erase_label(int label);
 
     // New blocks holding the defaults; null when memory is short.
     static std::unique_ptr<_valocks_record> default_locks();

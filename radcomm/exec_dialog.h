@@ -18,8 +18,9 @@ class TDialog;
 ushort execDialog(TDialog* dialog);
 
 namespace exec_dialog_detail {
-// The untyped step: `size` is the record's size, checked against the dialog's dataSize().
+// The untyped steps: `size` is the record's size, checked against the dialog's dataSize().
 ushort run(TDialog* dialog, void* data, std::size_t size);
+ushort runKept(TDialog* dialog, void* data, std::size_t size);
 }  // namespace exec_dialog_detail
 
 // As above, on the data record `data`. When the dialog's data size differs from sizeof(T),
@@ -29,4 +30,14 @@ template <class T>
 ushort execDialog(TDialog* dialog, T& data) {
     static_assert(std::is_trivially_copyable_v<T>, "a dialog's data record is plain bytes");
     return exec_dialog_detail::run(dialog, &data, sizeof(T));
+}
+
+// For a dialog that is built once and run again and again: `dialog` (already validated) is run
+// modally on the desktop as it is and kept, and the controls' values are stored back into `data`
+// whatever ended it, Cancel included, so that the caller decides what to keep. The same check
+// of the data size: on a mismatch nothing is run or moved and the answer is cmCancel.
+template <class T>
+ushort execKeptDialog(TDialog* dialog, T& data) {
+    static_assert(std::is_trivially_copyable_v<T>, "a dialog's data record is plain bytes");
+    return exec_dialog_detail::runKept(dialog, &data, sizeof(T));
 }

@@ -26,7 +26,7 @@ TEST_F(ExitTest, OnlyYesEndsTheProgramAndWritesTheDesktopFile) {
         EXPECT_EQ(ui.running(), !c.ends);
         if (c.ends) {
             EXPECT_EQ(fileBytes(desktopFileName),
-                      hexBytes("0300 0000 0000 0000 0b 636c69656e74732e686462 0000"));
+                      hexBytes("0300 0100 0200 4200 0b 636c69656e74732e686462 0000"));
         } else {
             EXPECT_EQ(fileBytes(desktopFileName), before);
             ui.command(cmQuit);

@@ -109,17 +109,32 @@ TEST_F(StartupTest, TheArgumentNamesTheDatabaseOrTheNewDatabaseDialogsWildcard) 
     }
 }
 
-TEST_F(StartupTest, WithAnArgumentTheDesktopFileIsNotReadAndTheExitWritesZeros) {
-    const auto saved = hexBytes("0301 0100 0200 4200 05 612e686462 0000");
-    writeFile(desktopFileName, saved);
+TEST_F(StartupTest, WithAnArgumentTheDesktopFileStillGivesTheSettingsAndTheExitKeepsThem) {
+    writeFile(desktopFileName, hexBytes("0301 0100 0200 4200 05 612e686462 0000"));
     start({"x.hdb"}, plenty(), dataBaseCommands);
+    ASSERT_NE(commands, nullptr);
     EXPECT_THAT(commands->commands(), ElementsAre(cmOpenDataBase));
-    EXPECT_EQ(radio_port, 0);
-    EXPECT_EQ(printer, 0);
-    EXPECT_EQ(lines_per_page, 0);
+    EXPECT_THAT(app->dataBaseName, StrEq("x.hdb"));
+    EXPECT_EQ(radio_port, 1);
+    EXPECT_EQ(printer, 2);
+    EXPECT_EQ(lines_per_page, 66);
+    EXPECT_EQ(TScreen::screenMode, 0x0103);
     exitWith(kbEnter);
     EXPECT_FALSE(ui.running());
-    EXPECT_EQ(fileBytes(desktopFileName), hexBytes("0300 0000 0000 0000 05 782e686462 0000"));
+    EXPECT_EQ(fileBytes(desktopFileName), hexBytes("0301 0100 0200 4200 05 782e686462 0000"));
+}
+
+TEST_F(StartupTest, WithAnArgumentADamagedDesktopFileIsReportedAndTheArgumentStillCounts) {
+    writeFile(desktopFileName, hexBytes("0300 0100 03"));
+    start({"x.hdb"}, plenty(), dataBaseCommands);
+    EXPECT_TRUE(shows("Error reading desktop file"));
+    ui.key(kbEnter);
+    ASSERT_NE(commands, nullptr);
+    EXPECT_THAT(commands->commands(), ElementsAre(cmOpenDataBase));
+    EXPECT_THAT(app->dataBaseName, StrEq("x.hdb"));
+    EXPECT_EQ(radio_port, 1);
+    EXPECT_EQ(printer, 0);
+    ui.command(cmQuit);
 }
 
 TEST_F(StartupTest, TheDesktopFileRestoresTheSettingsAndOpensItsDatabase) {

@@ -119,8 +119,6 @@ TEST_F(DataBaseFile, ContentOtherThanOneBracketedDatabaseIsRejected) {
         {"no database object", hexBytes("3412 00 3412"), DataBaseRead::readError},
         {"another class", hexBytes("3412 02 5B 04 4E6F7065 5D 3412"), DataBaseRead::readError},
         {"wrong first word", hexBytes("3512 00 3412"), DataBaseRead::invalidFormat},
-        {"the test text of a new file", hexBytes("0D 54657374204461746162617365"),
-         DataBaseRead::invalidFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,15 +188,42 @@ TEST_F(DataBaseFile, AFileThatCannotBeCreatedIsReportedOnSave) {
     EXPECT_FALSE(save_database_file(file, db));
 }
 
-TEST_F(DataBaseFile, ANewDatabaseFileHoldsTheTestTextAndIsNoDatabaseYet) {
+TEST_F(DataBaseFile, ANewDatabaseFileIsACompleteEmptyDatabaseThatOpensAgain) {
     const std::string file = path("new.HDB");
-    EXPECT_EQ(create_database_file(file), DataBaseCreate::ok);
-    EXPECT_EQ(contents(file), hexBytes("0D 54657374204461746162617365"));
+    DataBase db(10, 10);
+    EXPECT_EQ(create_database_file(file, db), DataBaseCreate::ok);
+    EXPECT_EQ(contents(file), hexBytes(header + "0000 0A00 0A00 0000 5D 3412"));
     DataBaseReadResult r = read_database_file(file);
-    EXPECT_EQ(r.status, DataBaseRead::invalidFormat);
+    ASSERT_EQ(r.status, DataBaseRead::ok);
+    EXPECT_EQ(r.dataBase->getCount(), 0);
+}
 
-    EXPECT_EQ(database_read_message(r.status, file),
-              "\x03\n\x03Invalid database file format \n\x03" + file);
+TEST_F(DataBaseFile, AFileOfExactlyTheOldTestTextIsAnEmptyDatabase) {
+    const std::string testText = "0D 54657374204461746162617365";  // "\x0dTest Database"
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DataBaseRead status;
+    };
+    const Case cases[] = {
+        {"the test text", testText, DataBaseRead::ok},
+        {"a byte behind it", testText + "00", DataBaseRead::invalidFormat},
+        {"cut short", "0D 546573742044617461626173", DataBaseRead::invalidFormat},
+        {"another text", "0D 54657374204461746162617366", DataBaseRead::invalidFormat},
+        {"its first word only", "0D 54", DataBaseRead::invalidFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path("old.HDB"), hexBytes(c.bytes));
+        DataBaseReadResult r = read_database_file(path("old.HDB"));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.dataBase != nullptr, c.status == DataBaseRead::ok);
+        if (r.dataBase) {
+            EXPECT_EQ(r.dataBase->getCount(), 0);
+            // Saved like any database: it grows by ten records at a time.
+            EXPECT_EQ(encoded(*r.dataBase), hexBytes(header + "0000 0A00 0A00 0000 5D 3412"));
+        }
+    }
 }
 
 TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
@@ -230,11 +255,12 @@ TEST_F(DataBaseFile, AMissingFileIsToldApartFromABadOne) {
 
 TEST_F(DataBaseFile, CreationFailuresAreReported) {
     const std::string unreachable = path("gone/new.HDB");
-    EXPECT_EQ(create_database_file(unreachable), DataBaseCreate::cannotCreate);
+    DataBase db(10, 10);
+    EXPECT_EQ(create_database_file(unreachable, db), DataBaseCreate::cannotCreate);
     DataBaseCreate status;
     {
         FileSizeLimit limit(4);
-        status = create_database_file(path("full.HDB"));
+        status = create_database_file(path("full.HDB"), db);
     }
     EXPECT_EQ(status, DataBaseCreate::cannotWrite);
     EXPECT_FALSE(fs::exists(path("full.HDB")));

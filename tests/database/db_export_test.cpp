@@ -102,7 +102,7 @@ TEST_F(DbExport, CsvQuotesWhatNeedsIt) {
 }
 
 TEST_F(DbExport, AFileThatIsNoDatabaseFailsWithAMessage) {
-    ASSERT_EQ(create_database_file(path("new.HDB")), DataBaseCreate::ok);
+    std::ofstream(path("new.HDB"), std::ios::binary) << "not a database";
     struct Case {
         std::string args;
         int status;

@@ -2,6 +2,7 @@
 //   pack export FILE.E2M [--json|--csv]   the pack as JSON (the whole pack) or CSV (its channels)
 //   pack import SOURCE OUT.E2M            a pack file from JSON or CSV (pack/pack_json.h,
 //                                         pack/pack_csv.h), after the editors' checks
+//   pack print PACK.E2M ...               the configuration report (print_command.cpp)
 // The source's kind is told by its extension (.json, .csv), else by its first character.
 // An import with any problem lists them all and writes nothing.
 #include <unistd.h>
@@ -92,9 +93,12 @@ int packCommand(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("pack needs a subcommand");
     if (args[0] == "export") return packExport({args.begin() + 1, args.end()});
     if (args[0] == "import") return packImport({args.begin() + 1, args.end()});
+    if (args[0] == "print") return packPrint({args.begin() + 1, args.end()});
     return usageError("unknown pack subcommand '" + args[0] + "'");
 }
 
-const ToolCommand packToolCommand("pack", usageText, &packCommand);
+// packPrintUsage is a constant, set before any of this file's objects are made.
+const std::string groupUsage = std::string(usageText) + packPrintUsage;
+const ToolCommand packToolCommand("pack", groupUsage.c_str(), &packCommand);
 
 }  // namespace

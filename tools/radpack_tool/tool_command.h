@@ -32,3 +32,7 @@ struct ExportRequest {
 // Returns 0, or the exit code of a usage error (reported).
 int parseExportRequest(const std::vector<std::string>& args, const char* what, const char* usage,
                        ExportRequest& request);
+
+// pack print (print_command.cpp): the configuration report of a pack, and its usage lines.
+int packPrint(const std::vector<std::string>& args);
+extern const char* const packPrintUsage;

@@ -1,0 +1,170 @@
+#include "database/db_lock.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "database/centred_lines.h"
+
+namespace {
+// More than any holder line is long: a pid, a blank and a host name.
+constexpr std::size_t holderTextMax = 32 + HOST_NAME_MAX;
+
+// Open-file-description locks: record locks like the classic ones (they conflict with them, and
+// hold over network file systems alike), but owned by the open side file rather than by the
+// process, so that closing another descriptor of it (reading who holds it) cannot drop the
+// lock, and a second attempt from this same process is refused like anyone else's.
+int lockWhole(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // the whole file, however long
+    return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// Whether anyone holds a lock that keeps this descriptor from writing.
+bool heldElsewhere(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+std::string hostName() {
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return {};
+    return host;
+}
+
+// "PID HOST\n", as the holder wrote it; what cannot be read stays unknown.
+DataBaseHolder readHolder(int fd) {
+    char text[holderTextMax + 1] = {};
+    const ssize_t n = pread(fd, text, holderTextMax, 0);
+    DataBaseHolder holder;
+    if (n <= 0) return holder;
+    const std::string line(text, static_cast<std::size_t>(n));
+    char* end = nullptr;
+    const long pid = std::strtol(line.c_str(), &end, 10);
+    if (end == line.c_str() || pid <= 0 || *end != ' ') return holder;
+    holder.pid = pid;
+    const std::size_t from = static_cast<std::size_t>(end - line.c_str()) + 1;
+    holder.host = line.substr(from, line.find('\n', from) - from);
+    return holder;
+}
+
+// Overwrites the side file in place rather than truncating it first, so that a reader never
+// finds it empty while a holder is in it.
+void writeHolder(int fd) {
+    const std::string line = std::to_string(getpid()) + " " + hostName() + "\n";
+    if (pwrite(fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size())) {
+        if (ftruncate(fd, static_cast<off_t>(line.size())) == 0) {
+            // Readers on other machines see it only once it has reached the server.
+            fdatasync(fd);
+        }
+    }
+}
+
+// Whether the safe writer could replace the database: it writes a new file beside it.
+bool canSave(const std::string& fileName) {
+    const std::filesystem::path dir = std::filesystem::path(fileName).parent_path();
+    if (access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) return false;
+    return access(fileName.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+// A user who may not create or write the side file may still read it: is it held?
+DataBaseLockResult checkReadOnly(const std::string& fileName, const std::string& side,
+                                 int openError) {
+    DataBaseLockResult result;
+    result.error = openError;
+    result.readOnly = !canSave(fileName);
+    const int fd = open(side.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return result;
+    if (heldElsewhere(fd)) {
+        result.status = DataBaseLockStatus::inUse;
+        result.holder = readHolder(fd);
+    }
+    close(fd);
+    return result;
+}
+
+bool deniedByPermissions(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Whoever may write the database may lock it: a side file this process creates gets the
+// database's permissions rather than this user's umask.
+void shareLikeDataBase(int fd, const std::string& fileName) {
+    struct stat db {};
+    struct stat side {};
+    if (stat(fileName.c_str(), &db) != 0 || fstat(fd, &side) != 0 || side.st_size != 0) return;
+    if (side.st_uid == geteuid()) fchmod(fd, db.st_mode & 0666);
+}
+}  // namespace
+
+DataBaseLock::~DataBaseLock() {
+    // Closing the descriptor releases the lock; the side file stays for the next holder.
+    close(fd_);
+}
+
+std::string database_lock_file(const std::string& fileName) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(fileName, ec);
+    return (ec ? fileName : real.string()) + ".lock";
+}
+
+DataBaseLockResult lock_database(const std::string& fileName) {
+    const std::string side = database_lock_file(fileName);
+    const int fd = open(side.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (deniedByPermissions(error)) return checkReadOnly(fileName, side, error);
+        DataBaseLockResult result;
+        result.error = error;
+        return result;
+    }
+    shareLikeDataBase(fd, fileName);
+    DataBaseLockResult result;
+    if (lockWhole(fd) != 0) {
+        const int error = errno;
+        if (error == EACCES || error == EAGAIN) {
+            result.status = DataBaseLockStatus::inUse;
+            result.holder = readHolder(fd);
+        } else {
+            result.error = error;
+        }
+        close(fd);
+        return result;
+    }
+    writeHolder(fd);
+    result.status = DataBaseLockStatus::locked;
+    result.lock = std::make_unique<DataBaseLock>(fd);
+    return result;
+}
+
+std::string database_lock_message(const DataBaseLockResult& result, const std::string& fileName) {
+    switch (result.status) {
+        case DataBaseLockStatus::inUse: {
+            const DataBaseHolder& h = result.holder;
+            std::string by = "by another radpack";
+            if (h.pid != 0)
+                by = "by radpack process " + std::to_string(h.pid) +
+                     (h.host.empty() ? "" : " on " + h.host);
+            return centredLines({"Database in use", fileName, by});
+        }
+        case DataBaseLockStatus::notLocked:
+            if (result.readOnly) break;
+            return centredLines({"Database cannot be locked", fileName,
+                                 std::error_code(result.error, std::generic_category()).message(),
+                                 "Another radpack could change it at the same time"});
+        case DataBaseLockStatus::locked:
+            break;
+    }
+    return {};
+}

@@ -1,0 +1,183 @@
+#include "editors/customize.h"
+
+#include <cstring>
+
+#include "core/progress.h"
+#include "editors/locks_editor.h"
+#include "editors/static_editor.h"
+#include "pack/version_a.h"
+#include "radcomm/commands.h"
+#include "radcomm/exec_dialog.h"
+#include "tv/desktop.h"
+#include "tv/msgbox.h"
+#include "tv/program.h"
+
+namespace {
+
+// The views of one run, destroyed in this order however the run ends.
+struct CustomizeViews {
+    StaticEditor* statics = nullptr;
+    LocksEditor* locks = nullptr;
+    TDialog* labels = nullptr;
+    TDialog* channels = nullptr;
+    TDialog* bands = nullptr;
+
+    CustomizeViews() = default;
+    CustomizeViews(const CustomizeViews&) = delete;
+    CustomizeViews& operator=(const CustomizeViews&) = delete;
+    ~CustomizeViews() {
+        for (TView* v :
+             {static_cast<TView*>(statics), static_cast<TView*>(locks), static_cast<TView*>(labels),
+              static_cast<TView*>(channels), static_cast<TView*>(bands)})
+            if (v != nullptr) destroy(v);
+    }
+};
+
+template <class View>
+View* validated(View* view) {
+    return static_cast<View*>(TProgram::application->validView(view));
+}
+
+// A list dialog starts with the focus on its first control.
+TDialog* selectFirst(TDialog* dialog) {
+    if (dialog != nullptr) dialog->selectNext(False);
+    return dialog;
+}
+
+// Builds the views in their order; a view that cannot be built ends the building, so that
+// only a complete set has the band dialog.
+void build(CustomizeViews& v, version_A& pack, const TRect& bounds, ListDialogFactory& lists) {
+    TRect area = bounds;
+    area.b.y -= 2;
+    if ((v.statics = validated(make_ed_statics())) == nullptr) return;
+    if ((v.locks = validated(make_ed_locks())) == nullptr) return;
+    v.labels = selectFirst(validated(lists.labelDialog(TRect(30, area.a.y, 46, area.b.y), pack)));
+    if (v.labels == nullptr) return;
+    v.channels = selectFirst(validated(lists.channelDialog(area, pack, v.labels)));
+    if (v.channels == nullptr) return;
+    v.bands = selectFirst(
+        validated(lists.bandDialog(TRect(area.a.x, area.a.y, area.a.x + 24, area.a.y + 15), pack)));
+}
+
+void foldListFlags(version_A& pack) {
+    if (pack.channels->changed || pack.labels->changed || pack.txbands->changed) pack.changed = 1;
+}
+
+// The editors' places.
+bool isPlace(ushort command) {
+    return command == cmConfig || command == cmLocks || command == cmChannels ||
+           command == cmLabels || command == cmTXBands;
+}
+
+// Commands that the status line and the menus issue, which are no place of the customization:
+// the framework and the application have handled them (or have nothing to do with them here)
+// by the time an editor reports them.
+bool comesFromScreen(ushort command) {
+    switch (command) {
+        case cmMenu:
+        case cmHelp:
+        case cmClose:
+        case cmZoom:
+        case cmAbout:
+        case cmExitApp:
+        case cmNewRecord:
+        case cmEditRecord:
+        case cmCopyRecord:
+        case cmDeleteRecord:
+        case cmCustomize:
+        case cmSend:
+        case cmReceive:
+        case cmPrint:
+        case cmSerialPort:
+        case cmPrinterPort:
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <class Block>
+ushort editBlock(version_A& pack, TDialog& editor, Block& block) {
+    Block copy = block;
+    const ushort result = execKeptDialog(&editor, copy);
+    if (std::memcmp(&copy, &block, sizeof block) != 0) {
+        block = copy;
+        pack.changed = 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+ushort edit_statics(version_A& pack, StaticEditor& editor) {
+    return editBlock(pack, editor, *pack.statics);
+}
+
+ushort edit_locks(version_A& pack, LocksEditor& editor) {
+    return editBlock(pack, editor, *pack.locks);
+}
+
+short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactory& lists) {
+    CustomizeViews views;
+    {
+        // The progress line goes whether the building succeeds or throws.
+        struct Progress {
+            Progress() { show_info("Formatting Radio Pack..."); }
+            ~Progress() { hide_info(); }
+        } progress;
+        build(views, pack, bounds, lists);
+    }
+    if (views.bands == nullptr) return pack.changed;
+
+    ushort command = cmConfig;
+    ushort place = cmConfig;  // the editor the user is in
+    for (;;) {
+        if (isPlace(command)) place = command;
+        switch (command) {
+            case cmConfig:
+                command = edit_statics(pack, *views.statics);
+                break;
+            case cmLocks:
+                command = edit_locks(pack, *views.locks);
+                break;
+            case cmChannels:
+                command = TProgram::deskTop->execView(views.channels);
+                break;
+            case cmLabels:
+                command = TProgram::deskTop->execView(views.labels);
+                break;
+            case cmTXBands:
+                command = TProgram::deskTop->execView(views.bands);
+                break;
+            case cmSaveExit:
+                foldListFlags(pack);
+                return pack.changed;
+            case cmCancel:
+                foldListFlags(pack);
+                if (pack.changed == 0) return 0;
+                switch (messageBox("\x03 Pack has been changed \n\x03 Save changes ? ",
+                                   mfError | mfYesButton | mfNoButton | mfCancelButton)) {
+                    case cmYes:
+                        return pack.changed;
+                    case cmNo:
+                        pack.changed = 0;
+                        return 0;
+                    default:
+                        command = cmConfig;
+                        break;
+                }
+                break;
+            default:
+                if (comesFromScreen(command)) {
+                    command = place;
+                } else {
+                    messageBox(mfInformation | mfOKButton,
+                               "\x03"
+                               "Edit Version A Unrecognized Command \n\x03%04x",
+                               command);
+                    command = cmCancel;
+                }
+                break;
+        }
+    }
+}

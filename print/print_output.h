@@ -1,0 +1,90 @@
+// Where a printed report goes: a report file, a printer device, a FIFO, or a print command
+// that gets the report on its standard input. The report is written through a PrintOutput and
+// the output is closed with the report's result; only then is it known whether the report
+// arrived whole (a report file is put in place, a command's exit status is checked).
+//
+//     PrintOpenResult opened = open_print_port(2, DeviceConfig::current());
+//     if (!opened.ok()) show(print_failure_message(opened.name, opened.reason));
+//     const short done = print(pack, record, *opened.output, lines_per_page);
+//     if (!opened.output->close(done)) show(print_failure_message(opened.name,
+//                                                                   opened.output->reason()));
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class DeviceConfig;
+
+// How long a destination may take: a device, FIFO or command that takes no byte for `stall`
+// has stalled (a printer switched off or out of paper); a command still running `finish`
+// after the report ended is stopped.
+struct PrintLimits {
+    std::chrono::milliseconds stall{30000};
+    std::chrono::milliseconds finish{60000};
+};
+
+class PrintOutput {
+  public:
+    virtual ~PrintOutput();
+    PrintOutput(const PrintOutput&) = delete;
+    PrintOutput& operator=(const PrintOutput&) = delete;
+
+    // The destination as the user named it: "LPT2", the report file's name.
+    const std::string& name() const { return name_; }
+    // Hands all `n` bytes on, however many writes that takes; false once the output failed
+    // (it then takes nothing more).
+    bool write(const void* data, std::size_t n);
+    // Ends the output. With `complete`, a report file replaces the old one and a command's exit
+    // status is checked; without it (the report was cut short), a report file stays as it was
+    // and a command is stopped. True only when the destination took the whole report.
+    bool close(bool complete = true);
+    bool failed() const { return failed_; }
+    // Why the output failed, for the last line of the "Unable to access printer " box.
+    const std::string& reason() const { return reason_; }
+
+  protected:
+    explicit PrintOutput(std::string name) : name_(std::move(name)) {}
+    // Hands the bytes on; on failure calls fail() and returns false.
+    virtual bool put(const char* data, std::size_t n) = 0;
+    // Ends the destination; on failure calls fail() and returns false.
+    virtual bool finish(bool complete) = 0;
+    // Keeps the first reason, unless `replacing` (a better one came to light).
+    void fail(std::string reason, bool replacing = false);
+
+  private:
+    std::string name_;
+    std::string reason_;
+    bool failed_ = false;
+    bool closed_ = false;
+};
+
+struct PrintOpenResult {
+    std::unique_ptr<PrintOutput> output;  // set once the destination is open
+    std::string name;                     // the destination as the box names it
+    std::string reason;                   // why it could not be opened
+
+    bool ok() const { return output != nullptr; }
+};
+
+// Printer port LPT`port` (1..4) where `config` leads it: a device file written directly, or a
+// print command. Never a file named "LPT1".
+PrintOpenResult open_print_port(int port, const DeviceConfig& config, PrintLimits limits = {});
+// The report file `path` of print to file. A regular file (or a new one, made with mode 0666
+// less the umask) is replaced only by a complete report; a device or FIFO is written directly;
+// a directory or socket is refused.
+PrintOpenResult open_print_file(const std::string& path, PrintLimits limits = {});
+// Print command `command`, run with /bin/sh, the report on its standard input; what it says on
+// its standard output and error is kept for the reason of a failure. `name` is the destination.
+PrintOpenResult open_print_command(const std::string& name, const std::string& command,
+                                   PrintLimits limits = {});
+// An open descriptor that stays open (radpack-tool's standard output), written as it is.
+std::unique_ptr<PrintOutput> print_to_descriptor(int fd, const std::string& name);
+
+// The print destination setting as the print command uses it: 1..4 are LPT1..LPT4, anything
+// else (0, or a value from a damaged desktop file) is print to file.
+int print_destination(int printer);
+
+// The "Unable to access printer " box text: its three centred lines.
+std::string print_failure_message(const std::string& name, const std::string& reason);
