@@ -7,7 +7,7 @@
 #include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/record_files.h"
-#include "dbwindow/db_indicator.h"
+#include "editors/db_indicator.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/new_pack_file.h"
 #include "dbwindow/record_dialog.h"

@@ -1,7 +1,6 @@
 #include "editors/db_indicator.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <string>
 
 const TStreamableClass RDBIndicator("DBIndicator", &DBIndicator::build);
 
@@ -15,23 +14,27 @@ TStreamable* DBIndicator::build() {
     return new DBIndicator(StreamableInit{});
 }
 
+const TPalette& DBIndicator::getPalette() const {
+    static const TPalette palette("\x02\x03", 2);
+    return palette;
+}
+
+std::string DBIndicator::text() const {
+    std::string s = marker ? "*" : "";
+    if (total != 0)
+        s += " " + std::to_string(position + 1) + ":" + std::to_string(total);
+    else
+        s += " 0:0";
+    return s + " ";
+}
+
 void DBIndicator::draw() {
     const bool dragging = (state & sfDragging) != 0;
     const ushort color = getColor(dragging ? 2 : 1);
     TDrawBuffer b;
     b.moveChar(0, dragging ? '\xC4' : '\xCD', color, size.x);
-    char text[24];
-    if (total != 0)
-        std::snprintf(text, sizeof text, "%s %u:%u ", marker ? "*" : "", position + 1u, total);
-    else
-        std::snprintf(text, sizeof text, "%s 0:0 ", marker ? "*" : "");
-    b.moveStr(0, text, color);
+    b.moveStr(0, text(), color);
     writeLine(0, 0, size.x, 1, b);
-}
-
-const TPalette& DBIndicator::getPalette() const {
-    static const TPalette palette("\x02\x03", 2);
-    return palette;
 }
 
 void DBIndicator::setState(ushort aState, Boolean enable) {
@@ -39,26 +42,23 @@ void DBIndicator::setState(ushort aState, Boolean enable) {
     if (aState == sfDragging) drawView();
 }
 
-void DBIndicator::setValue(int aPosition, int aTotal, Boolean aMarker) {
-    const auto p = static_cast<ushort>(aPosition);
-    const auto t = static_cast<ushort>(aTotal);
-    if (p == position && t == total && aMarker == marker) return;
-    position = p;
-    total = t;
+void DBIndicator::setValue(ushort aPosition, ushort aTotal, Boolean aMarker) {
+    if (position == aPosition && total == aTotal && marker == aMarker) return;
+    position = aPosition;
+    total = aTotal;
     marker = aMarker;
     drawView();
 }
 
 void DBIndicator::write(opstream& os) {
     TView::write(os);
-    os << static_cast<std::uint16_t>(position) << static_cast<std::uint16_t>(total);
+    os.writeWord(position);
+    os.writeWord(total);
 }
 
 void DBIndicator::read(ipstream& is) {
     TView::read(is);
-    std::uint16_t p = 0, t = 0;
-    is >> p >> t;
-    position = p;
-    total = t;
+    position = is.readWord();
+    total = is.readWord();
     marker = False;
 }

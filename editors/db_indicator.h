@@ -1,22 +1,26 @@
-// DBIndicator: where the focused item of a list lies, shown on the bottom frame line of the
-// list's window as " 3:10 " (" 0:0 " for an empty list), with a leading "*" while the marker is
-// on (the channel editor's list holds changes). It follows the window's bottom edge.
+// DBIndicator: where the focused item of a list lies (the database window's records, the
+// channel editor's channels), shown on the bottom frame line of the list's window as " 3:10 "
+// (" 0:0 " for an empty list), with a leading "*" while the marker is on (the channel editor's
+// list holds changes). It follows the window's bottom edge.
 #pragma once
 
 #include "tv/view.h"
 
 class DBIndicator : public TView {
   public:
+    // Ten columns on the frame line; it keeps to the bottom edge.
     explicit DBIndicator(const TRect& bounds);
 
-    // The frame line, single while the window is dragged and double otherwise, and the text
-    // over it from column 0.
     void draw() override;
-    // The window's active frame colour and its frame-icon colour.
+    // The window's active frame and its frame icons.
     const TPalette& getPalette() const override;
+    // Redraws when dragging starts or ends: the frame line changes then.
     void setState(ushort aState, Boolean enable) override;
     // Stores the values and redraws when any of them changed.
-    void setValue(int aPosition, int aTotal, Boolean aMarker);
+    void setValue(ushort aPosition, ushort aTotal, Boolean aMarker);
+
+    // The text shown: "*" with the marker, then " position+1:total " (" 0:0 " for none).
+    std::string text() const;
 
     const char* streamableName() const override { return "DBIndicator"; }
     static TStreamable* build();
@@ -27,6 +31,7 @@ class DBIndicator : public TView {
 
   protected:
     explicit DBIndicator(StreamableInit);
+    // The view, then position and total as words; reading sets no marker.
     void write(opstream& os) override;
     void read(ipstream& is) override;
 };

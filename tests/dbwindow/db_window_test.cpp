@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db_window_fixture.h"
-#include "dbwindow/db_indicator.h"
+#include "editors/db_indicator.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/record_dialog.h"
 #include "radcomm/commands.h"
