@@ -11,6 +11,9 @@
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/new_pack_file.h"
 #include "dbwindow/record_dialog.h"
+#include "dbwindow/record_out.h"
+#include "link/device_config.h"
+#include "operations/pack_operations.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "radcomm/disk_free.h"
@@ -36,28 +39,6 @@ void tell(const char* text) {
 bool hasName(const char* client) {
     return client[0] != '\0';
 }
-
-// Takes a record out of the database for as long as it lives, and puts it back at its place
-// unless the change that needed it out succeeded: no path, an exception included, loses it.
-class RecordOut {
-  public:
-    RecordOut(DataBase& db, ccIndex index) : db_(db), index_(index), rec_(db.at(index)) {
-        db_.atRemove(index_);
-    }
-    ~RecordOut() {
-        if (rec_ != nullptr) db_.atInsert(index_, std::move(rec_));
-    }
-    RecordOut(const RecordOut&) = delete;
-    RecordOut& operator=(const RecordOut&) = delete;
-
-    // The change is done: the record goes for good.
-    void drop() { rec_.reset(); }
-
-  private:
-    DataBase& db_;
-    ccIndex index_;
-    std::unique_ptr<_dbase_record> rec_;
-};
 }  // namespace
 
 ushort DBDialog(ushort kind, const std::string& name) {
@@ -81,7 +62,9 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       scrollBar(aScrollBar),
       indicator(aIndicator),
       fileName(aFileName),
-      diskFree(disk_free) {
+      diskFree(disk_free),
+      packOperations(operations_for),
+      devices(&DeviceConfig::current) {
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
     newList(dataBase);
@@ -160,11 +143,23 @@ void DBEditor::handleEvent(TEvent& event) {
         case cmDeleteRecord:
             if (delete_record()) changed();
             break;
+        case cmCustomize:
+            if (Customize_e2rom()) changed();
+            break;
+        case cmSend:
+            Send_e2rom();
+            break;
+        case cmReceive:
+            if (Receive_e2rom()) changed();
+            break;
+        case cmPrint:
+            Print_e2rom();
+            break;
         case cmSaveExit:
             save_db();
             break;
         default:
-            // The pack commands and everything else go on to the others.
+            // Everything else goes on to the others.
             handled = false;
             break;
     }

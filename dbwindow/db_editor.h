@@ -1,5 +1,6 @@
-// DBEditor: the client list of the database window and the record commands New, Edit, Copy
-// and Delete on its focused record. Each record owns a pack file, kept in step with it (see
+// DBEditor: the client list of the database window, the record commands New, Edit, Copy and
+// Delete on its focused record, and the pack commands Customize, Send, Receive and Print on
+// that record's pack (dbwindow/pack_commands.cpp). Each record owns a pack file, kept in step with it (see
 // database/record_files.h). After every command that reaches it the editor runs a save pass,
 // which writes the database file when something changed, so the file on disk always holds the
 // last change; there is no save command.
@@ -17,7 +18,10 @@
 #include "editors/list_edit.h"
 
 class DBIndicator;
+class DeviceConfig;
+class PackOperations;
 class TScrollBar;
+class e2rom;
 
 // The message kinds of DBDialog.
 constexpr ushort dbdWriteError = 2;  // the database file could not be written
@@ -71,6 +75,19 @@ class DBEditor : public MListEdit {
     // short.
     std::unique_ptr<_dbase_record> blank_record();
 
+    // The pack commands. Each loads the focused record's pack file, runs one operation of the
+    // pack on it and destroys it again. Customize and Receive save the pack when the operation
+    // changed it and answer 1 only when it was saved: the record, stamped with the time (and
+    // after Receive with the radio's version byte and selcall identity), then names what the
+    // pack file holds; a failed save leaves the record as it was.
+    ushort Customize_e2rom();
+    void Send_e2rom();
+    ushort Receive_e2rom();
+    void Print_e2rom();
+    // Whether `path` is a file a report must never replace: the database file, its lock file,
+    // or the pack file of one of its records.
+    bool usedByDatabase(const std::string& path) const;
+
     // Writes the database file if it has unsaved changes; true when it was written. A failure
     // is told once for a run of failures, until a save succeeds again.
     Boolean save_db();
@@ -89,6 +106,10 @@ class DBEditor : public MListEdit {
     // Free bytes for new records; below or at 50000 a new record is refused. Tests give their
     // own.
     std::function<unsigned long()> diskFree;
+    // The operations of a pack's kind (operations_for), and where the ports lead (this
+    // process's configuration). Tests give their own.
+    std::function<PackOperations*(const e2rom&)> packOperations;
+    std::function<const DeviceConfig&()> devices;
 
   private:
     void changed() {

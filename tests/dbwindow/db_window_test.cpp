@@ -157,14 +157,6 @@ TEST_F(DBWindowTest, TheRecordDialogKnowsThreeKinds) {
     }
 }
 
-TEST_F(DBWindowTest, ThePackCommandsGoOnToTheApplication) {
-    add("Smith", 12, 34);
-    start();
-    for (ushort command : {cmCustomize, cmSend, cmReceive, cmPrint})
-        ui.command(command);
-    EXPECT_THAT(app->unhandled, ElementsAre(cmCustomize, cmSend, cmReceive, cmPrint));
-}
-
 TEST_F(DBWindowTest, CoversTheDesktopAndFollowsTheTerminalsSize) {
     for (std::uint32_t i = 1; i <= 30; ++i)
         add(("Client " + std::to_string(i + 10)).c_str(), i, 0);

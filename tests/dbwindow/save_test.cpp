@@ -50,13 +50,14 @@ TEST_F(SaveTest, AFailedSaveIsToldOnceAndTriedAgainAfterTheNextCommand) {
     for (int i = 0; i < 5; ++i)
         ui.key(i % 2 == 0 ? kbDown : kbUp);
     EXPECT_THAT(progress.shown, IsEmpty());
-    // The next command tries again, quietly while it still fails.
-    ui.command(cmSend);
+    // The next command tries again, quietly while it still fails; any command that reaches the
+    // window will do.
+    ui.command(cmPrinterPort);
     EXPECT_THAT(progress.shown, ElementsAre("Updating Records..."));
     EXPECT_EQ(boxes.shown.size(), 1u);
 
     unblockFile();
-    ui.command(cmSend);
+    ui.command(cmPrinterPort);
     EXPECT_EQ(editor()->unsaved, 0);
     EXPECT_EQ(onDisk(), inMemory());
     EXPECT_EQ(boxes.shown.size(), 1u);

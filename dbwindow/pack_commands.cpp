@@ -1,0 +1,188 @@
+// The pack commands of the database window: Customize, Send, Receive and Print on the focused
+// record's pack. Each command loads its own copy of the pack and destroys it at its end; the
+// pack file on disk and the record are all that last.
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/commands.h"
+#include "core/decider.h"
+#include "core/progress.h"
+#include "database/database_file.h"
+#include "database/db_lock.h"
+#include "database/record_files.h"
+#include "dbwindow/db_editor.h"
+#include "dbwindow/open_print_output.h"
+#include "dbwindow/record_dialog.h"
+#include "dbwindow/record_out.h"
+#include "operations/pack_operations.h"
+#include "pack/pack_file.h"
+#include "pack/radio_image.h"
+#include "print/print_output.h"
+#include "radcomm/settings.h"
+#include "tv/msgbox.h"
+#include "tv/screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::int32_t now() {
+    return static_cast<std::int32_t>(std::time(nullptr));
+}
+
+void tell(const std::string& text) {
+    messageBox(text, mfError | mfOKButton);
+}
+
+// The pack of a record, loaded for one command.
+struct LoadedPack {
+    std::string file;
+    std::unique_ptr<e2rom> pack;
+    PackOperations* operations = nullptr;
+
+    explicit operator bool() const { return operations != nullptr; }
+};
+
+// The pack file of `rec`, loaded; empty (the reason told) when there is none to work on.
+LoadedPack loadPack(const std::string& dataBaseName, const _dbase_record& rec,
+                    const std::function<PackOperations*(const e2rom&)>& operationsOf) {
+    LoadedPack loaded;
+    loaded.file = get_e2rom_filename(dataBaseName, rec);
+    if (loaded.file.empty()) {
+        tell(pack_unavailable_message(rec));
+        return loaded;
+    }
+    PackLoadResult read = load_e2rom_file(loaded.file.c_str());
+    if (!read.ok()) {
+        tell(pack_file_message(read));
+        return loaded;
+    }
+    // Every kind the loader knows has its operations.
+    loaded.operations = operationsOf(*read.pack);
+    loaded.pack = std::move(read.pack);
+    return loaded;
+}
+
+// Saves the pack a command changed; false, with the reason told, when the file still holds the
+// pack as it was.
+bool savePack(const std::string& file, e2rom& pack) {
+    const PackFileResult saved = save_e2rom_file(file.c_str(), &pack);
+    if (!saved.ok()) tell(pack_file_message(saved));
+    return saved.ok();
+}
+
+// The progress line for as long as it lives, however the work ends.
+struct ProgressText {
+    explicit ProgressText(const char* text) { show_info(text); }
+    ~ProgressText() { hide_info(); }
+    ProgressText(const ProgressText&) = delete;
+    ProgressText& operator=(const ProgressText&) = delete;
+};
+
+// `path` absolute, with its links and dots resolved as far as it exists.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path r = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path.lexically_normal() : r;
+}
+
+}  // namespace
+
+ushort DBEditor::Customize_e2rom() {
+    if (dataBase->getCount() == 0) return 0;
+    const ccIndex index = focused;
+    LoadedPack loaded = loadPack(fileName, *dataBase->record(index), packOperations);
+    if (!loaded) return 0;
+    // The whole screen below the menu bar.
+    const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
+    if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
+    if (!savePack(loaded.file, *loaded.pack)) return 0;
+    dataBase->record(index)->modified = now();
+    return 1;
+}
+
+void DBEditor::Send_e2rom() {
+    if (dataBase->getCount() == 0) return;
+    const _dbase_record& rec = *dataBase->record(focused);
+    LoadedPack loaded = loadPack(fileName, rec, packOperations);
+    // How it went, the transfer dialog showed.
+    if (loaded) loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id);
+}
+
+ushort DBEditor::Receive_e2rom() {
+    if (dataBase->getCount() == 0) return 0;
+    const ccIndex index = focused;
+    const _dbase_record stored = *dataBase->record(index);
+    LoadedPack loaded = loadPack(fileName, stored, packOperations);
+    if (!loaded) return 0;
+    RadioIdentity radio;
+    if (loaded.operations->receive(*loaded.pack, radio_port, radio) != 1) return 0;
+
+    // The selcall identity is a sort key: the record goes back in at its new place, checked as
+    // a new record is, and the user may edit it again when it would repeat another record.
+    _dbase_record received = stored;
+    received.version = radio.version;
+    received.selcall_id = radio.selcall_id;
+    for (bool again = false;; again = true) {
+        if (again) {
+            if (runRecordDialog(rdEditRecord, received) == cmCancel) return 0;
+            if (received.client[0] == '\0') {
+                tell("\003Record must have a name");
+                continue;
+            }
+        }
+        RecordOut out(*dataBase, index);
+        int placed = 0;
+        received.modified = now();
+        const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
+        if (added == cmYes) continue;
+        if (added != cmOK) return 0;
+        // An edited serial number moves the old pack first, so that the received one is saved
+        // under the name the record will give it.
+        if (!rename_e2rom_file(fileName, stored, received, messageBoxDecider())) {
+            dataBase->atFree(placed);
+            continue;
+        }
+        if (!savePack(get_e2rom_filename(fileName, received), *loaded.pack)) {
+            rename_e2rom_file(fileName, received, stored, messageBoxDecider());
+            dataBase->atFree(placed);
+            return 0;
+        }
+        out.drop();
+        focusRecord(placed);
+        return 1;
+    }
+}
+
+void DBEditor::Print_e2rom() {
+    if (dataBase->getCount() == 0) return;
+    const _dbase_record rec = *dataBase->record(focused);
+    LoadedPack loaded = loadPack(fileName, rec, packOperations);
+    if (!loaded) return;
+    std::unique_ptr<PrintOutput> out = open_print_output(
+        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); });
+    if (out == nullptr) return;
+    bool delivered = false;
+    {
+        const ProgressText progress("Printing Radio Pack...");
+        const short whole = loaded.operations->print(*loaded.pack, rec, *out, lines_per_page);
+        delivered = out->close(whole == 1);
+    }
+    if (!delivered) tell(print_failure_message(out->name(), out->reason()));
+}
+
+bool DBEditor::usedByDatabase(const std::string& path) const {
+    const fs::path target = resolved(path);
+    if (target == resolved(fileName) || target == resolved(database_lock_file(fileName)))
+        return true;
+    // Pack files are named by their records; only a matching name needs its path resolved.
+    for (ccIndex i = 0; i < dataBase->getCount(); ++i) {
+        const std::string pack = get_e2rom_filename(fileName, *dataBase->record(i));
+        if (!pack.empty() && fs::path(pack).filename() == target.filename() &&
+            resolved(pack) == target)
+            return true;
+    }
+    return false;
+}
