@@ -1,8 +1,8 @@
 // DBEditor: the client list of the database window, the record commands New, Edit, Copy and
 // Delete on its focused record, and the pack commands Customize, Send, Receive and Print on
-// that record's pack (dbwindow/pack_commands.cpp). Each record owns a pack file, kept in step with it (see
-// database/record_files.h). After every command that reaches it the editor runs a save pass,
-// which writes the database file when something changed, so the file on disk always holds the
+// that record's pack (dbwindow/pack_commands.cpp). Each record owns a pack file, kept in step with
+// it (see database/record_files.h). After every command that reaches it the editor runs a save
+// pass, which writes the database file when something changed, so the file on disk always holds the
 // last change; there is no save command.
 //
 // Refreshes are coalesced as in MListEdit, with the editor's own lock count: a command holds

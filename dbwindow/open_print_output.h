@@ -25,5 +25,5 @@ TFileDialog* Printer_File_Dialog(const std::string& name);
 // a report must never replace it. Null when nothing is to be printed: the user gave up
 // (nothing is said), or the output cannot be opened (told in the "Unable to access printer "
 // box).
-std::unique_ptr<PrintOutput> open_print_output(int printer, const DeviceConfig& devices,
-                                               const std::function<bool(const std::string&)>& inUse);
+std::unique_ptr<PrintOutput> open_print_output(
+    int printer, const DeviceConfig& devices, const std::function<bool(const std::string&)>& inUse);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "db_window_fixture.h"
-#include "editors/db_indicator.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/record_dialog.h"
+#include "editors/db_indicator.h"
 #include "radcomm/commands.h"
 #include "tv/dialog.h"
 #include "tv/menu_bar.h"

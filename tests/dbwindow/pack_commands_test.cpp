@@ -1,0 +1,341 @@
+// Customize, Send and Receive from the database window: what each leaves in the record's pack
+// file, in the record and in the database file, with the real editors and the transfer dialog
+// talking to the radio simulator. The record names what the pack file holds: it is stamped only
+// when the pack was saved.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "db_window_fixture.h"
+#include "link/link_fixture.h"
+#include "operations/version_a_operations.h"
+#include "pack/pack_file.h"
+#include "pack/radio_image_fixture.h"
+#include "pack/version_a.h"
+#include "radcomm/commands.h"
+#include "radcomm/settings.h"
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr std::int32_t kLongAgo = 763000000;
+const ushort kSpace = UiHarness::keyCodeOf(' ');
+const ushort kAnyKey = kSpace;
+
+std::int32_t now() {
+    return static_cast<std::int32_t>(std::time(nullptr));
+}
+
+// The pack in `file`, or null when it does not load.
+std::unique_ptr<version_A> packIn(const std::string& file) {
+    PackLoadResult loaded = load_e2rom_file(file.c_str());
+    return std::unique_ptr<version_A>(dynamic_cast<version_A*>(loaded.pack.release()));
+}
+
+class PackCommandsTest : public DBWindowTest {
+  protected:
+    void TearDown() override {
+        DBWindowTest::TearDown();
+        radio_port = 0;
+    }
+
+    // A record whose pack file is a copy of default pack 1.
+    void addPacked(const char* client, std::uint32_t serial, std::uint16_t selcall) {
+        add(client, serial, selcall, kLongAgo, kLongAgo);
+        fs::remove(packFile(serial));
+        ASSERT_TRUE(create_eprom(packFile(serial).c_str(), '1', 1).ok());
+    }
+
+    // Opens the window with COM1 leading to the simulated radio.
+    void startWithRadio() {
+        start();
+        editor()->packOperations = [this](const e2rom&) { return &operations; };
+    }
+
+    // A radio that sends the images of `pack` with this version byte and selcall identity.
+    void radioSends(const version_A& pack, uchar version, ushort selcall) {
+        RadioImages images = imagesOf(pack, selcall);
+        images.first[1] = version;
+        radiosim::Options o;
+        o.role = radiosim::Role::send;
+        o.first.assign(images.first.begin(), images.first.begin() + images.firstLength);
+        o.second.assign(images.second.begin(), images.second.begin() + images.secondLength);
+        o.settleMs = 20;
+        radio.serve(o);
+    }
+
+    // Receives into the focused record; returns with the transfer's end shown.
+    void receive() {
+        ui.command(cmReceive);
+        ASSERT_TRUE(shows(kSuccess)) << ui.screenText();
+    }
+
+    // A directory in the pack file's place: the pack cannot be saved there.
+    void blockPack(std::uint32_t serial) {
+        fs::remove(packFile(serial));
+        fs::create_directory(packFile(serial));
+    }
+
+    const _dbase_record& focusedRecord() const { return *db.record(editor()->focused); }
+
+    SimulatedRadio radio;
+    version_A_operations operations{[this](ushort port) {
+                                        EXPECT_EQ(port, radio_port);
+                                        return radio.device();
+                                    },
+                                    radio.clock};
+};
+
+// ---------------------------------------------------------------- Customize
+
+TEST_F(PackCommandsTest, CustomizeKeptSavesThePackAndStampsTheRecord) {
+    addPacked("Smith", 12, 34);
+    start();
+    const auto before = packIn(packFile(12));
+    const std::int32_t started = now();
+    ui.key(kbF3);
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    ui.key(kSpace);  // the first option
+    ui.key(kbF9);
+    EXPECT_FALSE(shows("Configuration"));
+    const auto after = packIn(packFile(12));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->statics->config, before->statics->config ^ cfg_tx_freq_prog);
+    EXPECT_GE(+focusedRecord().modified, started);
+    EXPECT_EQ(+focusedRecord().created, kLongAgo);
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(editor()->unsaved, 0);
+}
+
+TEST_F(PackCommandsTest, CustomizeDiscardedOrUnchangedLeavesFileAndRecord) {
+    addPacked("Smith", 12, 34);
+    start();
+    const auto bytes = fileBytes(packFile(12));
+    const auto records = inMemory();
+    {
+        MessageScript boxes({cmNo});
+        ui.key(kbF3);
+        ui.key(kSpace);
+        ui.key(kbEsc);
+        EXPECT_THAT(boxes.texts(), ElementsAre(" Pack has been changed \n Save changes ? "));
+    }
+    ui.key(kbF3);
+    ui.key(kbF9);  // nothing changed
+    EXPECT_FALSE(shows("Configuration"));
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(onDisk(), records);
+}
+
+TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedLeavesTheRecord) {
+    addPacked("Smith", 12, 34);
+    start();
+    const auto records = inMemory();
+    MessageScript boxes({cmOK});
+    ui.key(kbF3);
+    ui.key(kSpace);
+    blockPack(12);
+    ui.key(kbF9);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(onDisk(), records);
+    EXPECT_TRUE(fs::is_directory(packFile(12)));
+}
+
+TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
+    // A stand-in that only notes where it was asked to lay out the editors.
+    struct Noting : PackOperations {
+        short customize(e2rom&, const TRect& bounds) override {
+            seen.push_back(bounds);
+            return 0;
+        }
+        void send(e2rom&, ushort, ushort) override {}
+        short receive(e2rom&, ushort, RadioIdentity&) override { return 0; }
+        short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
+        std::vector<TRect> seen;
+    } noting;
+    addPacked("Smith", 12, 34);
+    start();
+    ui.resize(100, 40);
+    editor()->packOperations = [&](const e2rom&) { return &noting; };
+    ui.key(kbF3);
+    EXPECT_THAT(noting.seen, ElementsAre(TRect(0, 1, 100, 40)));
+}
+
+// ---------------------------------------------------------------- Send
+
+TEST_F(PackCommandsTest, SendProgramsTheRadioOnTheChosenPortWithTheRecordsSelcall) {
+    addPacked("Smith", 12, 4321);
+    radio_port = 1;
+    const auto pack = packIn(packFile(12));
+    const auto bytes = fileBytes(packFile(12));
+    const auto records = inMemory();
+    radio.serve({});
+    startWithRadio();
+    ui.key(kbAltS);
+    ASSERT_TRUE(shows("Send to Radio")) << ui.screenText();
+    ui.key(kAnyKey);
+    EXPECT_TRUE(shows(kSuccess)) << ui.screenText();
+    ui.key(kAnyKey);
+    const radiosim::Report report = radio.report();
+    EXPECT_EQ(report.outcome, radiosim::Outcome::complete);
+    const RadioImages sent = asReceived(imagesOf(*pack, 4321));
+    EXPECT_EQ(report.first,
+              std::vector<uchar>(sent.first.begin(), sent.first.begin() + sent.firstLength));
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    EXPECT_EQ(inMemory(), records);
+}
+
+// ---------------------------------------------------------------- Receive
+
+TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
+    addPacked("Smith", 12, 34);
+    addPacked("Smith", 13, 100);
+    const auto radios = fullSizePack();
+    radioSends(*radios, 0x53, 4321);
+    startWithRadio();
+    ASSERT_STREQ(focusedRecord().client, "Smith");
+    ASSERT_EQ(+focusedRecord().serial_no, 12u);
+    const std::int32_t started = now();
+    receive();
+    ui.key(kAnyKey);
+    const auto pack = packIn(packFile(12));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->channels->getCount(), 500);
+    EXPECT_EQ(std::memcmp(pack->statics.get(), radios->statics.get(), sizeof *pack->statics), 0);
+    // Smith 4321 now sorts after Smith 100, and stays focused.
+    ASSERT_EQ(db.getCount(), 2);
+    EXPECT_EQ(+db.record(0)->serial_no, 13u);
+    const _dbase_record& rec = *db.record(1);
+    EXPECT_EQ(editor()->focused, 1);
+    EXPECT_EQ(+rec.serial_no, 12u);
+    EXPECT_EQ(+rec.selcall_id, 4321);
+    EXPECT_EQ(+rec.version, 0x53);
+    EXPECT_GE(+rec.modified, started);
+    EXPECT_EQ(+rec.created, kLongAgo);
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
+    addPacked("Smith", 12, 34);
+    const auto bytes = fileBytes(packFile(12));
+    const auto records = inMemory();
+    auto radios = fullSizePack();
+    RadioImages images = imagesOf(*radios, 4321);
+    images.first[0] ^= 0xFF;  // a checksum that does not match
+    radiosim::Options o;
+    o.role = radiosim::Role::send;
+    o.first.assign(images.first.begin(), images.first.begin() + images.firstLength);
+    o.second.assign(images.second.begin(), images.second.begin() + images.secondLength);
+    o.settleMs = 20;
+    radio.serve(o);
+    startWithRadio();
+    {
+        MessageScript boxes({cmNo});
+        receive();
+        ui.key(kAnyKey);
+        EXPECT_THAT(boxes.texts(), ElementsAre(HasSubstr("Checksum incorrect")));
+    }
+    radio.report();
+    // A second try, stopped by the user while it waits for the radio.
+    ui.breakKey();
+    ui.command(cmReceive);
+    EXPECT_TRUE(shows(kAborted)) << ui.screenText();
+    ui.key(kAnyKey);
+    ui.key(kAnyKey);
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(onDisk(), records);
+}
+
+TEST_F(PackCommandsTest, ReceiveWhosePackCannotBeSavedLeavesTheRecord) {
+    addPacked("Smith", 12, 34);
+    addPacked("Smith", 13, 100);
+    const auto records = inMemory();
+    radioSends(*fullSizePack(), 0x53, 4321);
+    startWithRadio();
+    MessageScript boxes({cmOK});
+    receive();
+    blockPack(12);
+    ui.key(kAnyKey);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(onDisk(), records);
+    EXPECT_EQ(editor()->focused, 0);
+}
+
+TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
+    addPacked("Smith", 12, 34);
+    addPacked("Smith", 13, 100);
+    const auto bytes = fileBytes(packFile(12));
+    const auto records = inMemory();
+    const char* const exists = " Record already exists !\nEdit record again ?";
+
+    // No: the radio's pack is not kept.
+    radioSends(*fullSizePack(), 0x53, 100);
+    startWithRadio();
+    {
+        MessageScript boxes({cmNo});
+        receive();
+        ui.key(kAnyKey);
+        EXPECT_THAT(boxes.texts(), ElementsAre(exists));
+        EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
+    }
+    radio.report();
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(onDisk(), records);
+
+    // Yes: the record is edited again, showing the radio's selcall identity.
+    radioSends(*fullSizePack(), 0x53, 100);
+    MessageScript boxes({cmYes});
+    receive();
+    ui.key(kAnyKey);
+    EXPECT_THAT(boxes.texts(), ElementsAre(exists));
+    ASSERT_TRUE(shows("Edit Record")) << ui.screenText();
+    EXPECT_TRUE(shows("100"));
+    ui.text("Smith B");
+    ui.key(kbEnter);
+    EXPECT_FALSE(shows("Edit Record"));
+    ASSERT_EQ(db.getCount(), 2);
+    const _dbase_record& rec = focusedRecord();
+    EXPECT_STREQ(rec.client, "Smith B");
+    EXPECT_EQ(+rec.serial_no, 12u);
+    EXPECT_EQ(+rec.selcall_id, 100);
+    EXPECT_EQ(+rec.version, 0x53);
+    EXPECT_EQ(packIn(packFile(12))->channels->getCount(), 500);
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+// ---------------------------------------------------------------- a pack that does not load
+
+TEST_F(PackCommandsTest, APackFileGoneMakesEveryPackCommandSayItAndDoNothing) {
+    addPacked("Smith", 12, 34);
+    startWithRadio();
+    fs::remove(packFile(12));
+    const auto records = inMemory();
+    for (ushort command : {cmCustomize, cmSend, cmReceive, cmPrint}) {
+        SCOPED_TRACE(command);
+        MessageScript boxes({cmOK});
+        ui.command(command);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("No such file or directory"));
+        EXPECT_FALSE(shows("Configuration"));
+        EXPECT_FALSE(shows("Printer File"));
+    }
+    EXPECT_FALSE(fs::exists(packFile(12)));
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_THAT(app->unhandled, IsEmpty());
+}
+
+}  // namespace
