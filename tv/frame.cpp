@@ -49,12 +49,20 @@ void TFrame::draw() {
             b.putChar(iconsRight - (iconsRight == w ? 3 : 2),
                       static_cast<char>('0' + window->number));
         if (active && (flags & wfClose)) b.moveCStr(2, "[~\xFE~]", cFrame);
-        const int maxTitle = w - 12;
+        // The title, with a blank each side, goes between the close box and the zoom box or
+        // the window number: a narrow dialog ("Labels", 16 wide) keeps its whole title. The
+        // room is the same active or not, so the title does not move.
+        const int leftFree = (flags & wfClose) ? 5 : 1;
+        int rightFree = (flags & wfZoom) ? w - 5 : w - 2;
+        if (window->number != wnNoNumber && window->number < 10) rightFree -= 3;
+        const int maxTitle = std::max(w - 12, rightFree - leftFree - 2);
         if (maxTitle > 0) {
             const std::string title = window->getTitle(maxTitle);
             const int len = std::min(static_cast<int>(title.size()), maxTitle);
             if (len > 0) {
-                const int x = (w - len) / 2;
+                int x = (w - len) / 2;
+                if (x - 1 < leftFree) x = leftFree + 1;
+                if (x + len >= rightFree) x = std::max(leftFree + 1, rightFree - 1 - len);
                 b.moveChar(x - 1, ' ', cTitle, 1);
                 b.moveStr(x, title, cTitle, len);
                 b.moveChar(x + len, ' ', cTitle, 1);

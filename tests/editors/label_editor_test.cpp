@@ -40,7 +40,7 @@ std::vector<short> labelsOf(const VAChan_List& list) {
 TEST_F(LabelEditorTest, ANewPackShowsNoLabelOnly) {
     openLabels();
     EXPECT_EQ(ui.snapshot(labels), R"(
-╔═[■] Labe ════╗
+╔═[■] Labels ══╗
 ║   No Label   ║
 ║              ║
 ║              ║
@@ -77,7 +77,7 @@ TEST_F(LabelEditorTest, InsCopiesTheFocusedLabelAndAppendsANewName) {
     ASSERT_NE(top(), labels);
     EXPECT_EQ(top()->title, "Copy / Insert");
     EXPECT_EQ(ui.snapshot(top()), R"(
-╔═[■] Copy / I ════╗
+╔═[■] Copy / Inse ═╗
 ║                  ║
 ║    No Label      ║
 ║                  ║
