@@ -14,11 +14,10 @@ set(CPACK_PACKAGE_VENDOR "radpack")
 set(CPACK_PACKAGE_CONTACT "radpack maintainers <radpack@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client radio database and radio pack programmer")
 set(CPACK_PACKAGE_DESCRIPTION
-    "radpack keeps a database of client radios and, for each radio, its radio pack (channels,\n"
-    "labels, transmit bands, configuration and locks), edits packs, clones them to and from\n"
-    "the radio over a serial line and prints configuration reports. radpack-tool does the same\n"
-    "work on the files for scripts; radiosim plays a radio for trying transfers.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    "radpack keeps a database of client radios and, for each radio, its radio pack (channels,
+labels, transmit bands, configuration and locks), edits packs, clones them to and from the
+radio over a serial line and prints configuration reports. radpack-tool does the same work on
+the files for scripts, and radiosim plays a radio for trying transfers.")
 # The package installs where the programs were built to look for their data.
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
