@@ -81,10 +81,10 @@ TEST(ManualPagesTest, ManRendersEachPageWithoutAWarning) {
             SCOPED_TRACE(width);
             int code = -1;
             // Standard output is the page, standard error what man and groff complain of.
-            const std::string complaints = run(std::string("MANWIDTH=") + width +
-                                                   " man --warnings -l " + pagePath(p.page) +
-                                                   " 2>&1 >/dev/null",
-                                               &code);
+            const std::string complaints =
+                run(std::string("MANWIDTH=") + width + " man --warnings -l " + pagePath(p.page) +
+                        " 2>&1 >/dev/null",
+                    &code);
             EXPECT_EQ(code, 0);
             EXPECT_EQ(complaints, "");
         }
