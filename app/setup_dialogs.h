@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "link/device_config.h"
 
 class TDialog;
 
 // "Serial Set Up": the port for radio transfers. Data record: the port's index (0 COM1,
-// 1 COM2).
-TDialog* makeSerialDialog();
+// 1 COM2). Beside each port, as a note outside the record, the device it stands for in
+// `devices`; the dialog widens for a long device path.
+TDialog* makeSerialDialog(const DeviceConfig& devices = DeviceConfig::current());
 
 // "Printer Set Up": where reports are printed and the lines per page.
 struct PrinterSetUpData {

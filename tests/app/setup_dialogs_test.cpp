@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <string>
 #include <typeinfo>
 
 #include "core/diagnostic.h"
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
+#include "support/scratch_dir.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/button.h"
@@ -43,6 +47,15 @@ void expectControls(TDialog* d, const std::vector<Control>& expected) {
         EXPECT_EQ(v->helpCtx, e.helpCtx);
     }
     EXPECT_EQ(i, expected.size());
+}
+
+// A configuration of the ports from `env` and the file `file` ("" for none).
+DeviceConfig devicesFrom(std::map<std::string, std::string> env, const std::string& file = "") {
+    return DeviceConfig(file.empty() ? "/nonexistent/radpack.conf" : file,
+                        [env = std::move(env)](const char* name) -> const char* {
+                            const auto it = env.find(name);
+                            return it == env.end() ? nullptr : it->second.c_str();
+                        });
 }
 
 // A focused control: its name and help context.
@@ -100,11 +113,13 @@ struct SetUpDialogsTest : ::testing::Test {
 }  // namespace
 
 TEST_F(SetUpDialogsTest, SerialSetUp) {
-    TDialog* d = makeSerialDialog();
+    TDialog* d = makeSerialDialog(devicesFrom({}));
     expectControls(d, {
                           {typeid(TRadioButtons), hcRadioPort},
                           {typeid(TButton), hcSerialButtons},
                           {typeid(TButton), hcSerialButtons},
+                          {typeid(TStaticText), 0},
+                          {typeid(TStaticText), 0},
                           {typeid(TStaticText), 0},
                       });
     EXPECT_EQ(d->dataSize(), 2);
@@ -115,8 +130,8 @@ TEST_F(SetUpDialogsTest, SerialSetUp) {
 ║                              ║
 ║  Port for radio transfers    ║
 ║                              ║
-║         ( ) COM 1            ║
-║         (•) COM 2            ║
+║         ( ) COM 1 /dev/ttyS0 ║
+║         (•) COM 2 /dev/ttyS1 ║
 ║                              ║
 ║       OK    ▄     Cancel  ▄  ║
 ║    ▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀  ║
@@ -135,6 +150,58 @@ TEST_F(SetUpDialogsTest, SerialSetUp) {
                            }));
     ui.key(kbEsc);
     ui.finish();
+}
+
+TEST_F(SetUpDialogsTest, EachPortShowsItsConfiguredDeviceOutsideTheRecord) {
+    ScratchDir dir("radpack-serial");
+    {
+        std::ofstream conf(dir.file("radpack.conf"));
+        conf << "COM2=/dev/ttyACM0\n";
+    }
+    const std::string byId =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4E5F6G7H8-if00-port0";
+    struct Case {
+        const char* what;
+        std::string file;  // the configuration file, "" for none
+        std::map<std::string, std::string> env;
+        std::string com1, com2;  // the lines shown beside the ports
+        int width;
+    };
+    const Case cases[] = {
+        {"the file and the environment",
+         dir.file("radpack.conf"),
+         {{"RADPACK_COM1", "/dev/ttyUSB0"}},
+         "( ) COM 1 /dev/ttyUSB0 ║",
+         "(•) COM 2 /dev/ttyACM0 ║",
+         34},
+        {"a path too long for the screen keeps its end",
+         "",
+         {{"RADPACK_COM1", byId}},
+         "( ) COM 1 ..." + byId.substr(byId.size() - 53) + " ║",
+         "(•) COM 2 /dev/ttyS1",
+         78},
+        {"a control character is not written",
+         "",
+         {{"RADPACK_COM2", "/dev/tty\x03X"}},
+         "( ) COM 1 /dev/ttyS0",
+         "(•) COM 2 /dev/tty?X",
+         32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ushort port = 1;
+        run(makeSerialDialog(devicesFrom(c.env, c.file)), port);
+        EXPECT_EQ(dialog->size.x, c.width);
+        // The notes hold no data: the record is still the port's index alone.
+        EXPECT_EQ(dialog->dataSize(), 2);
+        const std::string screen = ui.snapshot(dialog);
+        EXPECT_THAT(screen, HasSubstr(c.com1));
+        EXPECT_THAT(screen, HasSubstr(c.com2));
+        ui.key(kbUp);
+        ui.key(kbEnter);
+        ui.finish();
+        EXPECT_EQ(port, 0);
+    }
 }
 
 TEST_F(SetUpDialogsTest, PrinterSetUp) {

@@ -26,7 +26,7 @@ void usage(std::ostream& out) {
     out << "usage: radpack-tool COMMAND ...\n\ncommands:\n";
     for (const auto& [group, entry] : commands())
         out << entry.usage;
-    out << "\n  --help       this text\n  --version    the version\n";
+    out << "\n  --help, -h   this text\n  --version    the version\n";
 }
 }  // namespace
 

@@ -177,6 +177,26 @@ const char* capability(const char* name) {
     return value == nullptr || value == reinterpret_cast<char*>(-1) ? "" : value;
 }
 
+// Why the terminal type `term` cannot carry the screen, judged from its description alone, before
+// anything is sent to the terminal: "" when it can. The screen is drawn by moving the cursor, so
+// a terminal without cursor addressing (TERM=dumb, a printing terminal) would only scroll
+// garbage while the program waited for keys the user cannot aim.
+std::string unusableTerminal(const char* term, int fd) {
+    TERMINAL* const previous = cur_term;
+    int status = 0;
+    if (setupterm(term, fd, &status) != OK) {
+        set_curterm(previous);
+        if (status < 0) return "no terminal descriptions (terminfo) are installed";
+        return std::string("unknown terminal type \"") + term + "\"";
+    }
+    const bool addressable = *capability("cup") != 0 && tigetflag("hc") <= 0;
+    del_curterm(cur_term);
+    set_curterm(previous);
+    if (addressable) return "";
+    return std::string("radpack cannot use the terminal type \"") + term +
+           "\": it cannot move the cursor";
+}
+
 bool utf8Locale() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
@@ -195,6 +215,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::create(int inFd, int outFd, st
     }
     if (inUse.exchange(true)) {
         error = "the terminal is in use by another screen already";
+        return nullptr;
+    }
+    if (error = unusableTerminal(term, outFd); !error.empty()) {
+        inUse = false;
         return nullptr;
     }
     // Only the character type: number formats stay the C library's.

@@ -20,7 +20,8 @@ class TerminalBackend : public Backend {
   public:
     // Takes over the terminal that `inFd` reads and `outFd` writes (normally standard input
     // and output). Null, with the reason in `error`, when they are not a terminal, TERM names
-    // no known terminal, or another TerminalBackend holds the terminal already.
+    // no known terminal or one that cannot move the cursor (nothing is then sent to it), or
+    // another TerminalBackend holds the terminal already.
     static std::unique_ptr<TerminalBackend> create(int inFd, int outFd, std::string& error);
     // Gives the terminal back as it was.
     ~TerminalBackend() override;
