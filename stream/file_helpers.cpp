@@ -53,7 +53,12 @@ std::string findDataFile(const std::string& name, const std::string& firstDir) {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) places.push_back((exe.parent_path() / ".." / "share" / "radpack" / name).string());
     places.push_back(inDir(RADPACK_DATADIR, name));
-    places.push_back(inDir(RADPACK_BUILD_DATADIR, name));
+    // The build tree's data serves only programs of that build tree: an installed program never
+    // reads the data of some old build lying about.
+    const std::string buildTree =
+        std::filesystem::path(RADPACK_BUILD_DATADIR).parent_path().string();
+    if (!ec && exe.string().rfind(buildTree + "/", 0) == 0)
+        places.push_back(inDir(RADPACK_BUILD_DATADIR, name));
     for (const std::string& place : places)
         if (isFile(place)) return place;
     return first;
