@@ -145,7 +145,8 @@ TEST_F(PackTool, ImportWithProblemsListsThemAndWritesNothing) {
     EXPECT_EQ(text("err.txt"),
               source + "line 3, rx_khz: 99999.00 kHz is outside 500.00..26000.00 kHz\n" + source +
                   "line 3, number: channel 2182 is also at line 2\n" + source +
-                  "line 4, mode: \"XSB\" is not LSB, USB or AM\n" +
+                  "line 4, mode: \"XSB\" is not LSB, USB or AM\n" + source +
+                  "line 4, rx_khz: 1.00 kHz is outside 500.00..26000.00 kHz\n" +
                   "radpack-tool: nothing written to " + path("old.E2M") + "\n");
     EXPECT_EQ(text("old.E2M"), "the old file");
     EXPECT_EQ(tool("pack import " + path("bad.csv") + " " + path("new.E2M")), 1);

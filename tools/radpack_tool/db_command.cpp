@@ -14,7 +14,7 @@
 
 #include "core/cp437.h"
 #include "database/database_file.h"
-#include "pack/pack_csv.h"
+#include "core/csv.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
