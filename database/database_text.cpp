@@ -124,8 +124,10 @@ class Builder {
 
     void add(const RawRecord& raw) {
         auto where = [&](Field f) { return raw.place + raw.separator + kFields[f].name; };
+        // In the order of the fields, whatever check finds them.
+        std::vector<std::pair<Field, std::string>> found;
         auto problem = [&](Field f, const std::string& what) {
-            problems_.push_back(where(f) + ": " + what);
+            found.emplace_back(f, where(f) + ": " + what);
         };
         for (int f = 0; f < fCount; ++f) {
             const Raw& r = raw.fields[f];
@@ -151,6 +153,12 @@ class Builder {
         time(raw, fModified, fModifiedUtc, problem, modified);
         rec.modified = static_cast<std::int32_t>(modified);
 
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [f, text] : found)
+            problems_.push_back(std::move(text));
+        found.clear();
+
         // A record whose identity could be read takes part in the uniqueness rule even when
         // another of its fields is wrong, so that one run lists every problem.
         if (!keyed) return;
@@ -173,6 +181,8 @@ class Builder {
         } else {
             problems_.push_back(raw.place + ": " + firstLine(decider.text));
         }
+        for (auto& [f, text] : found)
+            problems_.push_back(std::move(text));
     }
 
     DataBaseImport result() {
