@@ -467,7 +467,9 @@ DataBaseImport database_from_json(const std::string& text, std::int32_t now) {
             continue;
         }
         RawRecord raw{place, ".", {}};
-        for (const auto& [key, value] : item.items()) {
+        for (const auto& entry : item.items()) {
+            const std::string& key = entry.key();
+            const json& value = entry.value();
             auto it = std::find_if(kFields.begin(), kFields.end(),
                                    [&](const FieldSpec& f) { return key == f.name; });
             if (it == kFields.end()) {
