@@ -137,15 +137,21 @@ class Builder {
         }
         _dbase_record rec;
         bool keyed = client(raw, problem, rec);
-        keyed = number(raw, fSerial, 1, kSerialMax, problem, rec.serial_no) && keyed;
-        keyed = number(raw, fSelcall, 0, kSelcallMax, problem, rec.selcall_id) && keyed;
+        // Read into plain values: the record is packed, so its fields take no references.
+        std::uint32_t serial = 0;
+        std::uint16_t selcall = 0;
+        std::uint8_t version = defaultRadioVersion;
+        keyed = number(raw, fSerial, 1, kSerialMax, problem, serial) && keyed;
+        keyed = number(raw, fSelcall, 0, kSelcallMax, problem, selcall) && keyed;
+        rec.serial_no = serial;
+        rec.selcall_id = selcall;
 
         rec.pack_version = defaultPackVersion;
         if (const Raw& r = raw.fields[fPackVersion];
             r.state == Raw::text && r.value != std::string(1, defaultPackVersion))
             problem(fPackVersion, shown(r.value) + " is not a pack version this program knows (1)");
-        rec.version = defaultRadioVersion;
-        number(raw, fVersion, 0, 255, problem, rec.version);
+        number(raw, fVersion, 0, 255, problem, version);
+        rec.version = version;
         std::int64_t created = now_;
         time(raw, fCreated, fCreatedUtc, problem, created);
         rec.created = static_cast<std::int32_t>(created);
@@ -168,9 +174,9 @@ class Builder {
         const std::string name = cp437ToUtf8(rec.client);
         const auto key = std::make_pair(std::string(rec.client), std::uint16_t{rec.selcall_id});
         if (answer == cmOK) {
-            serialAt_[rec.serial_no] = raw.place;
+            serialAt_[serial] = raw.place;
             nameAt_[key] = raw.place;
-        } else if (auto s = serialAt_.find(rec.serial_no); s != serialAt_.end()) {
+        } else if (auto s = serialAt_.find(serial); s != serialAt_.end()) {
             problem(fSerial, "serial number " + std::to_string(rec.serial_no) + " is also at " +
                                  s->second + " (" + firstLine(decider.text) + ")");
         } else if (auto n = nameAt_.find(key); n != nameAt_.end()) {

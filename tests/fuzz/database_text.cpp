@@ -19,7 +19,7 @@ void checkDataBase(const DataBaseImport& got, bool csv) {
     if (!got.ok()) return;
     std::set<std::uint32_t> serials;
     got.dataBase->forEach([&](const _dbase_record* rec) {
-        check(serials.insert(rec->serial_no).second);
+        check(serials.insert(std::uint32_t{rec->serial_no}).second);
         check(rec->client[0] != '\0');
     });
     const std::string exported =
