@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cinttypes>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -313,4 +315,59 @@ int unicodeToCp437(char32_t c) {
     auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, uchar>{c, 0});
     if (it == table.end() || it->first != c) return -1;
     return it->second;
+}
+
+namespace {
+// Decodes one UTF-8 sequence at text[i]; false for a malformed one.
+bool nextCodePoint(std::string_view text, std::size_t& i, char32_t& cp) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    int extra;
+    if (b < 0x80) {
+        cp = b;
+        extra = 0;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        cp = b & 0x1F;
+        extra = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        cp = b & 0x0F;
+        extra = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        cp = b & 0x07;
+        extra = 3;
+    } else {
+        return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char c = byte(i + k);
+        if ((c & 0xC0) != 0x80) return false;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+    return true;
+}
+}  // namespace
+
+Utf8Convert utf8ToCp437(std::string_view text, std::string& out, char32_t& bad) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp;
+        if (!nextCodePoint(text, i, cp)) return Utf8Convert::malformed;
+        const int code = unicodeToCp437(cp);
+        if (code <= 0) {
+            bad = cp;
+            return Utf8Convert::unmapped;
+        }
+        out += static_cast<char>(code);
+    }
+    return Utf8Convert::ok;
+}
+
+std::string codePointName(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04" PRIX32, static_cast<std::uint32_t>(c));
+    return name;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/csv.h"
 #include "pack/pack_values.h"
 
 namespace {
@@ -49,18 +50,6 @@ std::string nameOf(const std::vector<std::string>& names, long long v) {
 
 }  // namespace
 
-std::string csvField(const std::string& text) {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string pack_to_csv(const version_A& pack) {
     std::string out;
     for (int c = 0; c < cColumns; ++c)
@@ -85,39 +74,6 @@ std::string pack_to_csv(const version_A& pack) {
 }
 
 namespace {
-
-// Splits one line into fields; false with `why` for a quote that is not closed or not alone.
-bool splitLine(const std::string& line, std::vector<std::string>& fields, std::string& why) {
-    fields.assign(1, "");
-    std::size_t i = 0;
-    bool quoted = false, afterQuote = false;
-    while (i < line.size()) {
-        const char c = line[i++];
-        if (quoted) {
-            if (c != '"') {
-                fields.back() += c;
-            } else if (i < line.size() && line[i] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else {
-                quoted = false;
-                afterQuote = true;
-            }
-        } else if (c == ',') {
-            fields.emplace_back();
-            afterQuote = false;
-        } else if (afterQuote) {
-            why = "text after a closing quote";
-            return false;
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else {
-            fields.back() += c;
-        }
-    }
-    if (quoted) why = "a quote is not closed";
-    return !quoted;
-}
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -145,16 +101,8 @@ class CsvReader {
     explicit CsvReader(std::vector<std::string>& problems) : problems_(problems) {}
 
     // False when the header is not right; otherwise every line is read.
-    bool read(std::string text, PackValues& values) {
-        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-        // CR LF, LF alone and CR alone all end a line, as editors and spreadsheets write them.
-        std::vector<std::string> lines;
-        for (std::size_t start = 0; start <= text.size();) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            lines.push_back(text.substr(start, end - start));
-            start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        }
+    bool read(const std::string& text, PackValues& values) {
+        const std::vector<std::string> lines = csvLines(text);
         if (!header(lines[0])) return false;
         for (std::size_t n = 1; n < lines.size(); ++n)
             if (!trimmed(lines[n]).empty()) channel(lines[n], static_cast<int>(n + 1), values);
@@ -179,7 +127,7 @@ class CsvReader {
                     "the header line is missing (" + std::string(kColumns[0]) + ",...)");
             return false;
         }
-        if (!splitLine(line, names, why)) {
+        if (!splitCsvLine(line, names, why)) {
             problem(1, nullptr, why);
             return false;
         }
@@ -207,7 +155,7 @@ class CsvReader {
     void channel(const std::string& line, int n, PackValues& values) {
         std::vector<std::string> fields;
         std::string why;
-        if (!splitLine(line, fields, why)) {
+        if (!splitCsvLine(line, fields, why)) {
             problem(n, nullptr, why);
             return;
         }
@@ -224,9 +172,9 @@ class CsvReader {
         // Every field is read, so that each bad one is reported.
         std::array<long long, 8> c{};
         long long scan = 0, pre = 0, all = 0, power = 0;
-        bool good = whole(f[cNumber], n, c[0]);
-        good = khz(f[cRx], n, kColumns[cRx], c[1]) && good;
-        good = khz(f[cTx], n, kColumns[cTx], c[2]) && good;
+        const bool parsed[3] = {whole(f[cNumber], n, c[0]), khz(f[cRx], n, kColumns[cRx], c[1]),
+                                khz(f[cTx], n, kColumns[cTx], c[2])};
+        bool good = parsed[0] && parsed[1] && parsed[2];
         good = name(f[cMode], n, cMode, kModes, c[4]) && good;
         good = label(f[cLabel], n, values, c[3]) && good;
         good = name(f[cAlarm], n, cAlarm, kAlarms, c[5]) && good;
@@ -237,7 +185,14 @@ class CsvReader {
         good = name(f[cPower], n, cPower, kPower, power) && good;
         c[6] = (pre ? opt_preprogrammed : 0) | (all ? opt_all_modes : 0) | (scan ? opt_scan : 0) |
                (power ? opt_low_power : 0);
-        if (!good) return;
+        if (!good) {
+            // The fields that could be read are checked too, so one run lists every problem.
+            for (int k : {0, 1, 2})
+                if (parsed[k])
+                    if (std::string why = field_problem(channel_fields[k], c[k]); !why.empty())
+                        problem(n, columnOf(channel_fields[k].name), why);
+            return;
+        }
         values.channels.push_back(c);
         channelLine.push_back(n);
     }
@@ -324,24 +279,32 @@ class CsvReader {
 }  // namespace
 
 std::unique_ptr<version_A> pack_from_csv(const std::string& text,
-                                         std::vector<std::string>& problems) {
+                                         std::vector<std::string>& problems,
+                                         const version_A* base) {
     const version_A fresh;
-    PackValues values = values_of(fresh);
+    PackValues values = values_of(base ? *base : fresh);
+    values.channels.clear();
     std::vector<std::string> found;
     CsvReader reader(found);
+    reader.labelLine.assign(values.labels.size(), 0);
     if (reader.read(text, values)) {
         // The lines that could be read are checked too, so one run lists every problem.
         check_values(
             values,
             [&](const char* part, int index, const char* field) {
                 const std::string p = part;
-                std::string where = p;
+                const auto& lines = reader.labelLine;
                 if (p == "channels" && index >= 0)
-                    where = "line " + std::to_string(reader.channelLine[index]);
-                else if (p == "labels" && index > 0)
-                    where = "line " + std::to_string(reader.labelLine[index]);
-                if (field != nullptr) where += std::string(", ") + columnOf(field);
-                return p == "labels" && index > 0 ? where + ", label" : where;
+                    return "line " + std::to_string(reader.channelLine[index]) +
+                           (field ? std::string(", ") + columnOf(field) : "");
+                if (p == "labels" && index >= 0 && index < static_cast<int>(lines.size()) &&
+                    lines[index] > 0)
+                    return "line " + std::to_string(lines[index]) + ", label";
+                // What the base pack holds.
+                std::string where = "base pack, " + p;
+                if (index >= 0) where += "[" + std::to_string(index) + "]";
+                if (field != nullptr) where += std::string(".") + field;
+                return where;
             },
             found);
     }

@@ -7,8 +7,9 @@
 // taken in any letter case, columns in any order; every column is required and no other is
 // taken. Fields follow RFC 4180 quoting; a label keeps its blanks. Lines end in CR LF (LF or
 // CR alone is read too), and a leading byte-order mark is skipped.
-// A pack made from CSV has its labels in the order they first appear, and the configuration,
-// locks and the one transmit band of a new pack.
+// A pack made from CSV takes everything but its channels from a base pack: the configuration,
+// locks, transmit bands and labels (a label the CSV names that the base lacks is added after
+// the base's labels, in the order of first appearance). Without a base, a new pack's.
 #pragma once
 
 #include <memory>
@@ -19,9 +20,8 @@
 
 std::string pack_to_csv(const version_A& pack);
 
-// One CSV field, quoted when it holds a comma, a quote, a line break or a blank at either end.
-std::string csvField(const std::string& text);
-
-// The pack the text describes, or null with every problem appended, each naming its line.
+// The pack the text describes on `base` (a new pack when null), or null with every problem
+// appended, each naming its line.
 std::unique_ptr<version_A> pack_from_csv(const std::string& text,
-                                         std::vector<std::string>& problems);
+                                         std::vector<std::string>& problems,
+                                         const version_A* base = nullptr);

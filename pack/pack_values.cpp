@@ -1,7 +1,6 @@
 #include "pack/pack_values.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -63,7 +62,9 @@ std::string freqProblem(long long hz, long long min) {
     return {};
 }
 
-std::string fieldProblem(const PackField& f, long long v) {
+}  // namespace
+
+std::string field_problem(const PackField& f, long long v) {
     switch (f.kind) {
         case PackField::range:
             if (v < f.min || v > f.max)
@@ -89,7 +90,6 @@ std::string fieldProblem(const PackField& f, long long v) {
     }
     return {};
 }
-}  // namespace
 
 std::string khz_text(long long hz) {
     char text[32];
@@ -127,7 +127,7 @@ void check_values(const PackValues& values, const PackLocator& where,
     };
     auto checkFields = [&](const char* part, int index, const auto& fields, const auto& items) {
         for (std::size_t f = 0; f < fields.size(); ++f)
-            if (std::string why = fieldProblem(fields[f], items[f]); !why.empty())
+            if (std::string why = field_problem(fields[f], items[f]); !why.empty())
                 report(part, index, fields[f].name, why);
     };
 
@@ -223,56 +223,17 @@ std::string label_to_utf8(const std::string& label) {
     return cp437ToUtf8(label);
 }
 
-namespace {
-// Decodes one UTF-8 sequence at text[i]; false for a malformed one.
-bool nextCodePoint(const std::string& text, std::size_t& i, char32_t& cp) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = byte(i);
-    int extra;
-    if (b < 0x80) {
-        cp = b;
-        extra = 0;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        cp = b & 0x1F;
-        extra = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        cp = b & 0x0F;
-        extra = 2;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        cp = b & 0x07;
-        extra = 3;
-    } else {
-        return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char c = byte(i + k);
-        if ((c & 0xC0) != 0x80) return false;
-        cp = cp << 6 | (c & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-    return true;
-}
-}  // namespace
-
 bool label_from_utf8(const std::string& text, std::string& label, std::string& why) {
-    label.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp;
-        if (!nextCodePoint(text, i, cp)) {
+    char32_t bad = 0;
+    switch (utf8ToCp437(text, label, bad)) {
+        case Utf8Convert::ok:
+            return true;
+        case Utf8Convert::malformed:
             why = "is not valid UTF-8 text";
-            return false;
-        }
-        const int code = unicodeToCp437(cp);
-        if (code <= 0) {
-            char name[16];
-            std::snprintf(name, sizeof name, "U+%04" PRIX32, static_cast<std::uint32_t>(cp));
-            why = "has a character the radio cannot show (" + std::string(name) + ")";
-            return false;
-        }
-        label += static_cast<char>(code);
+            break;
+        case Utf8Convert::unmapped:
+            why = "has a character the radio cannot show (" + codePointName(bad) + ")";
+            break;
     }
-    return true;
+    return false;
 }

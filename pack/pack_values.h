@@ -43,6 +43,10 @@ struct PackValues {
     std::vector<std::array<long long, 2>> txbands;
 };
 
+// What is wrong with `v` as a value of `f` ("27000.00 kHz is outside 500.00..26000.00 kHz"),
+// or "" when nothing is.
+std::string field_problem(const PackField& f, long long v);
+
 // The values of a pack, in its lists' order.
 PackValues values_of(const version_A& pack);
 

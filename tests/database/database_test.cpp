@@ -10,9 +10,9 @@
 
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
-#include "support/scripted_decider.h"
 #include "support/dbase_records.h"
 #include "support/hex_bytes.h"
+#include "support/scripted_decider.h"
 
 namespace {
 

@@ -70,6 +70,51 @@ TEST(PackCsv, GivesANewPacksConfigurationLocksAndBand) {
     EXPECT_EQ(values_of(*pack).labels, values_of(fresh).labels);
 }
 
+// As a spreadsheet saves it (RFC 4180): the same pack as the LF form.
+TEST(PackCsv, CrLfLineEndsReadLikeLf) {
+    const std::string lf = kHeader + "\n" +
+                           "2182,2182.00,2182.00,USB,DISTRESS,Marine,Y,Marine,Y,N,High\n"
+                           "7,5000.10,0,AM,\" A,\"\"B\"\"\",User,N,Selcall,N,Y,Low\n";
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::vector<std::string> problems;
+    std::unique_ptr<version_A> fromLf(pack_from_csv(lf, problems));
+    std::unique_ptr<version_A> fromCrLf(pack_from_csv(crlf, problems));
+    ASSERT_NE(fromLf, nullptr);
+    ASSERT_NE(fromCrLf, nullptr) << problems[0];
+    EXPECT_EQ(pack_to_csv(*fromCrLf), pack_to_csv(*fromLf));
+    EXPECT_EQ(values_of(*fromCrLf).labels, values_of(*fromLf).labels);
+}
+
+// With a base pack, everything but the channels comes from it; labels the CSV names that the
+// base lacks follow the base's.
+TEST(PackCsv, TakesAllButTheChannelsFromABase) {
+    version_A base;
+    base.labels->append("WORK");
+    base.labels->append("UNUSED");
+    base.channels->insert(
+        std::make_unique<_vachan_record>(_vachan_record{99, 4125000, 4125000, 1, 1, 0, 0, 0}));
+    base.statics->scan_rate = 8;
+    base.locks->key_locks = key_power;
+    base.txbands->freeAll();
+    base.txbands->insert(std::make_unique<vatxband_record_>(vatxband_record_{2000000, 3000000}));
+    std::vector<std::string> problems;
+    std::unique_ptr<version_A> pack(
+        pack_from_csv(kHeader + "\n5,2182,2182,USB,NEW,None,N,Marine,N,N,High\n"
+                                "6,2500,2500,USB,WORK,None,N,Marine,N,N,High\n",
+                      problems, &base));
+    ASSERT_NE(pack, nullptr) << problems[0];
+    const PackValues v = values_of(*pack), b = values_of(base);
+    EXPECT_EQ(v.statics, b.statics);
+    EXPECT_EQ(v.locks, b.locks);
+    EXPECT_EQ(v.txbands, b.txbands);
+    EXPECT_EQ(v.labels, (std::vector<std::string>{" No Label", "WORK", "UNUSED", "NEW"}));
+    ASSERT_EQ(v.channels.size(), 2u);  // the base's channel 99 is not taken
+    EXPECT_EQ(v.channels[0][3], 3);
+    EXPECT_EQ(v.channels[1][3], 1);
+}
+
 struct CsvCase {
     const char* name;
     std::string text;
@@ -133,6 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 4, tx_khz: 4125005 Hz is not on a 10 Hz step",
                  "line 4, number: channel 5 is also at line 2",
                  "line 5, label: \"\xE2\x82\xAC\" has a character the radio cannot show (U+20AC)"}},
+        // A line with one field that cannot be read still has its other fields checked.
+        CsvCase{"ThreeBadFieldsThreeProblems",
+                kHeader + "\n" + "5,99999,4125,XSB,A,None,N,Marine,N,N,High\n" +
+                    "6,4125,4125.005,USB,A,None,N,Marine,N,N,High\n",
+                {"line 2, mode: \"XSB\" is not LSB, USB or AM",
+                 "line 2, rx_khz: 99999.00 kHz is outside 500.00..26000.00 kHz",
+                 "line 3, tx_khz: 4125005 Hz is not on a 10 Hz step"}},
         CsvCase{"CarriageReturnAloneEndsALine",
                 kHeader + "\r5,4125,4125,USB,A,None,N,Marine,N,N,High\r\r" +
                     "x,4125,4125,USB,A,None,N,Marine,N,N,High\r",

@@ -145,7 +145,8 @@ TEST_F(PackTool, ImportWithProblemsListsThemAndWritesNothing) {
     EXPECT_EQ(text("err.txt"),
               source + "line 3, rx_khz: 99999.00 kHz is outside 500.00..26000.00 kHz\n" + source +
                   "line 3, number: channel 2182 is also at line 2\n" + source +
-                  "line 4, mode: \"XSB\" is not LSB, USB or AM\n" +
+                  "line 4, mode: \"XSB\" is not LSB, USB or AM\n" + source +
+                  "line 4, rx_khz: 1.00 kHz is outside 500.00..26000.00 kHz\n" +
                   "radpack-tool: nothing written to " + path("old.E2M") + "\n");
     EXPECT_EQ(text("old.E2M"), "the old file");
     EXPECT_EQ(tool("pack import " + path("bad.csv") + " " + path("new.E2M")), 1);
@@ -226,6 +227,62 @@ TEST_F(PackTool, AFileThatCannotBeCreatedFailsWithTheProgramsMessage) {
     EXPECT_EQ(tool("pack import " + path("in.csv") + " " + out), 1);
     EXPECT_EQ(text("err.txt"), "radpack: Error: Unable to create Radio Pack / " + out +
                                    " / No such file or directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackTool, DiffExitsZeroWhenEqualOneWhenNotTwoWhenItCannot) {
+    put("in.csv", kCsv);
+    ASSERT_EQ(tool("pack import " + path("in.csv") + " " + path("A.E2M")), 0) << text("err.txt");
+    std::filesystem::copy_file(path("A.E2M"), path("B.E2M"));
+    EXPECT_EQ(tool("pack diff " + path("A.E2M") + " " + path("B.E2M")), 0) << text("err.txt");
+    EXPECT_EQ(text("out.txt"), "");
+
+    put("other.csv", kCsv + "16,4125.00,0,LSB,,None,N,Land,N,N,Low\r\n");
+    ASSERT_EQ(tool("pack import " + path("other.csv") + " " + path("C.E2M")), 0);
+    EXPECT_EQ(tool("pack diff " + path("A.E2M") + " " + path("C.E2M")), 1);
+    EXPECT_EQ(text("out.txt"),
+              "channel 16 added: Rx 4125.00 kHz, Tx receive only, LSB, no label, alarm None, "
+              "type Land, Low power\n");
+
+    EXPECT_EQ(tool("pack diff " + path("A.E2M") + " " + path("none.E2M")), 2);
+    EXPECT_NE(text("err.txt").find("Unable to open Radio Pack"), std::string::npos);
+    EXPECT_EQ(tool("pack diff " + path("A.E2M")), 2);
+    EXPECT_NE(text("err.txt").find("pack diff needs two pack files"), std::string::npos);
+}
+
+TEST_F(PackTool, CsvImportSaysWhichBlocksAreDefaultsUnlessGivenABase) {
+    put("in.csv", kCsv);
+    ASSERT_EQ(tool("pack import " + path("in.csv") + " " + path("A.E2M")), 0);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("A.E2M") +
+                                   ": the configuration, locks and transmit bands are a new "
+                                   "pack's (use --base PACK.E2M to take them from a pack)\n");
+
+    PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    auto* base = dynamic_cast<version_A*>(loaded.pack.get());
+    ASSERT_NE(base, nullptr);
+    base->statics->scan_dwell = 9;
+    ASSERT_TRUE(save_e2rom_file(path("base.E2M").c_str(), base).ok());
+    put("more.csv", kCsv + "16,4125.00,0,LSB,,None,N,Land,N,N,Low\r\n");
+    ASSERT_EQ(tool("pack import " + path("more.csv") + " " + path("B.E2M") + " --base " +
+                   path("base.E2M")),
+              0);
+    EXPECT_EQ(text("err.txt"), "");
+    EXPECT_EQ(tool("pack diff " + path("base.E2M") + " " + path("B.E2M")), 1);
+    EXPECT_EQ(text("out.txt").find("channel 16 added"), 0u) << text("out.txt");
+    EXPECT_EQ(text("out.txt").find('\n'), text("out.txt").size() - 1);  // nothing else
+
+    EXPECT_EQ(tool("pack import " + path("more.csv") + " " + path("C.E2M") + " --base " +
+                   path("none.E2M")),
+              1);
+    EXPECT_FALSE(fs::exists(path("C.E2M")));
+    ASSERT_EQ(tool("pack export " + path("A.E2M")), 0);
+    put("A.json", text("out.txt"));
+    EXPECT_EQ(
+        tool("pack import " + path("A.json") + " " + path("D.E2M") + " --base " + path("base.E2M")),
+        2);
 }
 
 }  // namespace

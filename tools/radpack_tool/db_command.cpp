@@ -1,78 +1,43 @@
 // radpack-tool db: the client database for scripts and spreadsheets.
-//   db export FILE.HDB [--json|--csv]
-// JSON is an array of objects, CSV a header line and one line per record (RFC 4180: CR LF line
-// ends, fields with commas, quotes or line breaks quoted). Both give the records in their
-// stored order with the fields client, serial_no, selcall_id, pack_version, version, created,
-// modified (times as the stored calendar seconds), then created_utc and modified_utc (the same
-// times as ISO 8601 text in UTC). Names are converted from code page 437 to UTF-8;
-// pack_version is the version character ("1"), version the radio version byte as a number.
+//   db export FILE.HDB [--json|--csv]          the records as JSON or CSV (database_text.h)
+//   db import SOURCE OUT.HDB [--replace]       a database built from such JSON or CSV
+// An import with any problem lists them all and writes nothing; it never replaces a database
+// unless asked, and then keeps the old one beside it as OUT.HDB.bak.
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "core/cp437.h"
 #include "database/database_file.h"
-#include "pack/pack_csv.h"
+#include "database/database_text.h"
+#include "database/db_lock.h"
+#include "database/record_files.h"
+#include "stream/file_helpers.h"
+#include "stream/opstream.h"
+#include "stream/regular_file.h"
+#include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
 
 const char* const usageText =
     "  db export FILE.HDB [--json|--csv]\n"
-    "               print the client records as JSON (the default) or CSV\n";
+    "               print the client records as JSON (the default) or CSV\n"
+    "  db import SOURCE OUT.HDB [--replace]\n"
+    "               write the database OUT.HDB from the JSON or CSV that db export prints;\n"
+    "               every problem is listed and nothing is written on any; an existing\n"
+    "               OUT.HDB is replaced only with --replace, which keeps it as OUT.HDB.bak\n";
+
+// A source of 16380 records with long names stays far below this.
+constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
+// Far above the largest database file (16380 records of 48 bytes).
+constexpr std::size_t kMaxDataBaseBytes = 4 * 1024 * 1024;
 
 int usageError(const std::string& text) {
     return toolUsageError(text, usageText);
-}
-
-std::string utcText(std::int32_t seconds) {
-    const std::time_t t = seconds;
-    std::tm utc{};
-    char text[32];
-    gmtime_r(&t, &utc);
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-// The character the code stands for; a code that is no character is given as its number.
-std::string packVersionText(std::int16_t code) {
-    if (code < 1 || code > 255) return std::to_string(code);
-    return cp437ToUtf8(std::string(1, static_cast<char>(code)));
-}
-
-nlohmann::ordered_json recordJson(const _dbase_record& rec) {
-    // The fields are copied out: the record is packed, and json takes its values by reference.
-    nlohmann::ordered_json j;
-    j["client"] = cp437ToUtf8(rec.client);
-    j["serial_no"] = std::uint32_t{rec.serial_no};
-    j["selcall_id"] = std::uint16_t{rec.selcall_id};
-    j["pack_version"] = packVersionText(rec.pack_version);
-    j["version"] = std::uint8_t{rec.version};
-    j["created"] = std::int32_t{rec.created};
-    j["modified"] = std::int32_t{rec.modified};
-    j["created_utc"] = utcText(rec.created);
-    j["modified_utc"] = utcText(rec.modified);
-    return j;
-}
-
-void writeJson(const DataBase& db, std::ostream& out) {
-    auto records = nlohmann::ordered_json::array();
-    db.forEach([&](const _dbase_record* rec) { records.push_back(recordJson(*rec)); });
-    out << records.dump(2) << '\n';
-}
-
-void writeCsv(const DataBase& db, std::ostream& out) {
-    out << "client,serial_no,selcall_id,pack_version,version,created,modified,created_utc,"
-           "modified_utc\r\n";
-    db.forEach([&](const _dbase_record* item) {
-        const _dbase_record& rec = *item;
-        out << csvField(cp437ToUtf8(rec.client)) << ',' << rec.serial_no << ',' << rec.selcall_id
-            << ',' << csvField(packVersionText(rec.pack_version)) << ','
-            << static_cast<int>(rec.version) << ',' << rec.created << ',' << rec.modified << ','
-            << utcText(rec.created) << ',' << utcText(rec.modified) << "\r\n";
-    });
 }
 
 int dbExport(const std::vector<std::string>& args) {
@@ -84,18 +49,119 @@ int dbExport(const std::vector<std::string>& args) {
     if (read.status == DataBaseRead::missing) return toolFailure("no database file " + file);
     if (read.status != DataBaseRead::ok)
         return toolBoxFailure(database_read_message(read.status, file));
-    if (request.csv)
-        writeCsv(*read.dataBase, std::cout);
-    else
-        writeJson(*read.dataBase, std::cout);
+    std::cout << (request.csv ? database_to_csv(*read.dataBase) : database_to_json(*read.dataBase));
     std::cout.flush();
     if (!std::cout) return toolFailure("cannot write the records");
+    return 0;
+}
+
+bool isJson(const std::string& source, const std::string& text) {
+    std::string ext = std::filesystem::path(source).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".json") return true;
+    if (ext == ".csv") return false;
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
+    return first != std::string::npos && text[first] == '[';
+}
+
+// Writes `bytes` as the file `path`: replacing it, or only as a new file.
+bool writeWhole(const std::string& path, const void* bytes, std::size_t size, bool replace,
+                int& error) {
+    SafeFileWriter writer(path);
+    const bool done = writer.ok() && writer.write(bytes, size) &&
+                      (replace ? writer.commit() : writer.commitNew());
+    error = writer.error();
+    return done;
+}
+
+// Says how many records have no pack file beside the database yet: radpack opens a record's
+// pack for Customize, Send, Receive and Print.
+void notePackFiles(const std::string& out, const DataBase& db) {
+    int missing = 0;
+    std::string first;
+    db.forEach([&](const _dbase_record* rec) {
+        const std::string pack = get_e2rom_filename(out, *rec);
+        if (pack.empty() || fileExists(pack.c_str())) return;
+        if (missing++ == 0) first = pack;
+    });
+    if (missing > 0)
+        std::cerr << "radpack-tool: " << out << ": " << missing
+                  << (missing == 1 ? " record has" : " records have")
+                  << " no pack file beside it yet (" << first << (missing > 1 ? ", ..." : "")
+                  << ")\n";
+}
+
+int dbImport(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    bool replace = false;
+    for (const std::string& arg : args) {
+        if (arg == "--replace")
+            replace = true;
+        else if (arg.starts_with("--"))
+            return usageError("unknown option '" + arg + "'");
+        else
+            files.push_back(arg);
+    }
+    if (files.size() != 2) return usageError("db import needs a source and a database file");
+    const std::string& source = files[0];
+    const std::string& out = files[1];
+
+    std::error_code ec;
+    if (std::filesystem::equivalent(source, out, ec))
+        return toolFailure(out + ": is the source itself; nothing written");
+    std::string text;
+    if (const FileStatus status = readRegularFile(source, kMaxSourceBytes, text); !status.ok())
+        return toolFailure(source + ": " + describeFileStatus(status));
+    if (const FileStatus status = checkReplaceable(out); !status.ok())
+        return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
+    const bool exists = std::filesystem::exists(out, ec);
+    if (exists && !replace)
+        return toolFailure(out + ": exists; nothing written (--replace replaces it)");
+
+    const auto now = static_cast<std::int32_t>(std::time(nullptr));
+    DataBaseImport imported =
+        isJson(source, text) ? database_from_json(text, now) : database_from_csv(text, now);
+    if (!imported.ok()) {
+        for (const std::string& p : imported.problems)
+            std::cerr << "radpack-tool: " << source << ": " << p << '\n';
+        return toolFailure("nothing written to " + out);
+    }
+
+    // A radpack that has the database open would write its own records over these. A new
+    // file needs no lock: it is written only if it still does not exist.
+    DataBaseLockResult lock;
+    if (exists) {
+        lock = lock_database(out);
+        if (lock.status == DataBaseLockStatus::inUse)
+            return toolBoxFailure(database_lock_message(lock, out));
+    }
+
+    int error = 0;
+    if (exists) {
+        std::string old;
+        const std::string backup = out + ".bak";
+        if (const FileStatus status = readRegularFile(out, kMaxDataBaseBytes, old); !status.ok())
+            return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
+        if (!writeWhole(backup, old.data(), old.size(), true, error))
+            return toolFailure(backup + ": " + std::strerror(error) +
+                               "; the old database cannot be kept, nothing written");
+    }
+    omemstream os;
+    write_database(os, *imported.dataBase);
+    if (!writeWhole(out, os.bytes().data(), os.bytes().size(), exists, error))
+        return toolFailure(out + ": " + std::strerror(error) + "; nothing written");
+    std::cout << imported.dataBase->getCount() << " records written to " << out
+              << (exists ? " (the old database is " + out + ".bak)" : "") << '\n';
+    notePackFiles(out, *imported.dataBase);
     return 0;
 }
 
 int dbCommand(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("db needs a subcommand");
     if (args[0] == "export") return dbExport({args.begin() + 1, args.end()});
+    if (args[0] == "import") return dbImport({args.begin() + 1, args.end()});
     return usageError("unknown db subcommand '" + args[0] + "'");
 }
 

@@ -1,7 +1,10 @@
 // radpack-tool pack: pack files for scripts, spreadsheets and the shipped default packs.
 //   pack export FILE.E2M [--json|--csv]   the pack as JSON (the whole pack) or CSV (its channels)
-//   pack import SOURCE OUT.E2M            a pack file from JSON or CSV (pack/pack_json.h,
-//                                         pack/pack_csv.h), after the editors' checks
+//   pack import SOURCE OUT.E2M [--base PACK.E2M]
+//                                         a pack file from JSON or CSV (pack/pack_json.h,
+//                                         pack/pack_csv.h), after the editors' checks; a CSV
+//                                         takes everything but the channels from the base
+//   pack diff A.E2M B.E2M                 what differs between two packs (pack/pack_diff.h)
 //   pack print PACK.E2M ...               the configuration report (print_command.cpp)
 // The source's kind is told by its extension (.json, .csv), else by its first character.
 // An import with any problem lists them all and writes nothing.
@@ -13,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/decider.h"
 #include "pack/pack_csv.h"
+#include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
 #include "stream/regular_file.h"
@@ -24,8 +29,14 @@ namespace {
 const char* const usageText =
     "  pack export FILE.E2M [--json|--csv]\n"
     "               print the pack as JSON (the whole pack, the default) or CSV (its channels)\n"
-    "  pack import SOURCE OUT.E2M\n"
-    "               write the pack file OUT.E2M from a JSON or CSV source\n";
+    "  pack import SOURCE OUT.E2M [--base PACK.E2M]\n"
+    "               write the pack file OUT.E2M from a JSON or CSV source; a CSV (channels\n"
+    "               only) takes the configuration, locks, transmit bands and labels from\n"
+    "               PACK.E2M, else from a new pack\n"
+    "  pack diff A.E2M B.E2M\n"
+    "               list what differs from A to B: channels, labels, transmit bands,\n"
+    "               configuration and locks; exit code 0 when equal, 1 when they differ, 2 for a\n"
+    "               usage error or a file that cannot be read\n";
 
 // Far above any real pack source; a bigger file is not one.
 constexpr std::uintmax_t kMaxSourceBytes = 4 * 1024 * 1024;
@@ -34,16 +45,30 @@ int usageError(const std::string& text) {
     return toolUsageError(text, usageText);
 }
 
+// The version A pack in `file`, or null with the reason told on standard error.
+std::unique_ptr<version_A> loadPack(const std::string& file) {
+    PackLoadResult loaded = load_e2rom_file(file.c_str());
+    if (!loaded.ok()) {
+        textDecider().ask(pack_file_message(loaded), mfError | mfOKButton);
+        return nullptr;
+    }
+    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
+    if (pack == nullptr) {
+        toolFailure(file + ": not a version 1 pack");
+        return nullptr;
+    }
+    loaded.pack.release();
+    return std::unique_ptr<version_A>(pack);
+}
+
 int packExport(const std::vector<std::string>& args) {
     ExportRequest request;
     if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
     const std::string& file = request.file;
 
     // The loader reads only a regular file, and says what else it found.
-    const PackLoadResult loaded = load_e2rom_file(file.c_str());
-    if (!loaded.ok()) return toolBoxFailure(pack_file_message(loaded));
-    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
-    if (pack == nullptr) return toolFailure(file + ": not a version 1 pack");
+    const std::unique_ptr<version_A> pack = loadPack(file);
+    if (!pack) return 1;
     std::cout << (request.csv ? pack_to_csv(*pack) : pack_to_json(*pack));
     std::cout.flush();
     if (!std::cout) return toolFailure("cannot write the pack");
@@ -62,11 +87,21 @@ bool isJson(const std::string& source, const std::string& text) {
 }
 
 int packImport(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (arg.starts_with("--")) return usageError("unknown option '" + arg + "'");
-    if (args.size() != 2) return usageError("pack import needs a source and a pack file");
-    const std::string& source = args[0];
-    const std::string& out = args[1];
+    std::vector<std::string> files;
+    std::string baseFile;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--base") {
+            if (i + 1 == args.size()) return usageError("--base needs a pack file");
+            baseFile = args[++i];
+        } else if (args[i].starts_with("--")) {
+            return usageError("unknown option '" + args[i] + "'");
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 2) return usageError("pack import needs a source and a pack file");
+    const std::string& source = files[0];
+    const std::string& out = files[1];
 
     std::error_code ec;
     if (std::filesystem::equivalent(source, out, ec))
@@ -74,25 +109,56 @@ int packImport(const std::vector<std::string>& args) {
     std::string text;
     if (const FileStatus status = readRegularFile(source, kMaxSourceBytes, text); !status.ok())
         return toolFailure(source + ": " + describeFileStatus(status));
+    const bool json = isJson(source, text);
+    if (json && !baseFile.empty())
+        return usageError("--base is for a CSV source: a JSON source is the whole pack");
+    std::unique_ptr<version_A> base;
+    if (!baseFile.empty() && !(base = loadPack(baseFile)))
+        return toolFailure("nothing written to " + out);
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
 
     std::vector<std::string> problems;
-    std::unique_ptr<version_A> pack(isJson(source, text) ? pack_from_json(text, problems)
-                                                         : pack_from_csv(text, problems));
+    std::unique_ptr<version_A> pack(json ? pack_from_json(text, problems)
+                                         : pack_from_csv(text, problems, base.get()));
     if (!pack) {
         for (const std::string& p : problems)
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
     const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
-    return saved.ok() ? 0 : toolBoxFailure(pack_file_message(saved));
+    if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
+    if (!json && !base)
+        std::cerr << "radpack-tool: " << out
+                  << ": the configuration, locks and transmit bands are a new pack's (use --base "
+                     "PACK.E2M to take them from a pack)\n";
+    return 0;
+}
+
+int packDiff(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg.starts_with("--")) return usageError("unknown option '" + arg + "'");
+    if (args.size() != 2) return usageError("pack diff needs two pack files");
+    const std::unique_ptr<version_A> a = loadPack(args[0]);
+    if (!a) return 2;
+    const std::unique_ptr<version_A> b = loadPack(args[1]);
+    if (!b) return 2;
+    const std::vector<PackDifference> differences = compare_packs(*a, *b);
+    for (const PackDifference& d : differences)
+        std::cout << d.text() << '\n';
+    std::cout.flush();
+    if (!std::cout) {
+        toolFailure("cannot write the differences");
+        return 2;
+    }
+    return differences.empty() ? 0 : 1;
 }
 
 int packCommand(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("pack needs a subcommand");
     if (args[0] == "export") return packExport({args.begin() + 1, args.end()});
     if (args[0] == "import") return packImport({args.begin() + 1, args.end()});
+    if (args[0] == "diff") return packDiff({args.begin() + 1, args.end()});
     if (args[0] == "print") return packPrint({args.begin() + 1, args.end()});
     return usageError("unknown pack subcommand '" + args[0] + "'");
 }

@@ -1,0 +1,109 @@
+// radpack-tool db import: export then import gives the same file; nothing is written on a
+// problem or over a database without --replace, which keeps the old one as OUT.HDB.bak.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/commands.h"
+#include "core/decider.h"
+#include "database/database_file.h"
+#include "support/dbase_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class DbImport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/radpack-import-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        const char* bin = std::getenv("RADPACK_BINARY_DIR");
+        ASSERT_NE(bin, nullptr);
+        tool = fs::path(bin) / "tools/radpack_tool/radpack-tool";
+
+        DataBase db(10, 10);
+        int index = 0;
+        for (auto& rec :
+             {newRecord("M\x81ller, J", 7, 1, 1000, 2000), newRecord("A\"b", 3, 2, 763000000, -1)})
+            ASSERT_EQ(db.add_record(*rec, index, textDecider()), cmOK);
+        ASSERT_TRUE(write_database_file(path("clients.HDB"), db));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    ToolRun run(const std::string& args) const {
+        std::string command = "'";
+        for (const std::string& part : {tool.string(), std::string("' "), args, std::string(" >'"),
+                                        path("out"), std::string("' 2>'"), path("err")})
+            command += part;
+        command += "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(path("out")), read(path("err"))};
+    }
+
+    fs::path dir, tool;
+};
+
+TEST_F(DbImport, ExportThenImportGivesTheSameBytes) {
+    for (const char* form : {"--json", "--csv"}) {
+        SCOPED_TRACE(form);
+        const ToolRun exported = run("db export '" + path("clients.HDB") + "' " + form);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        std::ofstream(path("source"), std::ios::binary) << exported.out;
+        fs::remove(path("back.HDB"));
+        const ToolRun imported =
+            run("db import '" + path("source") + "' '" + path("back.HDB") + "'");
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(imported.out, "2 records written to " + path("back.HDB") + "\n");
+        EXPECT_EQ(read(path("back.HDB")), read(path("clients.HDB")));
+    }
+}
+
+TEST_F(DbImport, ReplacesOnlyWhenToldAndKeepsTheOldFile) {
+    std::ofstream(path("new.csv"), std::ios::binary) << "client,serial_no,selcall_id\nZed,5,1\n";
+    const std::string old = read(path("clients.HDB"));
+    const std::string args = "db import '" + path("new.csv") + "' '" + path("clients.HDB") + "'";
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("exists; nothing written (--replace replaces it)"), std::string::npos);
+    EXPECT_EQ(read(path("clients.HDB")), old);
+
+    r = run(args + " --replace");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(path("clients.HDB.bak")), old);
+    DataBaseReadResult now = read_database_file(path("clients.HDB"));
+    ASSERT_EQ(now.status, DataBaseRead::ok);
+    ASSERT_EQ(now.dataBase->getCount(), 1);
+    EXPECT_STREQ(now.dataBase->record(0)->client, "Zed");
+}
+
+TEST_F(DbImport, AProblemWritesNothing) {
+    std::ofstream(path("bad.csv"), std::ios::binary)
+        << "client,serial_no,selcall_id\nZed,5,1\nAnn,5,2\n";
+    const ToolRun r = run("db import '" + path("bad.csv") + "' '" + path("out.HDB") + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "radpack-tool: " + path("bad.csv") +
+                         ": line 3, serial_no: serial number 5 is also at line 2 (Serial number "
+                         "must be unique !)\nradpack-tool: nothing written to " +
+                         path("out.HDB") + "\n");
+    EXPECT_FALSE(fs::exists(path("out.HDB")));
+    EXPECT_EQ(run("db import '" + path("bad.csv") + "'").status, 2);
+}
+
+}  // namespace
