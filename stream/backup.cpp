@@ -42,6 +42,13 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// Only a regular file (or a link to one) has bytes to keep: a directory or a device in the
+// file's place is not read, and replacing it fails on its own.
+bool keepable(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // "20261224-061530" for the local time of `when`.
 std::string stamp(std::time_t when) {
     std::tm local{};
@@ -187,7 +194,7 @@ bool has_backup_on_day(const std::string& file, std::time_t when) {
 }
 
 BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when) {
-    if (!exists(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+    if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
     const std::string folder = backup_folder(file);
     if (const std::string why = ensureFolder(folder); !why.empty())
         return folderFailure(file, folder, why);
@@ -210,7 +217,7 @@ BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t 
 }
 
 BackupResult check_backup_folder(const std::string& file) {
-    if (!exists(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+    if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
     const std::string folder = backup_folder(file);
     if (const std::string why = ensureFolder(folder); !why.empty())
         return folderFailure(file, folder, why);

@@ -46,7 +46,7 @@ bool has_backup_on_day(const std::string& file, std::time_t when);
 
 enum class BackupStatus {
     ok,             // kept: `backup` names the new backup, or the file restored
-    nothingToKeep,  // the file does not exist: there is nothing to keep
+    nothingToKeep,  // the file does not exist, or is no regular file: there is nothing to keep
     noFolder,       // the backup folder cannot be made, or something else has its name
     cannotRead,     // the file to keep, or the backup to restore, cannot be read
     cannotWrite,    // the backup, or the restored file, cannot be written
@@ -64,8 +64,8 @@ struct BackupResult {
 };
 
 // Keeps the present bytes of `file` as a new backup taken at `when`, then removes the oldest
-// backups of `file` beyond the newest `keep` (never the one just written). A missing file gives
-// nothingToKeep and writes nothing.
+// backups of `file` beyond the newest `keep` (never the one just written). A missing file, or a
+// directory or device in its place, gives nothingToKeep and writes nothing.
 BackupResult backup_file(const std::string& file, std::size_t keep,
                          std::time_t when = std::time(nullptr));
 

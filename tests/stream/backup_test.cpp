@@ -124,7 +124,10 @@ TEST_F(Backups, OnlyTheFilesOwnBackupsAreListedAndCounted) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("backup")), {}), 3 + 7 + 1);
 }
 
-TEST_F(Backups, AFileThatDoesNotExistHasNothingToKeep) {
+TEST_F(Backups, AFileThatDoesNotExistOrIsAFolderHasNothingToKeep) {
+    fs::create_directory(dir.file("V100014.E2M"));
+    EXPECT_EQ(backup_file(dir.file("V100014.E2M"), packBackupsKept, kChristmas).status,
+              BackupStatus::nothingToKeep);
     const BackupResult r = backup_file(dir.file("V100013.E2M"), packBackupsKept, kChristmas);
     EXPECT_EQ(r.status, BackupStatus::nothingToKeep);
     EXPECT_TRUE(r.ok());
