@@ -110,9 +110,12 @@ TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>&
     list->helpCtx = hcRestoreDialog;
     d->insert(list);
     const int y = 6 + rows;
-    d->insert(new TButton(TRect(20, y, 32, y + 2), "~R~estore", cmOK, bfDefault));
-    d->insert(new TButton(TRect(34, y, 46, y + 2), "Cancel", cmCancel, bfNormal));
-    d->insert(new TButton(TRect(48, y, 58, y + 2), "~H~elp", cmHelp, bfNormal));
+    for (TButton* b : {new TButton(TRect(20, y, 32, y + 2), "~R~estore", cmOK, bfDefault),
+                       new TButton(TRect(34, y, 46, y + 2), "Cancel", cmCancel, bfNormal),
+                       new TButton(TRect(48, y, 58, y + 2), "~H~elp", cmHelp, bfNormal)}) {
+        b->helpCtx = hcRestoreDialog;
+        d->insert(b);
+    }
     list->select();
     return d;
 }

@@ -14,7 +14,32 @@
 #include "pack/version_a.h"
 #include "stream/backup.h"
 #include "stream/regular_file.h"
+#include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
+
+const char* const toolNoBackupUsage =
+    "               --no-backup replaces the file without keeping it in backup/ first\n";
+
+namespace {
+// Tells why no backup of `file` can be kept; false.
+bool backupFailed(const BackupResult& result) {
+    toolBoxFailure(backup_message(result));
+    toolFailure(result.file + " not changed (--no-backup goes on without a backup)");
+    return false;
+}
+}  // namespace
+
+bool toolCheckBackup(const std::string& file, bool noBackup) {
+    if (noBackup) return true;
+    const BackupResult checked = check_backup_folder(file);
+    return checked.ok() || backupFailed(checked);
+}
+
+bool toolKeepBackup(const std::string& file, bool noBackup) {
+    if (noBackup) return true;
+    const BackupResult kept = backup_file(file, packBackupsKept);
+    return kept.ok() || backupFailed(kept);
+}
 
 namespace {
 
@@ -114,7 +139,7 @@ int restoreCommand(const std::vector<std::string>& args) {
         return toolFailure(r.pack + ": " + describeFileStatus(status) + "; nothing restored");
     if (const PackLoadResult loaded = load_e2rom_file(from.c_str()); !loaded.ok()) {
         toolBoxFailure(pack_file_message(loaded));
-        return toolFailure(from + " is no pack; nothing restored");
+        return toolFailure("nothing restored");
     }
     const BackupResult restored =
         restore_backup(from, r.pack, r.noBackup ? 0 : packBackupsKept, textDecider());
