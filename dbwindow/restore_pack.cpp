@@ -71,15 +71,14 @@ void tell(const std::string& text) {
 
 }  // namespace
 
-const char* const backup_list_header =
-    "Taken               Channels Labels Bands  Differs from now";
+const char* const backup_list_header = "Taken               Chans Labels Bands  Differs from now";
 
 std::string backup_list_line(const std::string& when, const version_A* backup,
                              const version_A* now) {
     std::string line = when;
     if (backup == nullptr) return line + "  cannot be read";
     char counts[32];
-    std::snprintf(counts, sizeof counts, "  %8d %6d %5d  ", backup->channels->getCount(),
+    std::snprintf(counts, sizeof counts, " %5d %6d %5d  ", backup->channels->getCount(),
                   backup->labels->getCount() - 1, backup->txbands->getCount());
     line += counts;
     if (now == nullptr) return line + "no pack now";
@@ -100,19 +99,20 @@ std::string backup_list_line(const std::string& when, const version_A* backup,
 
 TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines) {
     const int rows = std::max(3, std::min(static_cast<int>(lines.size()), 12));
-    auto* d = new TDialog(TRect(0, 2, 78, 10 + rows), "Restore Radio Pack");
+    // As wide as the screen: a line of every difference takes 74 columns.
+    auto* d = new TDialog(TRect(0, 2, 80, 10 + rows), "Restore Radio Pack");
     d->helpCtx = hcRestoreDialog;
-    d->insert(new TStaticText(TRect(2, 2, 76, 3), "Backups of " + file));
-    d->insert(new TStaticText(TRect(3, 4, 75, 5), backup_list_header));
-    auto* bar = new TScrollBar(TRect(75, 5, 76, 5 + rows));
+    d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
+    d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));
+    auto* bar = new TScrollBar(TRect(77, 5, 78, 5 + rows));
     d->insert(bar);
-    auto* list = new BackupList(TRect(2, 5, 75, 5 + rows), bar, lines);
+    auto* list = new BackupList(TRect(1, 5, 77, 5 + rows), bar, lines);
     list->helpCtx = hcRestoreDialog;
     d->insert(list);
     const int y = 6 + rows;
-    for (TButton* b : {new TButton(TRect(20, y, 32, y + 2), "~R~estore", cmOK, bfDefault),
-                       new TButton(TRect(34, y, 46, y + 2), "Cancel", cmCancel, bfNormal),
-                       new TButton(TRect(48, y, 58, y + 2), "~H~elp", cmHelp, bfNormal)}) {
+    for (TButton* b : {new TButton(TRect(21, y, 33, y + 2), "~R~estore", cmOK, bfDefault),
+                       new TButton(TRect(35, y, 47, y + 2), "Cancel", cmCancel, bfNormal),
+                       new TButton(TRect(49, y, 59, y + 2), "~H~elp", cmHelp, bfNormal)}) {
         b->helpCtx = hcRestoreDialog;
         d->insert(b);
     }
