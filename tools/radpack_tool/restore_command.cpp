@@ -35,9 +35,9 @@ bool toolCheckBackup(const std::string& file, bool noBackup) {
     return checked.ok() || backupFailed(checked);
 }
 
-bool toolKeepBackup(const std::string& file, bool noBackup) {
+bool toolKeepBackup(const std::string& file, bool noBackup, std::size_t keep) {
     if (noBackup) return true;
-    const BackupResult kept = backup_file(file, packBackupsKept);
+    const BackupResult kept = backup_file(file, keep);
     return kept.ok() || backupFailed(kept);
 }
 
