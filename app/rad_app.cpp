@@ -261,6 +261,7 @@ TMenuBar* RadApp::initMenuBar(TRect r) {
                *new TMenuItem("~S~end", cmSend, kbAltS, hcSend, "Alt-S") +
                *new TMenuItem("~R~eceive", cmReceive, kbAltR, hcReceive, "Alt-R") +
                *new TMenuItem("~P~rint", cmPrint, kbAltP, hcPrint, "Alt-P") +
+               *new TMenuItem("Restore ~B~ackup...", cmRestore, kbAltB, hcRestore, "Alt-B") +
                *new TSubMenu("~O~ptions", kbAltO, hcOptionsMenu) +
                *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, hcSerialPort) +
                *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, hcPrinterPort));

@@ -17,6 +17,7 @@
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "radcomm/disk_free.h"
+#include "stream/backup.h"
 #include "tv/msgbox.h"
 #include "tv/scroll_bar.h"
 
@@ -64,7 +65,8 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       fileName(aFileName),
       diskFree(disk_free),
       packOperations(operations_for),
-      devices(&DeviceConfig::current) {
+      devices(&DeviceConfig::current),
+      clockNow([] { return std::time(nullptr); }) {
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
     newList(dataBase);
@@ -155,6 +157,9 @@ void DBEditor::handleEvent(TEvent& event) {
         case cmPrint:
             Print_e2rom();
             break;
+        case cmRestore:
+            if (Restore_e2rom()) changed();
+            break;
         case cmSaveExit:
             save_db();
             break;
@@ -197,8 +202,8 @@ void DBEditor::doUpdate() {
 
 void DBEditor::updateCommands() {
     const Boolean any = dataBase->getCount() > 0;
-    for (ushort command :
-         {cmDeleteRecord, cmEditRecord, cmCopyRecord, cmCustomize, cmSend, cmReceive, cmPrint})
+    for (ushort command : {cmDeleteRecord, cmEditRecord, cmCopyRecord, cmCustomize, cmSend,
+                           cmReceive, cmPrint, cmRestore})
         setCmdState(this, command, any);
     setCmdState(this, cmNewRecord, True);
 }
@@ -214,6 +219,11 @@ void DBEditor::focusRecord(ccIndex index) {
 
 Boolean DBEditor::save_db() {
     if (!unsaved) return False;
+    if (!keepDailyBackup()) {
+        // Asked already: not asked again on every move through the list.
+        saveFailed_ = true;
+        return False;
+    }
     if (save_database_file(fileName, *dataBase)) {
         unsaved = 0;
         saveFailed_ = false;
@@ -222,6 +232,21 @@ Boolean DBEditor::save_db() {
     if (!saveFailed_) DBDialog(dbdWriteError, fileName);
     saveFailed_ = true;
     return False;
+}
+
+bool DBEditor::keepDailyBackup() {
+    const std::time_t when = clockNow();
+    std::tm local{};
+    localtime_r(&when, &local);
+    const int today = local.tm_year * 1000 + local.tm_yday;
+    if (today == backupDay_) return true;
+    // Another run of the program may have kept today's already.
+    if (!has_backup_on_day(fileName, when)) {
+        const BackupResult kept = backup_file(fileName, databaseBackupsKept, when);
+        if (!go_on_without_backup(kept, messageBoxDecider())) return false;
+    }
+    backupDay_ = today;
+    return true;
 }
 
 Boolean DBEditor::mayQuit() {

@@ -10,6 +10,7 @@
 // command states and the save pass follow once, when the lock ends.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,17 +80,26 @@ class DBEditor : public MListEdit {
     // pack on it and destroys it again. Customize and Receive save the pack when the operation
     // changed it and answer 1 only when it was saved: the record, stamped with the time (and
     // after Receive with the radio's version byte and selcall identity), then names what the
-    // pack file holds; a failed save leaves the record as it was.
+    // pack file holds; a failed save leaves the record as it was. Before a pack file is
+    // replaced its old bytes are kept as a backup (stream/backup.h); a backup folder that
+    // cannot be written is found before the editors open or the radio is asked, and the user
+    // chooses whether to go on without a backup.
     ushort Customize_e2rom();
     void Send_e2rom();
     ushort Receive_e2rom();
     void Print_e2rom();
+    // Lists the focused record's pack backups, with what each differs in from the pack now, and
+    // restores the one chosen after asking; the pack now in the file is kept as a backup first.
+    // 1 when restored: the record is stamped with the time.
+    ushort Restore_e2rom();
     // Whether `path` is a file a report must never replace: the database file, its lock file,
     // or the pack file of one of its records.
     bool usedByDatabase(const std::string& path) const;
 
     // Writes the database file if it has unsaved changes; true when it was written. A failure
-    // is told once for a run of failures, until a save succeeds again.
+    // is told once for a run of failures, until a save succeeds again. The first save of each
+    // day keeps the file as it was as a backup first (unless one of that day is already
+    // there); when that backup cannot be written the user chooses whether to save without it.
     Boolean save_db();
     // Whether the program may end: true when the file holds every change, or the user, told
     // that it does not, chooses to leave anyway.
@@ -110,8 +120,14 @@ class DBEditor : public MListEdit {
     // process's configuration). Tests give their own.
     std::function<PackOperations*(const e2rom&)> packOperations;
     std::function<const DeviceConfig&()> devices;
+    // The time backups are named by and whose day the daily backup follows. Tests give their
+    // own.
+    std::function<std::time_t()> clockNow;
 
   private:
+    // The daily backup of the database file before a save: true when the save may go on.
+    bool keepDailyBackup();
+
     void changed() {
         unsaved = 1;
         pendingUpdate |= 1;
@@ -121,4 +137,7 @@ class DBEditor : public MListEdit {
     // the file), only after the next command.
     bool saveFailed_ = false;
     bool retrySave_ = false;
+    // The local day (year * 1000 + day of the year) whose daily backup is done or was given
+    // up by the user; -1 before the first save.
+    int backupDay_ = -1;
 };

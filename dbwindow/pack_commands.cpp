@@ -3,6 +3,7 @@
 // pack file on disk and the record are all that last.
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "pack/radio_image.h"
 #include "print/print_output.h"
 #include "radcomm/settings.h"
+#include "stream/backup.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
 
@@ -73,6 +75,30 @@ bool savePack(const std::string& file, e2rom& pack) {
     return saved.ok();
 }
 
+// The backup of a pack file that a command is about to replace, in two steps: check() before
+// the work starts, so that a backup folder that cannot be written is found before the user
+// edits or the radio is read, and keep() just before the file is replaced. Either step that
+// fails asks whether to go on without a backup; once the user said Yes, no backup is tried.
+class PackBackup {
+  public:
+    explicit PackBackup(std::function<std::time_t()> clock) : clock_(std::move(clock)) {}
+
+    bool check(const std::string& file) { return goOn(check_backup_folder(file)); }
+    bool keep(const std::string& file) {
+        return without_ || goOn(backup_file(file, packBackupsKept, clock_()));
+    }
+
+  private:
+    bool goOn(const BackupResult& result) {
+        if (result.ok()) return true;
+        without_ = go_on_without_backup(result, messageBoxDecider());
+        return without_;
+    }
+
+    std::function<std::time_t()> clock_;
+    bool without_ = false;
+};
+
 // The progress line for as long as it lives, however the work ends.
 struct ProgressText {
     explicit ProgressText(const char* text) { show_info(text); }
@@ -95,10 +121,12 @@ ushort DBEditor::Customize_e2rom() {
     const ccIndex index = focused;
     LoadedPack loaded = loadPack(fileName, *dataBase->record(index), packOperations);
     if (!loaded) return 0;
+    PackBackup backup(clockNow);
+    if (!backup.check(loaded.file)) return 0;
     // The whole screen below the menu bar.
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
     if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
-    if (!savePack(loaded.file, *loaded.pack)) return 0;
+    if (!backup.keep(loaded.file) || !savePack(loaded.file, *loaded.pack)) return 0;
     dataBase->record(index)->modified = now();
     return 1;
 }
@@ -117,6 +145,9 @@ ushort DBEditor::Receive_e2rom() {
     const _dbase_record stored = *dataBase->record(index);
     LoadedPack loaded = loadPack(fileName, stored, packOperations);
     if (!loaded) return 0;
+    // Found out before the radio is asked, not after it has sent everything.
+    PackBackup backup(clockNow);
+    if (!backup.check(loaded.file)) return 0;
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, radio_port, radio) != 1) return 0;
 
@@ -145,7 +176,8 @@ ushort DBEditor::Receive_e2rom() {
             dataBase->atFree(placed);
             continue;
         }
-        if (!savePack(get_e2rom_filename(fileName, received), *loaded.pack)) {
+        const std::string target = get_e2rom_filename(fileName, received);
+        if (!backup.keep(target) || !savePack(target, *loaded.pack)) {
             rename_e2rom_file(fileName, received, stored, messageBoxDecider());
             dataBase->atFree(placed);
             return 0;

@@ -30,6 +30,7 @@ constexpr ushort cmCustomize = 119;
 constexpr ushort cmSend = 120;
 constexpr ushort cmReceive = 121;
 constexpr ushort cmPrint = 122;
+constexpr ushort cmRestore = 123;  // a pack back from one of its backups
 
 // Options.
 constexpr ushort cmSerialPort = 124;

@@ -159,7 +159,9 @@ TEST_F(RecordCommandsTest, NewNeverReplacesAPackFileOfThatName) {
     EXPECT_TRUE(fs::exists(packFile(13)));
     EXPECT_EQ(onDisk(), inMemory());
     EXPECT_EQ(+db.record(0)->serial_no, 13u);
-    EXPECT_EQ(entries(dir), 3u);  // no temporary file left
+    // The database, two pack files and the folder of the database's daily backup: no temporary
+    // file left.
+    EXPECT_EQ(entries(dir), 4u);
 }
 
 // ---------------------------------------------------------------- Edit

@@ -1,0 +1,170 @@
+// Restoring a record's pack from one of its backups: a list of the backups with when each was
+// taken, its channel count and what in it differs from the pack now, and the one chosen put
+// back after a question. The pack now in the file is kept as a backup first, so a restore can
+// itself be undone.
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/centred_lines.h"
+#include "database/record_files.h"
+#include "dbwindow/db_editor.h"
+#include "dbwindow/restore_dialog.h"
+#include "help/help_contexts.h"
+#include "pack/pack_file.h"
+#include "pack/version_a.h"
+#include "radcomm/exec_dialog.h"
+#include "stream/backup.h"
+#include "tv/button.h"
+#include "tv/dialog.h"
+#include "tv/list_viewer.h"
+#include "tv/msgbox.h"
+#include "tv/scroll_bar.h"
+#include "tv/static_text.h"
+
+namespace {
+
+template <class List>
+bool sameItems(const List& a, const List& b) {
+    if (a.getCount() != b.getCount()) return false;
+    for (ccIndex i = 0; i < a.getCount(); ++i)
+        if (std::memcmp(a.at(i), b.at(i), sizeof *a.at(i)) != 0) return false;
+    return true;
+}
+
+const version_A* asVersionA(const PackLoadResult& loaded) {
+    return loaded.ok() ? dynamic_cast<const version_A*>(loaded.pack.get()) : nullptr;
+}
+
+// The backups as the list shows them.
+class BackupList : public TListViewer {
+  public:
+    BackupList(const TRect& bounds, TScrollBar* bar, std::vector<std::string> lines)
+        : TListViewer(bounds, 1, nullptr, bar), lines_(std::move(lines)) {
+        setRange(static_cast<int>(lines_.size()));
+    }
+    void getText(char* dest, int item, int maxLen) override {
+        dest[0] = '\0';
+        if (item < 0 || item >= static_cast<int>(lines_.size()) || maxLen <= 0) return;
+        const std::size_t n = std::min(lines_[item].size(), static_cast<std::size_t>(maxLen));
+        std::memcpy(dest, lines_[item].data(), n);
+        dest[n] = '\0';
+    }
+    // The dialog moves the focused line's index.
+    ushort dataSize() override { return sizeof(RestoreDialogData); }
+    void getData(void* rec) override {
+        static_cast<RestoreDialogData*>(rec)->selection = static_cast<ushort>(focused);
+    }
+    void setData(void* rec) override {
+        focusItemNum(static_cast<const RestoreDialogData*>(rec)->selection);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+void tell(const std::string& text) {
+    messageBox(text, mfError | mfOKButton);
+}
+
+}  // namespace
+
+const char* const backup_list_header = "Taken               Chans Labels Bands  Differs from now";
+
+std::string backup_list_line(const std::string& when, const version_A* backup,
+                             const version_A* now) {
+    std::string line = when;
+    if (backup == nullptr) return line + "  cannot be read";
+    char counts[32];
+    std::snprintf(counts, sizeof counts, " %5d %6d %5d  ", backup->channels->getCount(),
+                  backup->labels->getCount() - 1, backup->txbands->getCount());
+    line += counts;
+    if (now == nullptr) return line + "no pack now";
+    std::string differs;
+    const auto add = [&](bool same, const char* what) {
+        if (same) return;
+        if (!differs.empty()) differs += ' ';
+        differs += what;
+    };
+    add(sameItems(*backup->channels, *now->channels), "channels");
+    add(sameItems(*backup->labels, *now->labels), "labels");
+    add(sameItems(*backup->txbands, *now->txbands), "bands");
+    add(std::memcmp(backup->statics.get(), now->statics.get(), sizeof *now->statics) == 0,
+        "config");
+    add(std::memcmp(backup->locks.get(), now->locks.get(), sizeof *now->locks) == 0, "locks");
+    return line + (differs.empty() ? "the same" : differs);
+}
+
+TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines) {
+    const int rows = std::max(3, std::min(static_cast<int>(lines.size()), 12));
+    // As wide as the screen: a line of every difference takes 74 columns.
+    auto* d = new TDialog(TRect(0, 2, 80, 10 + rows), "Restore Radio Pack");
+    d->helpCtx = hcRestoreDialog;
+    d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
+    d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));
+    auto* bar = new TScrollBar(TRect(77, 5, 78, 5 + rows));
+    d->insert(bar);
+    auto* list = new BackupList(TRect(1, 5, 77, 5 + rows), bar, lines);
+    list->helpCtx = hcRestoreDialog;
+    d->insert(list);
+    const int y = 6 + rows;
+    for (TButton* b : {new TButton(TRect(21, y, 33, y + 2), "~R~estore", cmOK, bfDefault),
+                       new TButton(TRect(35, y, 47, y + 2), "Cancel", cmCancel, bfNormal),
+                       new TButton(TRect(49, y, 59, y + 2), "~H~elp", cmHelp, bfNormal)}) {
+        b->helpCtx = hcRestoreDialog;
+        d->insert(b);
+    }
+    list->select();
+    return d;
+}
+
+ushort DBEditor::Restore_e2rom() {
+    if (dataBase->getCount() == 0) return 0;
+    const ccIndex index = focused;
+    const _dbase_record& rec = *dataBase->record(index);
+    const std::string file = get_e2rom_filename(fileName, rec);
+    if (file.empty()) {
+        tell(pack_unavailable_message(rec));
+        return 0;
+    }
+    const std::vector<BackupEntry> backups = list_backups(file);
+    if (backups.empty()) {
+        messageBox(centredLines({"No backups of the Radio Pack", file}),
+                   mfInformation | mfOKButton);
+        return 0;
+    }
+
+    // A pack file that is missing or damaged now can still be restored: that is when it is
+    // needed most.
+    const PackLoadResult now = load_e2rom_file(file.c_str());
+    std::vector<std::string> lines;
+    for (const BackupEntry& b : backups) {
+        const PackLoadResult loaded = load_e2rom_file(b.path.c_str());
+        lines.push_back(backup_list_line(b.when(), asVersionA(loaded), asVersionA(now)));
+    }
+    RestoreDialogData chosen;
+    if (execDialog(Restore_Dialog(file, lines), chosen) == cmCancel) return 0;
+    if (chosen.selection >= backups.size()) return 0;
+    const BackupEntry& from = backups[chosen.selection];
+
+    // Only a backup that is a whole pack is put back.
+    if (const PackLoadResult loaded = load_e2rom_file(from.path.c_str()); !loaded.ok()) {
+        tell(pack_file_message(loaded));
+        return 0;
+    }
+    if (messageBox(
+            centredLines({"Restore the Radio Pack", file, "as it was on " + from.when() + " ?",
+                          "The pack now is kept as a backup"}),
+            mfWarning | mfYesButton | mfNoButton) != cmYes)
+        return 0;
+    const BackupResult restored =
+        restore_backup(from.path, file, packBackupsKept, messageBoxDecider(), clockNow());
+    if (!restored.ok()) {
+        if (const std::string message = backup_message(restored); !message.empty()) tell(message);
+        return 0;
+    }
+    dataBase->record(index)->modified = static_cast<std::int32_t>(std::time(nullptr));
+    return 1;
+}

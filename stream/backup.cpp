@@ -1,0 +1,269 @@
+#include "stream/backup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <tuple>
+
+#include "core/commands.h"
+#include "core/decider.h"
+#include "core/message_flags.h"
+#include "stream/file_moves.h"
+#include "stream/regular_file.h"
+#include "stream/safe_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "backup";
+// A backup is read whole before it is restored; none of radpack's files comes near this.
+constexpr std::size_t kMaxRestoreBytes = 64u << 20;
+// Backups within one second beyond this many are refused rather than searched for ever.
+constexpr int kMaxSequence = 999;
+
+std::string lines(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& line : parts) {
+        if (!text.empty()) text += '\n';
+        text += '\x03';
+        text += line;
+    }
+    return text;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Only a regular file (or a link to one) has bytes to keep: a directory or a device in the
+// file's place is not read, and replacing it fails on its own.
+bool keepable(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "20261224-061530" for the local time of `when`.
+std::string stamp(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+bool digits(const std::string& s, std::size_t from, std::size_t n) {
+    if (from + n > s.size()) return false;
+    for (std::size_t i = from; i < from + n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+int number(const std::string& s, std::size_t from, std::size_t n) {
+    return std::stoi(s.substr(from, n));
+}
+
+// Reads a backup's name: `stem`, "-YYYYMMDD-HHMMSS", optionally "-N", then `ext`.
+bool parseName(const std::string& name, const std::string& stem, const std::string& ext,
+               BackupEntry& entry) {
+    if (name.size() < stem.size() + 16 + ext.size()) return false;
+    if (name.compare(0, stem.size(), stem) != 0) return false;
+    if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    const std::size_t at = stem.size();
+    if (name[at] != '-' || !digits(name, at + 1, 8) || name[at + 9] != '-' ||
+        !digits(name, at + 10, 6))
+        return false;
+    const std::size_t end = name.size() - ext.size();
+    std::size_t pos = at + 16;
+    entry.sequence = 1;
+    if (pos != end) {
+        if (name[pos] != '-' || end - pos < 2 || end - pos > 5 ||
+            !digits(name, pos + 1, end - pos - 1))
+            return false;
+        entry.sequence = number(name, pos + 1, end - pos - 1);
+        if (entry.sequence < 2) return false;
+    }
+    entry.taken = std::tm{};
+    entry.taken.tm_year = number(name, at + 1, 4) - 1900;
+    entry.taken.tm_mon = number(name, at + 5, 2) - 1;
+    entry.taken.tm_mday = number(name, at + 7, 2);
+    entry.taken.tm_hour = number(name, at + 10, 2);
+    entry.taken.tm_min = number(name, at + 12, 2);
+    entry.taken.tm_sec = number(name, at + 14, 2);
+    return true;
+}
+
+// Newest first: by the time in the name, then by the sequence.
+bool newer(const BackupEntry& a, const BackupEntry& b) {
+    const auto key = [](const BackupEntry& e) {
+        const std::tm& t = e.taken;
+        return std::make_tuple(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                               e.sequence);
+    };
+    return key(a) > key(b);
+}
+
+// Makes the backup folder of `file` when it is missing; empty when it is there, else why not.
+std::string ensureFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0777) == 0) return "";
+    const int err = errno;
+    struct stat st;
+    if (err == EEXIST) {
+        if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
+        return std::strerror(ENOTDIR);
+    }
+    return std::strerror(err);
+}
+
+BackupResult folderFailure(const std::string& file, const std::string& folder,
+                           const std::string& why) {
+    return {BackupStatus::noFolder, file, folder, folder + ": " + why};
+}
+
+void prune(const std::string& file, std::size_t keep, const std::string& spare) {
+    std::vector<BackupEntry> all = list_backups(file);
+    std::size_t kept = 1;  // the one just written
+    for (const BackupEntry& e : all) {
+        if (e.path == spare) continue;
+        if (kept < keep) {
+            ++kept;
+            continue;
+        }
+        std::error_code ignored;
+        fs::remove(e.path, ignored);
+    }
+}
+
+}  // namespace
+
+std::string backup_folder(const std::string& file) {
+    const fs::path parent = fs::path(file).parent_path();
+    return (parent.empty() ? fs::path(kFolderName) : parent / kFolderName).string();
+}
+
+std::string backup_name(const std::string& file, std::time_t when, int sequence) {
+    const fs::path p(file);
+    std::string name = p.stem().string() + "-" + stamp(when);
+    if (sequence > 1) name += "-" + std::to_string(sequence);
+    return name + p.extension().string();
+}
+
+std::string BackupEntry::when() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", taken.tm_mday,
+                  taken.tm_mon + 1, taken.tm_year + 1900, taken.tm_hour, taken.tm_min,
+                  taken.tm_sec);
+    return text;
+}
+
+std::vector<BackupEntry> list_backups(const std::string& file) {
+    std::vector<BackupEntry> out;
+    const fs::path p(file);
+    const std::string stem = p.stem().string();
+    const std::string ext = p.extension().string();
+    std::error_code ec;
+    fs::directory_iterator it(backup_folder(file), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        BackupEntry entry;
+        if (!parseName(name, stem, ext, entry)) continue;
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) continue;
+        entry.path = it->path().string();
+        out.push_back(std::move(entry));
+    }
+    std::sort(out.begin(), out.end(), newer);
+    return out;
+}
+
+bool has_backup_on_day(const std::string& file, std::time_t when) {
+    std::tm day{};
+    localtime_r(&when, &day);
+    for (const BackupEntry& e : list_backups(file))
+        if (e.taken.tm_year == day.tm_year && e.taken.tm_mon == day.tm_mon &&
+            e.taken.tm_mday == day.tm_mday)
+            return true;
+    return false;
+}
+
+BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when) {
+    if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+    const std::string folder = backup_folder(file);
+    if (const std::string why = ensureFolder(folder); !why.empty())
+        return folderFailure(file, folder, why);
+    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
+        const std::string target = (fs::path(folder) / backup_name(file, when, sequence)).string();
+        if (exists(target)) continue;
+        const FileCopyResult copied = copy_file_no_replace(file, target);
+        if (copied.status == FileCopy::cannotRead)
+            return {BackupStatus::cannotRead, file, target, copied.reason};
+        if (!copied.ok()) {
+            // Another backup of the same second took the name meanwhile: take the next.
+            if (exists(target)) continue;
+            return {BackupStatus::cannotWrite, file, target, copied.reason};
+        }
+        prune(file, keep, target);
+        return {BackupStatus::ok, file, target, ""};
+    }
+    return {BackupStatus::cannotWrite, file, backup_name(file, when, kMaxSequence),
+            std::strerror(EEXIST)};
+}
+
+BackupResult check_backup_folder(const std::string& file) {
+    if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+    const std::string folder = backup_folder(file);
+    if (const std::string why = ensureFolder(folder); !why.empty())
+        return folderFailure(file, folder, why);
+    int fd = -1, error = 0;
+    const std::string probe =
+        createTemporaryBeside((fs::path(folder) / fs::path(file).filename()).string(), fd, error);
+    if (probe.empty()) return folderFailure(file, folder, std::strerror(error));
+    close(fd);
+    unlink(probe.c_str());
+    return {BackupStatus::ok, file, folder, ""};
+}
+
+BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
+                            Decider& decider, std::time_t when) {
+    BackupResult result{BackupStatus::ok, file, backup, "", true};
+    std::string bytes;
+    if (const FileStatus read = readRegularFile(backup, kMaxRestoreBytes, bytes); !read.ok()) {
+        result.status = BackupStatus::cannotRead;
+        result.reason = describeFileStatus(read);
+        return result;
+    }
+    if (keep != 0) {
+        const BackupResult kept = backup_file(file, keep, when);
+        if (!go_on_without_backup(kept, decider)) {
+            result.status = BackupStatus::declined;
+            result.reason = kept.reason;
+            return result;
+        }
+    }
+    SafeFileWriter out(file);
+    if (!out.write(bytes.data(), bytes.size()) || !out.commit()) {
+        result.status = BackupStatus::cannotWrite;
+        result.reason = std::strerror(out.error() ? out.error() : EIO);
+    }
+    return result;
+}
+
+std::string backup_message(const BackupResult& result) {
+    if (result.ok() || result.status == BackupStatus::declined) return "";
+    if (result.restore)
+        return lines({"Cannot restore", result.file, "from", result.backup, result.reason});
+    return lines({"Cannot keep a backup of", result.file, result.reason});
+}
+
+bool go_on_without_backup(const BackupResult& result, Decider& decider) {
+    if (result.ok()) return true;
+    return decider.ask(backup_message(result) + "\n\x03Go on without a backup ?",
+                       mfWarning | mfYesButton | mfNoButton) == cmYes;
+}

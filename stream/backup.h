@@ -1,0 +1,93 @@
+// Backups: the bytes a file held before it was replaced, kept in the folder "backup" beside it
+// and named after it and the local time the backup was taken. V100012.E2M replaced on 24
+// December 2026 at 06:15:30 is kept as backup/V100012-20261224-061530.E2M; a second backup
+// within the same second is V100012-20261224-061530-2.E2M, so no backup ever replaces another.
+// Only the newest few backups of each file are kept: the pack files of a database and the
+// database itself share the folder, each file with its own count.
+//
+// A backup is written through the safe writer: it appears whole or not at all. Failures are
+// returned; the caller tells them (backup_message) or asks whether to go on without a backup
+// (go_on_without_backup).
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+class Decider;
+
+// How many backups are kept of each pack file, and of the database file.
+constexpr std::size_t packBackupsKept = 10;
+constexpr std::size_t databaseBackupsKept = 30;
+
+// The folder that holds the backups of `file`: "backup" in the file's own directory.
+std::string backup_folder(const std::string& file);
+
+// The name a backup of `file` taken at `when` (local time) has, with `sequence` 1 for the
+// first backup of that second: "V100012-20261224-061530.E2M", then "...-061530-2.E2M".
+std::string backup_name(const std::string& file, std::time_t when, int sequence = 1);
+
+struct BackupEntry {
+    std::string path;  // the backup file
+    std::tm taken{};   // the local time in its name (date and time fields only)
+    int sequence = 1;  // 1, or the number after the time
+
+    // "24/12/2026 06:15:30"
+    std::string when() const;
+};
+
+// The backups of `file` in its backup folder, newest first. Files named otherwise, and the
+// backups of other files, are not listed.
+std::vector<BackupEntry> list_backups(const std::string& file);
+
+// Whether `file` has a backup taken on the local day of `when`.
+bool has_backup_on_day(const std::string& file, std::time_t when);
+
+enum class BackupStatus {
+    ok,             // kept: `backup` names the new backup, or the file restored
+    nothingToKeep,  // the file does not exist, or is no regular file: there is nothing to keep
+    noFolder,       // the backup folder cannot be made, or something else has its name
+    cannotRead,     // the file to keep, or the backup to restore, cannot be read
+    cannotWrite,    // the backup, or the restored file, cannot be written
+    declined,       // restoring: no backup of the present file could be kept, and the user
+                    // chose not to go on without one (already told)
+};
+
+struct BackupResult {
+    BackupStatus status = BackupStatus::ok;
+    std::string file;      // the file kept or restored
+    std::string backup;    // the backup written or read, or for noFolder the folder
+    std::string reason;    // why, as the user reads it ("Not a directory")
+    bool restore = false;  // the result of restore_backup
+    bool ok() const { return status == BackupStatus::ok || status == BackupStatus::nothingToKeep; }
+};
+
+// Keeps the present bytes of `file` as a new backup taken at `when`, then removes the oldest
+// backups of `file` beyond the newest `keep` (never the one just written). A missing file, or a
+// directory or device in its place, gives nothingToKeep and writes nothing.
+BackupResult backup_file(const std::string& file, std::size_t keep,
+                         std::time_t when = std::time(nullptr));
+
+// Whether a backup of `file` could be written now: the backup folder exists (it is made when
+// missing) and a file can be created in it. Checked before work that cannot be repeated cheaply,
+// such as reading a radio, so that a folder that cannot be written is found before, not after.
+// nothingToKeep when `file` does not exist.
+BackupResult check_backup_folder(const std::string& file);
+
+// Replaces `file` by the bytes of `backup`, through the safe writer. When `keep` is not 0 the
+// present file is kept as a backup first (taken at `when`); should that fail, `decider` is asked
+// whether to go on without one (go_on_without_backup), and No leaves the file as it was. The
+// bytes of `backup` are read before anything is removed, so restoring the oldest backup works
+// even when keeping the present file removes it. The backup itself stays.
+BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
+                            Decider& decider, std::time_t when = std::time(nullptr));
+
+// The text of a failed result, every line centred: "Cannot keep a backup of", the file, the
+// reason; for a failed restore "Cannot restore", the file, "from", the backup, the reason.
+// Empty for ok, nothingToKeep and declined.
+std::string backup_message(const BackupResult& result);
+
+// Tells the failure `result` and asks `decider` whether to go on without a backup (a warning
+// with Yes and No); true on Yes. True without asking when `result` is ok.
+bool go_on_without_backup(const BackupResult& result, Decider& decider);

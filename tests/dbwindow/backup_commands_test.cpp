@@ -1,0 +1,301 @@
+// Backups from the database window: what Receive and a saved Customize keep before they replace
+// a pack file, what happens when no backup can be written, the daily backup of the database,
+// and restoring a pack from the record. The pack operations are stand-ins that change the pack
+// as a radio or an edit would, so each test sees only the window's own steps.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "db_window_fixture.h"
+#include "operations/pack_operations.h"
+#include "pack/pack_file.h"
+#include "pack/version_a.h"
+#include "radcomm/commands.h"
+#include "stream/backup.h"
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr std::int32_t kLongAgo = 763000000;
+// Noon on two days in a row.
+constexpr std::time_t kDay1 = 1798113600;
+constexpr std::time_t kDay2 = kDay1 + 86400;
+
+// A radio and an editor in one: Receive puts the radio's SSL level into the pack, Customize
+// changes the scan dwell; each counts how often it was asked.
+struct StandIn : PackOperations {
+    short customize(e2rom& pack, const TRect&) override {
+        ++edits;
+        static_cast<version_A&>(pack).statics->scan_dwell = 9;
+        return 1;
+    }
+    void send(e2rom&, ushort, ushort) override {}
+    short receive(e2rom& pack, ushort, RadioIdentity& radio) override {
+        ++receives;
+        static_cast<version_A&>(pack).statics->ssl_level = sslLevel;
+        radio.version = 0x53;
+        radio.selcall_id = 34;
+        return 1;
+    }
+    short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
+
+    int edits = 0;
+    int receives = 0;
+    ushort sslLevel = 7;
+};
+
+class BackupCommandsTest : public DBWindowTest {
+  protected:
+    void addPacked(const char* client, std::uint32_t serial, std::uint16_t selcall) {
+        add(client, serial, selcall, kLongAgo, kLongAgo);
+        fs::remove(packFile(serial));
+        ASSERT_TRUE(create_eprom(packFile(serial).c_str(), '1', 1).ok());
+    }
+    void startWithStandIn() {
+        start();
+        editor()->packOperations = [this](const e2rom&) { return &standIn; };
+        editor()->clockNow = [this] { return clock; };
+    }
+    std::vector<BackupEntry> backupsOf(const std::string& file) const { return list_backups(file); }
+    // The backup folder made impossible: a file has its name.
+    void blockBackups() { writeFile(dir.file("backup"), "not a folder"); }
+    const _dbase_record& focusedRecord() const { return *db.record(editor()->focused); }
+
+    StandIn standIn;
+    std::time_t clock = kDay1;
+};
+
+// ---------------------------------------------------------------- before a pack is replaced
+
+TEST_F(BackupCommandsTest, ReceiveOverAPackKeepsExactlyOneBackupWithTheOldBytes) {
+    addPacked("Smith", 12, 34);
+    const auto old = fileBytes(packFile(12));
+    startWithStandIn();
+    ui.command(cmReceive);
+    ASSERT_EQ(standIn.receives, 1);
+    const std::vector<BackupEntry> backups = backupsOf(packFile(12));
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(fs::path(backups[0].path).filename(), backup_name(packFile(12), kDay1));
+    EXPECT_EQ(fileBytes(backups[0].path), old);
+    EXPECT_NE(fileBytes(packFile(12)), old);
+
+    // Each Receive keeps the pack it replaces.
+    const auto second = fileBytes(packFile(12));
+    standIn.sslLevel = 8;
+    clock += 5;
+    ui.command(cmReceive);
+    ASSERT_EQ(backupsOf(packFile(12)).size(), 2u);
+    EXPECT_EQ(fileBytes(backupsOf(packFile(12))[0].path), second);
+}
+
+TEST_F(BackupCommandsTest, CustomizeKeepsABackupOnlyWhenItSaves) {
+    addPacked("Smith", 12, 34);
+    const auto old = fileBytes(packFile(12));
+    startWithStandIn();
+    ui.command(cmCustomize);
+    ASSERT_EQ(backupsOf(packFile(12)).size(), 1u);
+    EXPECT_EQ(fileBytes(backupsOf(packFile(12))[0].path), old);
+
+    // An edit that is not kept replaces nothing, so keeps nothing.
+    struct Discarding : StandIn {
+        short customize(e2rom&, const TRect&) override { return 0; }
+    } discarding;
+    editor()->packOperations = [&](const e2rom&) { return &discarding; };
+    clock += 5;
+    ui.command(cmCustomize);
+    EXPECT_EQ(backupsOf(packFile(12)).size(), 1u);
+}
+
+TEST_F(BackupCommandsTest, ABackupFolderThatCannotBeMadeStopsReceiveBeforeTheRadioIsAsked) {
+    addPacked("Smith", 12, 34);
+    const auto old = fileBytes(packFile(12));
+    const auto records = inMemory();
+    blockBackups();
+    startWithStandIn();
+    {
+        MessageScript boxes({cmNo});
+        ui.command(cmReceive);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].options, mfWarning | mfYesButton | mfNoButton);
+        EXPECT_EQ(boxes.texts()[0], "Cannot keep a backup of\n" + packFile(12) + "\n" +
+                                        dir.file("backup") +
+                                        ": Not a directory\nGo on without a backup ?");
+    }
+    EXPECT_EQ(standIn.receives, 0);
+    EXPECT_EQ(fileBytes(packFile(12)), old);
+    EXPECT_EQ(inMemory(), records);
+
+    // Yes: the radio is read and the pack saved without a backup and without asking again;
+    // the database's own daily backup, in the same folder, asks for itself.
+    MessageScript boxes({cmYes, cmYes});
+    ui.command(cmReceive);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_THAT(boxes.texts()[1], HasSubstr("Cannot keep a backup of\n" + dbFile));
+    EXPECT_EQ(standIn.receives, 1);
+    EXPECT_NE(fileBytes(packFile(12)), old);
+    EXPECT_GE(+focusedRecord().modified, kLongAgo + 1);
+    EXPECT_EQ(fileText(dir.file("backup")), "not a folder");
+}
+
+TEST_F(BackupCommandsTest, ABackupFolderThatCannotBeMadeStopsCustomizeBeforeTheEditors) {
+    addPacked("Smith", 12, 34);
+    const auto old = fileBytes(packFile(12));
+    blockBackups();
+    startWithStandIn();
+    MessageScript boxes({cmNo});
+    ui.command(cmCustomize);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(standIn.edits, 0);
+    EXPECT_EQ(fileBytes(packFile(12)), old);
+}
+
+// ---------------------------------------------------------------- the database, once a day
+
+TEST_F(BackupCommandsTest, TheDatabaseIsKeptBeforeTheFirstSaveOfEachDay) {
+    for (std::uint32_t serial : {12u, 13u, 14u, 15u})
+        addPacked("Smith", serial, static_cast<std::uint16_t>(serial));
+    startWithStandIn();
+    const auto original = fileBytes(dbFile);
+    const auto deleteFocused = [&] {
+        MessageScript sure({cmYes});
+        ui.command(cmDeleteRecord);
+        ASSERT_EQ(editor()->unsaved, 0);
+    };
+    deleteFocused();
+    ASSERT_EQ(backupsOf(dbFile).size(), 1u);
+    EXPECT_EQ(fs::path(backupsOf(dbFile)[0].path).filename(), backup_name(dbFile, kDay1));
+    EXPECT_EQ(fileBytes(backupsOf(dbFile)[0].path), original);
+    clock += 3600;
+    deleteFocused();
+    EXPECT_EQ(backupsOf(dbFile).size(), 1u);
+
+    const auto dayOne = fileBytes(dbFile);
+    clock = kDay2;
+    deleteFocused();
+    ASSERT_EQ(backupsOf(dbFile).size(), 2u);
+    EXPECT_EQ(fileBytes(backupsOf(dbFile)[0].path), dayOne);
+}
+
+TEST_F(BackupCommandsTest, ADatabaseBackupThatCannotBeWrittenAsksBeforeSaving) {
+    addPacked("Smith", 12, 34);
+    addPacked("Jones", 13, 35);
+    blockBackups();
+    startWithStandIn();
+    const auto records = inMemory();
+    {
+        MessageScript boxes({cmYes, cmNo});
+        ui.command(cmDeleteRecord);
+        EXPECT_THAT(boxes.texts(), ElementsAre(HasSubstr("DELETE"),
+                                               HasSubstr("Cannot keep a backup of\n" + dbFile)));
+    }
+    EXPECT_EQ(editor()->unsaved, 1);
+    EXPECT_EQ(onDisk(), records);
+    // Moving through the list does not ask again; the next command does. Yes saves, and the
+    // rest of the day does not ask again.
+    {
+        MessageScript boxes({cmYes, cmYes});
+        ui.key(kbDown);
+        ui.command(cmDeleteRecord);
+        EXPECT_EQ(boxes.shown.size(), 2u);
+    }
+    EXPECT_EQ(editor()->unsaved, 0);
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(db.getCount(), 0);
+}
+
+// ---------------------------------------------------------------- restore
+
+TEST_F(BackupCommandsTest, RestoreListsTheBackupsAndPutsTheChosenOneBackWithTheRecordStamped) {
+    addPacked("Smith", 12, 34);
+    const auto first = fileBytes(packFile(12));
+    startWithStandIn();
+    ui.command(cmReceive);  // ssl 7
+    clock += 60;
+    standIn.sslLevel = 8;
+    ui.command(cmReceive);  // ssl 8
+    const auto present = fileBytes(packFile(12));
+    ASSERT_EQ(backupsOf(packFile(12)).size(), 2u);
+    db.record(0)->modified = kLongAgo;
+
+    clock += 60;
+    ui.key(kbAltB);
+    ASSERT_TRUE(shows("Restore Radio Pack")) << ui.screenText();
+    EXPECT_TRUE(shows("Backups of " + packFile(12)));
+    // Newest first: the pack with SSL level 7, then the default pack.
+    const std::string text = ui.screenText();
+    const auto newest = text.find(backupsOf(packFile(12))[0].when());
+    const auto oldest = text.find(backupsOf(packFile(12))[1].when());
+    ASSERT_NE(newest, std::string::npos);
+    ASSERT_NE(oldest, std::string::npos);
+    EXPECT_LT(newest, oldest);
+    EXPECT_THAT(text.substr(newest, 70), HasSubstr("config"));
+
+    const std::string oldestPath = backupsOf(packFile(12))[1].path;
+    {
+        MessageScript boxes({cmYes});
+        ui.key(kbDown);
+        ui.key(kbEnter);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Restore the Radio Pack\n" + packFile(12)));
+        EXPECT_EQ(boxes.shown[0].options, mfWarning | mfYesButton | mfNoButton);
+    }
+    EXPECT_FALSE(shows("Restore Radio Pack"));
+    EXPECT_EQ(fileBytes(packFile(12)), first);
+    EXPECT_GT(+focusedRecord().modified, kLongAgo);
+    EXPECT_EQ(onDisk(), inMemory());
+    // The pack it replaced is a backup now, and the one restored is still there.
+    ASSERT_EQ(backupsOf(packFile(12)).size(), 3u);
+    EXPECT_EQ(fileBytes(backupsOf(packFile(12))[0].path), present);
+    EXPECT_EQ(fileBytes(oldestPath), first);
+}
+
+TEST_F(BackupCommandsTest, RestoreAnsweredNoOrCancelledChangesNothing) {
+    addPacked("Smith", 12, 34);
+    startWithStandIn();
+    ui.command(cmReceive);
+    const auto present = fileBytes(packFile(12));
+    const auto records = inMemory();
+    {
+        MessageScript boxes({cmNo});
+        ui.command(cmRestore);
+        ui.key(kbEnter);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    ui.command(cmRestore);
+    ui.key(kbEsc);
+    EXPECT_FALSE(shows("Restore Radio Pack"));
+    EXPECT_EQ(fileBytes(packFile(12)), present);
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(backupsOf(packFile(12)).size(), 1u);
+}
+
+TEST_F(BackupCommandsTest, ABackupThatIsNoPackIsShownButNotRestored) {
+    addPacked("Smith", 12, 34);
+    startWithStandIn();
+    fs::create_directory(dir.file("backup"));
+    writeFile(dir.file("backup/" + backup_name(packFile(12), kDay1)), "damaged");
+    const auto present = fileBytes(packFile(12));
+    ui.command(cmRestore);
+    ASSERT_TRUE(shows("cannot be read")) << ui.screenText();
+    MessageScript boxes({cmOK});
+    ui.key(kbEnter);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    EXPECT_EQ(fileBytes(packFile(12)), present);
+}
+
+TEST_F(BackupCommandsTest, APackWithoutBackupsSaysSo) {
+    addPacked("Smith", 12, 34);
+    startWithStandIn();
+    MessageScript boxes({cmOK});
+    ui.command(cmRestore);
+    EXPECT_THAT(boxes.texts(), ElementsAre("No backups of the Radio Pack\n" + packFile(12)));
+    EXPECT_THAT(app->unhandled, IsEmpty());
+}
+
+}  // namespace
