@@ -559,7 +559,7 @@ class Teller {
                     answer_ = "nothing (time-out)";
                 } else {
                     const bool nothing = incoming_.empty();
-                    receivedLine(nothing ? r.ms : incomingMs_, headerSeen_ ? "packet" : "header");
+                    receivedLine(nothing ? r.ms : incomingMs_, cutName());
                     detail_ = nothing ? "nothing came" : cut_;
                     answer_ = "none (time-out)";
                     flush();
@@ -573,6 +573,7 @@ class Teller {
                 accepted_ = packetName(static_cast<uchar>(r.a), r.b);
                 return;
             case TraceEvent::packetReceived:
+                receivedOf_[r.a == 'f'] = r.b;
                 receivedLine(incomingMs_, packetName(static_cast<uchar>(r.a), r.b));
                 accepted_ = what_;
                 return;
@@ -668,9 +669,14 @@ class Teller {
         if (incoming_.empty()) return {};
         const uchar type = incoming_[0];
         if (type == 'h' || type == 'd' || type == 'f')
-            return std::string(1, static_cast<char>(type)) + " packet cut off after " +
-                   std::to_string(incoming_.size() - 1) + " of 16 bytes";
-        return std::to_string(incoming_.size()) + " bytes";
+            return "cut off after " + std::to_string(incoming_.size() - 1) + " of 16 bytes";
+        return std::to_string(incoming_.size()) + " bytes that are no packet";
+    }
+    // The packet a time-out cut short, or the one that was awaited.
+    std::string cutName() const {
+        const uchar type = incoming_.empty() ? 0 : incoming_[0];
+        if (type == 'd' || type == 'f') return packetName(type, receivedOf_[type == 'f'] + 1);
+        return headerSeen_ || type == 'h' ? (type == 'h' ? "header" : "packet") : "header";
     }
 
     void open(std::int64_t ms, const std::string& what) {
@@ -692,7 +698,7 @@ class Teller {
         std::string line = lead;
         line += detail_;
         if (!answer_.empty()) {
-            if (line.size() < 44) line.resize(44, ' ');
+            line.resize(std::max<std::size_t>(line.size() + 2, 56), ' ');
             line += std::string(sending_ ? "radio: " : "answer: ") + answer_;
         }
         while (!line.empty() && line.back() == ' ')
@@ -710,6 +716,7 @@ class Teller {
     std::vector<uchar> incoming_;
     std::int64_t incomingMs_ = 0;
     int sentOf_[2] = {0, 0};
+    int receivedOf_[2] = {0, 0};
     bool ended_ = false;
     bool headerSeen_ = false;
     std::string cut_;

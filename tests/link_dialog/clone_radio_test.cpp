@@ -279,7 +279,7 @@ TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
          clock);
     // Broken to fit between the total and the status line.
     EXPECT_EQ(line(4), "COM2: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART");
-    EXPECT_EQ(line(5), "_A90-if00-port0 is not installed");
+    EXPECT_EQ(line(5), "_A90-if00-port0 is not installed (no such file)");
     EXPECT_EQ(line(6), "");
     ui().key(kAnyKey);
     EXPECT_EQ(line(7), kTimedOut);
