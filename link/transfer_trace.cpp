@@ -432,7 +432,7 @@ std::string readTraceFile(const std::string& path, TraceFile& trace) {
             trace.record = value;
         }
     }
-    if (!direction) return damaged("the header does not say send or receive");
+    if (!direction) return path + ": damaged trace: the header does not say send or receive";
     bool ended = false;
     while (std::getline(lines, line)) {
         ++number;
