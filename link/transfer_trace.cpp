@@ -198,7 +198,7 @@ bool isTraceName(const std::string& name) {
 }
 
 std::string errorText(int err) {
-    return err ? std::string(" (") + std::strerror(err) + ")" : std::string();
+    return err ? std::strerror(err) : "write error";
 }
 
 }  // namespace
@@ -317,31 +317,32 @@ std::string TransferTrace::text() const {
     return out;
 }
 
+bool TransferTrace::fail(const std::string& reason, const std::string& where) {
+    // The reason first: a screen line too short for the path still shows it.
+    problem_ = "the trace could not be written (" + reason + "): " + where;
+    return false;
+}
+
 bool TransferTrace::save() {
     const std::string content = text();
     if (!file_.empty()) {
         if (const FileStatus status = checkReplaceable(file_); !status.ok()) {
-            problem_ =
-                "the trace could not be written to " + file_ + ": it " + describeFileStatus(status);
-            return false;
+            return fail(describeFileStatus(status), file_);
         }
         SafeFileWriter out(file_);
         if (out.write(content.data(), content.size()) && out.commit()) {
             written_ = file_;
             return true;
         }
-        problem_ = "the trace could not be written to " + file_ + errorText(out.error());
-        return false;
+        return fail(errorText(out.error()), file_);
     }
     if (directory_.empty()) {
-        problem_ = "the trace could not be written: no folder for it (HOME is not set)";
-        return false;
+        return fail("HOME is not set", "no folder for it");
     }
     std::error_code ec;
     fs::create_directories(directory_, ec);
     if (ec) {
-        problem_ = "the trace could not be written to " + directory_ + " (" + ec.message() + ")";
-        return false;
+        return fail(ec.message(), directory_);
     }
     // Named by the time the transfer started and the record, so the names sort by age.
     const auto wall = std::chrono::system_clock::now() - std::chrono::milliseconds(now());
@@ -370,8 +371,7 @@ bool TransferTrace::save() {
         if (err != EEXIST) break;
     }
     if (written_.empty()) {
-        problem_ = "the trace could not be written to " + directory_ + errorText(err);
-        return false;
+        return fail(errorText(err), directory_);
     }
     // The newest are kept; others' files in the folder are left alone.
     std::vector<std::string> traces;

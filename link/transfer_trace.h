@@ -86,7 +86,8 @@ class TransferTrace {
     bool finish(const std::string& endText);
 
     bool finished() const { return finished_; }
-    // After finish(): the file written, or why it could not be ("cannot write ...: ...").
+    // After finish(): the file written, or why it could not be ("the trace could not be
+    // written (Permission denied): /path").
     const std::string& path() const { return written_; }
     const std::string& problem() const { return problem_; }
 
@@ -104,6 +105,7 @@ class TransferTrace {
     void add(TraceRecord::Kind kind, TraceEvent what, int a, int b);
     std::int64_t now();
     bool save();
+    bool fail(const std::string& reason, const std::string& where);
 
     TickSource& clock_;
     bool sending_;

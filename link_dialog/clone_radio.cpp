@@ -179,16 +179,21 @@ void CloneRadio::paintProblem() {
 void CloneRadio::paintTrace() {
     const TransferTrace* trace = session_->trace();
     if (trace == nullptr || !trace->finished()) return;
-    std::string text = trace->problem();
-    if (text.empty())
-        text = "Trace: " + homeShortened(trace->path());
-    else
+    std::vector<std::string> lines;
+    if (trace->problem().empty()) {
+        // A path too long for the lines keeps its end, the file's own name.
+        std::string path = homeShortened(trace->path());
+        const std::size_t room = kTraceRows * kLineWidth - 10;
+        if (path.size() > room) path = "..." + path.substr(path.size() - room);
+        lines = wrap("Trace: " + path, kLineWidth);
+    } else {
+        std::string text = trace->problem();
         text[0] = static_cast<char>(std::toupper(static_cast<uchar>(text[0])));
-    std::vector<std::string> lines = wrap(text, kLineWidth);
-    // A path too long for the lines keeps its end, the file's own name.
-    if (lines.size() > kTraceRows) {
-        lines.erase(lines.begin() + 1, lines.end() - (kTraceRows - 1));
-        lines[0] = lines[0].substr(0, kLineWidth - 3) + "...";
+        lines = wrap(text, kLineWidth);
+        if (lines.size() > kTraceRows) {
+            lines.resize(kTraceRows);
+            lines.back() = lines.back().substr(0, kLineWidth - 3) + "...";
+        }
     }
     for (int i = 0; i < kTraceRows; ++i)
         paintLine(kTraceFirstRow + i, i < static_cast<int>(lines.size()) ? lines[i] : "",

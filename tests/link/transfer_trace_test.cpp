@@ -237,7 +237,7 @@ TEST_F(TraceTest, AFolderThatCannotBeWrittenLeavesTheTransferAsItWas) {
     EXPECT_EQ(display.statuses.back(), kSuccess);
     EXPECT_TRUE(failing.finished());
     EXPECT_EQ(failing.path(), "");
-    EXPECT_THAT(failing.problem(), HasSubstr("the trace could not be written to " +
+    EXPECT_THAT(failing.problem(), HasSubstr("the trace could not be written (Not a directory): " +
                                              (dir / "state/radpack/traces").string()));
 }
 

@@ -361,6 +361,26 @@ TEST_F(TransferCommand, InterruptStopsAReceive) {
     EXPECT_EQ(fileBytes(path("A.E2M")), before);
 }
 
+TEST_F(TransferCommand, InterruptPartWayThroughASendSaysThePackMustGoAgain) {
+    auto pack = fullSizePack();
+    savePack("A.E2M", *pack);
+    // Two packets go in, then the radio says nothing: the tool waits for its answer.
+    radiosim::Options o;
+    o.faults.silentFrom = 3;
+    radio.serve(o);
+    const pid_t pid = start({"send", path("A.E2M"), "--selcall", "1"});
+    radio.waitUntilOpened();
+    ::usleep(1000 * 1000);  // well inside the 2.2 s the tool waits for the third answer
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(finish(pid), 1);
+    const std::string err = text("err.txt");
+    EXPECT_NE(err.find("radpack-tool: Transfer ABORTED\n"), std::string::npos) << err;
+    EXPECT_TRUE(
+        err.ends_with("radpack-tool: the radio may hold an incomplete pack now; send the "
+                      "pack again before using it\n"))
+        << err;
+}
+
 TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
     version_A pack;
     savePack("A.E2M", pack);
@@ -435,8 +455,12 @@ TEST_F(TransferCommand, ATraceThatCannotBeWrittenIsSaidOnceAndTheTransferStands)
         std::vector<std::string> extra;
         std::string warning;
     } cases[] = {
-        {"trace folder", {}, "the trace could not be written to " + path("state/radpack/traces")},
-        {"--trace", {"--trace", dir.string()}, "the trace could not be written to " + dir.string()},
+        {"trace folder",
+         {},
+         "the trace could not be written (Not a directory): " + path("state/radpack/traces")},
+        {"--trace",
+         {"--trace", dir.string()},
+         "the trace could not be written (is a directory): " + dir.string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
