@@ -2,7 +2,8 @@
 // received against the radio simulator at the real 4800-baud pace, side by side with a minimal
 // poll-and-write loop doing the same exchange. Reported: radpack's summed reply time (from the
 // radio's last byte to radpack's next) against the loop's, radpack's CPU time against the wall
-// time, and the round trip of one packet without pacing.
+// time, and the round trip of one packet without pacing; each for radpack with and without the
+// transfer's trace (recorded in memory, written when the transfer has ended).
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -13,14 +14,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "link/clone_session.h"
 #include "link/poll_waiter.h"
+#include "link/transfer_trace.h"
 #include "tools/radiosim/radio_sim.h"
 
 namespace {
@@ -83,21 +87,38 @@ Run transfer(radiosim::Role role, bool pace, const ProgramSide& program) {
     return run;
 }
 
-// radpack's own engine, as the transfer dialog drives it.
-bool radpackSide(bool sending, const std::string& device, Run& run) {
+// Where the traced runs write their traces.
+std::string traceFolder() {
+    static const std::string folder = [] {
+        char templ[] = "/tmp/bench-tracesXXXXXX";
+        const char* made = ::mkdtemp(templ);
+        return std::string(made ? made : "/tmp");
+    }();
+    return folder;
+}
+
+// radpack's own engine, as the transfer dialog drives it; with `traced`, as the program runs it,
+// writing a trace.
+bool radpackSide(bool sending, bool traced, const std::string& device, Run& run) {
     std::vector<uchar> first = image(kFirstImageSize, 1), second = image(kSecondImageSize, 2);
     NullDisplay display;
     PollWaiter waiter;
+    std::unique_ptr<TransferTrace> trace;
+    if (traced) {
+        trace =
+            std::make_unique<TransferTrace>(biosTickSource(), sending, "COM1 " + device, "bench");
+        trace->writeToDirectory(traceFolder());
+    }
     CloneSession session('1', first.data(), second.data(), sending ? kFirstCount : 0,
                          sending ? kSecondCount : 0, {device, "COM1"}, sending, display, waiter,
-                         biosTickSource());
+                         biosTickSource(), trace.get());
     if (sending) session.onDefault();  // armed; the next key starts
     const double cpu = threadCpu();
     const auto start = Clock::now();
     session.onDefault();
     run.wall = std::chrono::duration<double>(Clock::now() - start).count();
     run.cpu = threadCpu() - cpu;
-    return session.state() == csComplete;
+    return session.state() == csComplete && (!trace || trace->problem().empty());
 }
 
 // The floor: a loop that does nothing but poll, read and write.
@@ -204,7 +225,7 @@ int main() {
     bool pass = true;
     for (const bool sending : {true, false}) {
         const Role role = sending ? Role::receive : Role::send;
-        std::vector<double> ratios, shares, floorShares;
+        std::vector<double> ratios, shares, floorShares, tracedRatios;
         bool ok = true;
         for (int round = 0; round < kRounds; ++round) {
             auto floorRun = std::async(std::launch::async, [&] {
@@ -212,13 +233,22 @@ int main() {
                     return minimalSide(sending, d, r);
                 });
             });
+            auto tracedRun = std::async(std::launch::async, [&] {
+                return transfer(role, true, [&](const std::string& d, Run& r) {
+                    return radpackSide(sending, true, d, r);
+                });
+            });
             const Run mine = transfer(role, true, [&](const std::string& d, Run& r) {
-                return radpackSide(sending, d, r);
+                return radpackSide(sending, false, d, r);
             });
             const Run floor = floorRun.get();
+            const Run traced = tracedRun.get();
             row(sending ? "radpack sends" : "radpack receives", mine);
+            row(sending ? "  traced" : "  traced", traced);
             row(sending ? "minimal loop sends" : "minimal loop receives", floor);
-            ok = ok && mine.ok && floor.ok;
+            ok = ok && mine.ok && floor.ok && traced.ok;
+            tracedRatios.push_back(
+                replySeconds(mine) > 0 ? replySeconds(traced) / replySeconds(mine) : 0);
             ratios.push_back(replySeconds(floor) > 0 ? replySeconds(mine) / replySeconds(floor)
                                                      : 0);
             shares.push_back(mine.wall > 0 ? 100.0 * mine.cpu / mine.wall : 100);
@@ -227,6 +257,7 @@ int main() {
         std::sort(ratios.begin(), ratios.end());
         std::sort(shares.begin(), shares.end());
         std::sort(floorShares.begin(), floorShares.end());
+        std::sort(tracedRatios.begin(), tracedRatios.end());
         const double ratio = ratios[kRounds / 2], share = shares[kRounds / 2];
         const bool replyMet = ok && ratio <= 1.5;
         const bool cpuMet = ok && share < 0.5;
@@ -235,14 +266,20 @@ int main() {
                     replyMet ? "met" : "NOT MET");
         std::printf(
             "  -> median CPU %.3f %% of wall (target 0.5 %%): %s; the minimal loop needs "
-            "%.3f %%\n\n",
+            "%.3f %%\n",
             share, cpuMet ? "met" : "NOT MET", floorShares[kRounds / 2]);
+        // The paced line sets the pace; a trace shows only as reply time, within noise.
+        const bool tracedMet = ok && tracedRatios[kRounds / 2] <= 1.5;
+        pass = pass && tracedMet;
+        std::printf(
+            "  -> traced: median reply time %.2fx the untraced (target: noise, 1.5x): %s\n\n",
+            tracedRatios[kRounds / 2], tracedMet ? "met" : "NOT MET");
     }
 
     std::printf("Without pacing, one packet and its answer (line time / packets, median of 5):\n");
     for (const bool sending : {true, false}) {
         const Role role = sending ? Role::receive : Role::send;
-        std::vector<double> mine, floor;
+        std::vector<double> mine, traced, floor;
         bool ok = true;
         const auto perPacket = [&](const Run& r) {
             ok = ok && r.ok;
@@ -250,7 +287,10 @@ int main() {
         };
         for (int i = 0; i < 5; ++i) {
             mine.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
-                return radpackSide(sending, d, r);
+                return radpackSide(sending, false, d, r);
+            })));
+            traced.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
+                return radpackSide(sending, true, d, r);
             })));
             floor.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
                 return minimalSide(sending, d, r);
@@ -258,10 +298,13 @@ int main() {
         }
         std::sort(mine.begin(), mine.end());
         std::sort(floor.begin(), floor.end());
-        std::printf("  %-18s radpack %7.1f us   minimal loop %7.1f us%s\n",
-                    sending ? "radpack sends" : "radpack receives", mine[2], floor[2],
+        std::sort(traced.begin(), traced.end());
+        std::printf("  %-18s radpack %7.1f us   traced %7.1f us   minimal loop %7.1f us%s\n",
+                    sending ? "radpack sends" : "radpack receives", mine[2], traced[2], floor[2],
                     ok ? "" : "   (a transfer FAILED)");
     }
+    std::error_code ec;
+    std::filesystem::remove_all(traceFolder(), ec);
     std::printf("\nTargets %s.\n", pass ? "met" : "NOT met");
     return 0;
 }

@@ -11,9 +11,20 @@ std::string plainMessageText(const std::string& msg) {
     return out;
 }
 
+namespace {
+std::string& messageProgram() {
+    static std::string name = "radpack";
+    return name;
+}
+}  // namespace
+
+void setMessageProgram(const std::string& name) {
+    messageProgram() = name;
+}
+
 void writeMessageLine(const std::string& msg, ushort aOptions) {
     static const char* const kinds[] = {"Warning", "Error", "Information", "Confirm"};
-    std::cerr << "radpack: " << kinds[aOptions & 3] << ": ";
+    std::cerr << messageProgram() << ": " << kinds[aOptions & 3] << ": ";
     std::string text = plainMessageText(msg);
     // One line on standard error: line breaks become " / ", leading blanks are dropped.
     std::string line;

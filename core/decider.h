@@ -20,8 +20,12 @@ class Decider {
 
 // The message as plain text: the centring characters removed, lines joined by "\n".
 std::string plainMessageText(const std::string& msg);
-// Writes `msg` as one line on standard error: "radpack: Error: first line / second line".
+// Writes `msg` as one line on standard error: "radpack: Error: first line / second line", the
+// line beginning with the program's name (setMessageProgram).
 void writeMessageLine(const std::string& msg, ushort aOptions);
+// The name writeMessageLine's lines begin with, so that a program's messages all carry its one
+// prefix: "radpack" unless the program says otherwise.
+void setMessageProgram(const std::string& name);
 // The safe choice among `aOptions`' buttons: Cancel, else No, else OK.
 ushort safeAnswer(ushort aOptions);
 // The Decider without a screen: writes the message with writeMessageLine and answers the safe

@@ -55,7 +55,8 @@ int progressCells(int progress, int total) {
 
 CloneSession::CloneSession(char version, uchar* first, uchar* second, short firstCount,
                            short secondCount, const SerialDevice& device, Boolean sending,
-                           CloneDisplay& display, LineWaiter& waiter, TickSource& clock)
+                           CloneDisplay& display, LineWaiter& waiter, TickSource& clock,
+                           TransferTrace* trace)
     : display_(display),
       waiter_(waiter),
       clock_(clock),
@@ -65,7 +66,8 @@ CloneSession::CloneSession(char version, uchar* first, uchar* second, short firs
       firstCount_(firstCount),
       secondCount_(secondCount),
       sending_(sending),
-      state_(sending ? csSendReady : csWaitRadio) {
+      state_(sending ? csSendReady : csWaitRadio),
+      trace_(trace) {
     if (sending) total_ = firstCount + secondCount;
     port_ = std::make_unique<serial>(device, 4800, 0, 8, 1);
     ushort stale;
@@ -76,6 +78,14 @@ CloneSession::CloneSession(char version, uchar* first, uchar* second, short firs
 }
 
 CloneSession::~CloneSession() = default;
+
+void CloneSession::showEnd() {
+    if (trace_) {
+        if (!port_->problem().empty()) trace_->note(TraceEvent::portProblem, port_->problem());
+        trace_->finish(cloneStatusText(state_));
+    }
+    showState();
+}
 
 void CloneSession::showState() {
     display_.showStatus(cloneStatusText(state_));
@@ -112,9 +122,15 @@ ushort CloneSession::onDefault() {
 ushort CloneSession::send_byte(uchar c) {
     const std::uint32_t start = clock_.ticks();
     for (;;) {
-        if (port_->send_out(c)) return 0;
+        if (port_->send_out(c)) {
+            if (trace_) trace_->sent(&c, 1);
+            return 0;
+        }
         const int left = clock_.msUntilElapsed(start, kSendByteTicks);
-        if (left == 0) return kCloneTimeout;
+        if (left == 0) {
+            note(TraceEvent::sendTimedOut);
+            return kCloneTimeout;
+        }
         // Nothing to wake on here (CTS cannot be polled); a port that is not there at all
         // simply sleeps out the limit. The break is not looked at while sending.
         clock_.sleep(port_->fd() < 0 ? left : std::min(left, kSendRetryMs));
@@ -126,13 +142,24 @@ ushort CloneSession::get_byte() {
     for (;;) {
         ushort v;
         *port_ >> v;
-        if (v != kSerialEmpty) return v;
+        if (v != kSerialEmpty) {
+            if (isByte(v)) {
+                if (trace_) trace_->received(static_cast<uchar>(v));
+            } else {
+                note(TraceEvent::overflow);
+            }
+            return v;
+        }
         if (TSystemError::ctrlBreakHit) {
             TSystemError::ctrlBreakHit = 0;
+            note(TraceEvent::aborted);
             return kCloneAbort;
         }
         const int left = clock_.msUntilElapsed(start, kGetByteTicks);
-        if (left == 0) return kCloneTimeout;
+        if (left == 0) {
+            if (!waitingForHeader_) note(TraceEvent::timedOut);
+            return kCloneTimeout;
+        }
         clock_.wait(waiter_, port_->fd(), left);
     }
 }
@@ -140,7 +167,9 @@ ushort CloneSession::get_byte() {
 ushort CloneSession::send_buffer(const uchar* packet) {
     // Usually the device takes the whole packet at once; whatever it does not take goes byte by
     // byte, each with its own time limit.
-    for (int i = port_->send_out(packet, kPacketSize); i < kPacketSize; ++i) {
+    const int atOnce = port_->send_out(packet, kPacketSize);
+    if (trace_) trace_->sent(packet, atOnce);
+    for (int i = atOnce; i < kPacketSize; ++i) {
         const ushort r = send_byte(packet[i]);
         if (r != 0) return r;
     }
@@ -167,13 +196,18 @@ void CloneSession::get_counts(short& first, short& second) const {
 ushort CloneSession::sendImage(uchar type, const uchar* image, int count) {
     uchar packet[kPacketSize];
     packet[0] = type;
+    int number = 0;
     for (int at = 0; at < count; at += kPayloadSize) {
         const int n = std::min(kPayloadSize, count - at);
         std::memcpy(packet + 1, image + at, n);
         std::memset(packet + 1 + n, 0xFF, kPayloadSize - n);
         progress_ += n;
         const ushort r = send_buffer(packet);
-        if (r != kAnswerAccept) return r;
+        if (r != kAnswerAccept) {
+            if (isByte(r)) note(TraceEvent::unexpectedAnswer, r);
+            return r;
+        }
+        note(TraceEvent::packetAcknowledged, type, ++number);
         display_.showProgress(progress_);
     }
     return kAnswerAccept;
@@ -196,10 +230,20 @@ void CloneSession::send_data() {
     // Time-outs and unexpected answers share the offers; an abort or overflow ends at once.
     ushort r;
     for (int offers = kHeaderOffers;;) {
+        note(TraceEvent::headerOffered, kHeaderOffers - offers + 1, kHeaderOffers);
         r = send_buffer(header);
-        if (r == kAnswerAccept || r == kAnswerIncompatible) break;
+        if (r == kAnswerAccept) {
+            note(TraceEvent::headerAccepted);
+            break;
+        }
+        if (r == kAnswerIncompatible) {
+            note(TraceEvent::headerRefused);
+            break;
+        }
         if (r != kCloneTimeout && !isByte(r)) break;
+        if (isByte(r)) note(TraceEvent::unexpectedAnswer, r);
         if (--offers == 0) break;
+        note(TraceEvent::retry, offers);
     }
     if (r == kAnswerAccept) {
         state_ = csTransferring;
@@ -213,10 +257,11 @@ void CloneSession::send_data() {
     if (r == kTransferComplete) r = kCloneAnsweredComplete;
     if (r == kAnswerAccept) {
         send_byte(kTransferComplete);  // no answer comes to it
+        note(TraceEvent::complete);
         r = csComplete;
     }
     state_ = r;
-    showState();
+    showEnd();
 }
 
 void CloneSession::rec_data() {
@@ -228,11 +273,16 @@ void CloneSession::rec_data() {
     // Stray bytes before the h are skipped until the header wait runs out.
     uchar header[kPayloadSize];
     while (result == 0) {
+        waitingForHeader_ = true;
         const ushort r = get_byte();
+        waitingForHeader_ = false;
         if (r == kPacketHeader)
             result = get_buffer(header);
         else if (isByte(r) || r == kCloneTimeout) {
-            if (clock_.ticks() - start > kHeaderWaitTicks) result = kCloneTimeout;
+            if (clock_.ticks() - start > kHeaderWaitTicks) {
+                note(TraceEvent::timedOut);
+                result = kCloneTimeout;
+            }
         } else
             result = r;
     }
@@ -242,10 +292,12 @@ void CloneSession::rec_data() {
             state_ = csTransferring;
             total_ = header[3] | header[4] << 8;
             version_ = static_cast<char>(header[2]);
+            note(TraceEvent::headerReceived, header[2], total_);
             display_.showVersion(version_);
             display_.showTotal(total_);
             showState();
         } else {
+            note(TraceEvent::otherVersion, header[1]);
             reply = kAnswerIncompatible;
             result = kAnswerIncompatible;
         }
@@ -261,15 +313,21 @@ void CloneSession::rec_data() {
             // A radio that sends more than the image holds is answered as unrecognised, its
             // packet left unread, rather than written past the buffer.
             if (count + kPayloadSize > (first ? kFirstImageSize : kSecondImageSize)) {
+                note(TraceEvent::imageFull, r);
                 result = r;
                 break;
             }
             result = get_buffer((first ? first_ : second_) + count);
             count += kPayloadSize;
+            if (result == kAnswerAccept) note(TraceEvent::packetReceived, r, count / kPayloadSize);
         } else {
             // c ends it successfully; a stray a counts as a complete packet; anything else
             // ends it with its own text.
             result = r;
+            if (r == kTransferComplete)
+                note(TraceEvent::complete);
+            else if (isByte(r))
+                note(TraceEvent::unexpectedAnswer, r);
             if (r == kAnswerAccept && ++strayAnswers > kStrayAnswerLimit) break;
         }
         if (result == kAnswerAccept) {
@@ -279,5 +337,5 @@ void CloneSession::rec_data() {
         }
     }
     state_ = result;
-    showState();
+    showEnd();
 }

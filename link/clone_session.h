@@ -17,6 +17,7 @@
 #include "link/line_waiter.h"
 #include "link/serial.h"
 #include "link/tick_source.h"
+#include "link/transfer_trace.h"
 
 // States and results. They share the code space of the byte results: a finished transfer
 // leaves its last code (a byte, a time-out, an abort or an overflow) as the state.
@@ -82,10 +83,11 @@ class CloneSession {
   public:
     // first and second point at image buffers of at least kFirstImageSize and kSecondImageSize
     // bytes; when sending, firstCount and secondCount (at most those sizes) say how much of
-    // each to send. Opens `device` and drains stale bytes.
+    // each to send. Opens `device` and drains stale bytes. With a `trace`, the transfer records
+    // into it and finishes it (writing its file) just before the end text is shown.
     CloneSession(char version, uchar* first, uchar* second, short firstCount, short secondCount,
                  const SerialDevice& device, Boolean sending, CloneDisplay& display,
-                 LineWaiter& waiter, TickSource& clock);
+                 LineWaiter& waiter, TickSource& clock, TransferTrace* trace = nullptr);
     ~CloneSession();
     CloneSession(const CloneSession&) = delete;
     CloneSession& operator=(const CloneSession&) = delete;
@@ -123,9 +125,17 @@ class CloneSession {
     // The port, for the reason it could not be used (port().problem()).
     const serial& port() const { return *port_; }
 
+    // The trace of this transfer, or null.
+    const TransferTrace* trace() const { return trace_; }
+
   private:
     ushort sendImage(uchar type, const uchar* image, int count);
+    // The end: the trace is finished, then the state's text shown.
+    void showEnd();
     void showState();
+    void note(TraceEvent what, int a = 0, int b = 0) {
+        if (trace_) trace_->note(what, a, b);
+    }
 
     CloneDisplay& display_;
     LineWaiter& waiter_;
@@ -140,4 +150,7 @@ class CloneSession {
     int total_ = 0;
     int progress_ = 0;
     std::unique_ptr<serial> port_;
+    TransferTrace* trace_;
+    // While waiting for the header a time-out only means "not yet".
+    bool waitingForHeader_ = false;
 };

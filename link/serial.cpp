@@ -75,11 +75,13 @@ int serial::SetPort(const SerialDevice& device) {
     const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        if (err == ENOENT || err == ENODEV || err == ENXIO || err == EIO)
-            fail(device_ + " is not installed");
+        if (err == ENOENT || err == ENOTDIR)
+            fail(device_ + " is not installed (no such file)");
+        else if (err == ENODEV || err == ENXIO || err == EIO)
+            fail(device_ + " is not installed (no device behind it)");
         else if (err == EACCES || err == EPERM)
             fail("no permission to open " + device_ +
-                 " (add yourself to the dialout group and log in again)");
+                 " (permission denied: add yourself to the dialout group and log in again)");
         else if (err == EBUSY)
             fail(device_ + " is in use by another program");
         else
@@ -88,7 +90,7 @@ int serial::SetPort(const SerialDevice& device) {
     }
     if (!::isatty(fd)) {
         ::close(fd);
-        fail(device_ + " is not a serial device");
+        fail(device_ + " is not a serial device (not a terminal)");
         return -1;
     }
     // TIOCEXCL keeps out other openers (root excepted); the lock keeps out every cooperating one.

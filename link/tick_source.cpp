@@ -14,6 +14,11 @@ class BiosTickSource : public TickSource {
     }
     WaitResult wait(LineWaiter& waiter, int fd, int ms) override { return waiter.wait(fd, ms); }
     void sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::int64_t milliseconds() override {
+        using namespace std::chrono;
+        return duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 }  // namespace
 

@@ -19,6 +19,8 @@ class TickSource {
     virtual WaitResult wait(LineWaiter& waiter, int fd, int ms) = 0;
     // Sleeps `ms` milliseconds of this clock, watching nothing.
     virtual void sleep(int ms) = 0;
+    // Milliseconds of this clock since an arbitrary start, for the times in a transfer's trace.
+    virtual std::int64_t milliseconds() = 0;
 };
 
 // The program's clock.

@@ -1,6 +1,8 @@
 #include "link_dialog/clone_radio.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +15,7 @@ constexpr uchar kTotalLine = 0x02;
 constexpr uchar kProgressBar = 0x04;
 constexpr uchar kStatusLine = 0x08;
 constexpr uchar kProblemLines = 0x10;  // why the port cannot be used, when it cannot
+constexpr uchar kTraceLines = 0x20;    // where the trace went, once the transfer has ended
 constexpr uchar kWholeDialog = 0x80;
 
 constexpr int kLineWidth = 48;
@@ -26,6 +29,10 @@ constexpr int kBarRow = 5;
 constexpr int kProblemFirstRow = 4;
 constexpr int kProblemRows = 3;
 constexpr int kStatusRow = 7;
+// With a trace the dialog is two rows taller; they stay blank until the transfer ends.
+constexpr int kTraceFirstRow = 8;
+constexpr int kTraceRows = 2;
+constexpr int kHeight = 9;
 
 // Colour entries of the dialog's palette.
 constexpr ushort kStatusColor = 4;
@@ -55,19 +62,29 @@ std::vector<std::string> wrap(const std::string& text, std::size_t width) {
     if (!line.empty()) lines.push_back(line);
     return lines;
 }
+
+// A path in the home directory as the user would type it.
+std::string homeShortened(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return path;
+    std::string prefix = home;
+    if (prefix.back() != '/') prefix += '/';
+    return path.starts_with(prefix) ? "~/" + path.substr(prefix.size()) : path;
+}
 }  // namespace
 
 CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCount,
                        short secondCount, const SerialDevice& device, Boolean sending,
-                       TickSource& clock)
-    : TDialog(TRect(0, 0, 50, 9), sending ? "Send to Radio" : "Receive from Radio") {
+                       TickSource& clock, TransferTrace* trace)
+    : TDialog(TRect(0, 0, 50, kHeight + (trace ? kTraceRows : 0)),
+              sending ? "Send to Radio" : "Receive from Radio") {
     options |= ofCentered;
     flags = wfMove;
     helpCtx = sending ? hcSendToRadio : hcReceiveFromRadio;
     CloneDisplay& display = *this;
     LineWaiter& waiter = *this;
     session_ = std::make_unique<CloneSession>(version, first, second, firstCount, secondCount,
-                                              device, sending, display, waiter, clock);
+                                              device, sending, display, waiter, clock, trace);
     status_ = cloneStatusText(session_->state());
     changes_ = kWholeDialog | kVersionLine | kStatusLine;
     if (sending) changes_ |= kTotalLine;
@@ -124,6 +141,7 @@ void CloneRadio::draw() {
                   getColor(kLineColor), getColor(kTextColor));
     if (parts & kProgressBar) paintBar();
     if (parts & kProblemLines) paintProblem();
+    if (parts & kTraceLines) paintTrace();
     if (parts & kStatusLine)
         paintLine(kStatusRow, status_, getColor(kStatusColor), getColor(kStatusColor));
 }
@@ -158,6 +176,30 @@ void CloneRadio::paintProblem() {
     }
 }
 
+void CloneRadio::paintTrace() {
+    const TransferTrace* trace = session_->trace();
+    if (trace == nullptr || !trace->finished()) return;
+    std::vector<std::string> lines;
+    if (trace->problem().empty()) {
+        // A path too long for the lines keeps its end, the file's own name.
+        std::string path = homeShortened(trace->path());
+        const std::size_t room = kTraceRows * kLineWidth - 10;
+        if (path.size() > room) path = "..." + path.substr(path.size() - room);
+        lines = wrap("Trace: " + path, kLineWidth);
+    } else {
+        std::string text = trace->problem();
+        text[0] = static_cast<char>(std::toupper(static_cast<uchar>(text[0])));
+        lines = wrap(text, kLineWidth);
+        if (lines.size() > kTraceRows) {
+            lines.resize(kTraceRows);
+            lines.back() = lines.back().substr(0, kLineWidth - 3) + "...";
+        }
+    }
+    for (int i = 0; i < kTraceRows; ++i)
+        paintLine(kTraceFirstRow + i, i < static_cast<int>(lines.size()) ? lines[i] : "",
+                  getColor(kLineColor), getColor(kTextColor));
+}
+
 void CloneRadio::repaint(uchar parts) {
     changes_ |= parts;
     drawView();
@@ -166,7 +208,10 @@ void CloneRadio::repaint(uchar parts) {
 void CloneRadio::showStatus(const char* text) {
     status_ = text;
     // A port can also fail during the transfer (an adapter pulled out).
-    repaint(session_->port().problem().empty() ? kStatusLine : kStatusLine | kProblemLines);
+    uchar parts = session_->port().problem().empty() ? kStatusLine : kStatusLine | kProblemLines;
+    // The end text comes once the trace is written.
+    if (session_->trace() != nullptr && session_->trace()->finished()) parts |= kTraceLines;
+    repaint(parts);
 }
 
 void CloneRadio::showVersion(char) {

@@ -21,9 +21,12 @@ class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
   public:
     // first and second are the image buffers (at least 2048 and 6144 bytes); when sending,
     // firstCount and secondCount say how much of each goes. Opens `device` and throws away
-    // whatever was waiting on it; the time limits run on `clock`.
+    // whatever was waiting on it; the time limits run on `clock`. With a `trace` the transfer
+    // is recorded in it, and the dialog has two more lines, which say at the end where the
+    // trace was written (or why it could not be).
     CloneRadio(char version, uchar* first, uchar* second, short firstCount, short secondCount,
-               const SerialDevice& device, Boolean sending, TickSource& clock);
+               const SerialDevice& device, Boolean sending, TickSource& clock,
+               TransferTrace* trace = nullptr);
     // Closes the port.
     ~CloneRadio() override;
 
@@ -50,6 +53,7 @@ class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
     void paintLine(int row, const std::string& text, ushort lineColor, ushort textColor);
     void paintBar();
     void paintProblem();
+    void paintTrace();
 
     std::unique_ptr<CloneSession> session_;
     uchar changes_ = 0;  // parts to paint next

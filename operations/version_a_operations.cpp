@@ -3,11 +3,13 @@
 #include "operations/version_a_operations.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/commands.h"
 #include "editors/customize.h"
 #include "link/device_config.h"
+#include "link/transfer_trace.h"
 #include "link_dialog/clone_radio.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
@@ -17,6 +19,17 @@
 #include "tv/program.h"
 
 namespace {
+
+// A trace for every transfer, in the trace folder. The operation knows the record only by what
+// it is given: the selcall identity of a send.
+std::unique_ptr<TransferTrace> traceFor(TickSource& clock, bool sending, const SerialDevice& device,
+                                        const std::string& record) {
+    auto trace = std::make_unique<TransferTrace>(
+        clock, sending, device.name.empty() ? device.path : device.name + " " + device.path,
+        record);
+    trace->writeToDirectory(traceDirectory());
+    return trace;
+}
 
 // Memory that runs out throws: the command ends in the program's out-of-memory message.
 struct ImageBuffers {
@@ -47,9 +60,11 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
     ImageBuffers images;
     short firstCount = 0, secondCount = 0;
     va.data_to_radio(images.first.get(), images.second.get(), firstCount, secondCount, selcall);
+    const SerialDevice device = devices_(port);
+    const auto trace = traceFor(clock_, true, device, "selcall " + std::to_string(selcall));
     TView* dialog = TProgram::application->validView(
         new CloneRadio('1', images.first.get(), images.second.get(), firstCount, secondCount,
-                       devices_(port), True, clock_));
+                       device, True, clock_, trace.get()));
     if (dialog == nullptr) return;
     TProgram::deskTop->execView(dialog);  // what the radio made of it, the dialog showed
     destroy(dialog);
@@ -58,8 +73,10 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
 short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& radio) {
     auto& va = static_cast<version_A&>(pack);
     ImageBuffers images;
+    const SerialDevice device = devices_(port);
+    const auto trace = traceFor(clock_, false, device, "");
     auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(new CloneRadio(
-        '1', images.first.get(), images.second.get(), 0, 0, devices_(port), False, clock_)));
+        '1', images.first.get(), images.second.get(), 0, 0, device, False, clock_, trace.get())));
     if (dialog == nullptr) return 0;
     short result = 0;
     if (TProgram::deskTop->execView(dialog) == cmOK) {

@@ -324,7 +324,8 @@ TEST_F(CloneTest, AnAbsentCom2EndsTheSendTimedOutQuickly) {
     CloneSession absent('1', firstImage.data(), secondImage.data(), 38, 97,
                         {"/dev/no-such-serial-port", "COM2"}, true, display, waiter, clock);
     EXPECT_EQ(absent.port().status(), -1);
-    EXPECT_EQ(absent.port().problem(), "COM2: /dev/no-such-serial-port is not installed");
+    EXPECT_EQ(absent.port().problem(),
+              "COM2: /dev/no-such-serial-port is not installed (no such file)");
     absent.onDefault();
     absent.onDefault();
     EXPECT_EQ(absent.state(), csTimedOut);

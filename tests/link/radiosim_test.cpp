@@ -1,5 +1,6 @@
-// The radiosim program as a user runs it: it prints the line's path, plays the radio through a
-// whole send and saves the images it received.
+// The radiosim program as a user runs it: it prints the line's path and what it waits for, plays
+// the radio through a whole send, saves the images it received and sums the transfer up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +40,8 @@ TEST(RadiosimProgram, PrintsItsLineAndSavesTheImagesRadpackSent) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string err = (dir / "err.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid;
     ASSERT_EQ(
         posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
@@ -68,6 +71,15 @@ TEST(RadiosimProgram, PrintsItsLineAndSavesTheImagesRadpackSent) {
     EXPECT_EQ(fileBytes(first), hexBytes("11 11 11 11 11 11 11 11 11 11 11 11 11 11 11 11 "
                                          "11 11 11 11 FF FF FF FF FF FF FF FF FF FF FF FF"));
     EXPECT_EQ(fileBytes(second), hexBytes("22 22 22 FF FF FF FF FF FF FF FF FF FF FF FF FF"));
+    // Standard output has the path alone, for scripts; the words go to standard error.
+    const std::vector<uchar> said = fileBytes(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "radiosim: waiting on " + device +
+                  " for radpack to send a pack (Send in radpack, or radpack-tool send --device " +
+                  device +
+                  ")\n"
+                  "radiosim: received 69 bytes from radpack: 1 header offer, 2 d and 1 f packets "
+                  "(48 image bytes); the transfer was complete\n");
     fs::remove_all(dir);
 }
 

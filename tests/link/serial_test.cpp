@@ -148,7 +148,7 @@ TEST_F(SerialTest, MissingUnknownAndNonSerialPortsAreNotInstalled) {
     serial com2({"/dev/no-such-serial-port", "COM2"}, 4800, 0, 8, 1);
     EXPECT_EQ(com2.status(), -1);
     EXPECT_EQ(com2.fd(), -1);
-    EXPECT_EQ(com2.problem(), "COM2: /dev/no-such-serial-port is not installed");
+    EXPECT_EQ(com2.problem(), "COM2: /dev/no-such-serial-port is not installed (no such file)");
     ushort v;
     com2 >> v;
     EXPECT_EQ(v, kSerialEmpty);
@@ -162,10 +162,11 @@ TEST_F(SerialTest, MissingUnknownAndNonSerialPortsAreNotInstalled) {
         SerialDevice device;
         const char* problem;
     } cases[] = {
-        {{"/dev/null", "COM1"}, "COM1: /dev/null is not a serial device"},
+        {{"/dev/null", "COM1"}, "COM1: /dev/null is not a serial device (not a terminal)"},
         // A device the user named by its path is named as given.
-        {{"/dev/null", ""}, "/dev/null is not a serial device"},
-        {{"/dev/no-such-serial-port", ""}, "/dev/no-such-serial-port is not installed"},
+        {{"/dev/null", ""}, "/dev/null is not a serial device (not a terminal)"},
+        {{"/dev/no-such-serial-port", ""},
+         "/dev/no-such-serial-port is not installed (no such file)"},
     };
     for (const auto& c : cases) {
         serial port(c.device, 4800, 0, 8, 1);

@@ -54,6 +54,8 @@ class VirtualClock : public TickSource {
         advance(ms);
     }
 
+    std::int64_t milliseconds() override { return micros_ / 1000; }
+
     // From now on nothing comes from the other side: each wait's time runs out at once.
     void fallSilent() { silent_ = true; }
     // The other side answers again (a new transfer): waits wait for it.

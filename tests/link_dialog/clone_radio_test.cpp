@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -15,6 +17,8 @@
 #include "tv/desktop.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char kReady[] = "ESC to abort. Any other key starts";
 
@@ -43,7 +47,7 @@ class CloneRadioTest : public ::testing::Test {
               TickSource& clock) {
         program = std::make_unique<Program>();
         dialog = new CloneRadio('1', firstImage.data(), secondImage.data(), firstCount, secondCount,
-                                device, sending, clock);
+                                device, sending, clock, trace);
         ui().start([this] {
             result = TProgram::deskTop->execView(dialog);
             dialog->get_counts(firstCount_, secondCount_);
@@ -96,6 +100,7 @@ class CloneRadioTest : public ::testing::Test {
     std::vector<uchar> firstImage = std::vector<uchar>(kFirstImageSize);
     std::vector<uchar> secondImage = std::vector<uchar>(kSecondImageSize);
     CloneRadio* dialog = nullptr;
+    TransferTrace* trace = nullptr;  // the dialog's, when it has one
     TPoint corner;
     ushort result = 0;
     short firstCount_ = -1, secondCount_ = -1;
@@ -279,7 +284,7 @@ TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
          clock);
     // Broken to fit between the total and the status line.
     EXPECT_EQ(line(4), "COM2: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART");
-    EXPECT_EQ(line(5), "_A90-if00-port0 is not installed");
+    EXPECT_EQ(line(5), "_A90-if00-port0 is not installed (no such file)");
     EXPECT_EQ(line(6), "");
     ui().key(kAnyKey);
     EXPECT_EQ(line(7), kTimedOut);
@@ -293,6 +298,44 @@ TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {
     EXPECT_THAT(rows, ::testing::HasSubstr("went away (adapter unplugged?)"));
     EXPECT_THAT(rows, ::testing::Not(::testing::HasSubstr("\xDB")));
     EXPECT_EQ(close(), cmCancel);
+}
+
+TEST_F(CloneRadioTest, WithATraceTheEndSaysWhereItWentOnLinesOfItsOwn) {
+    const fs::path dir = fs::temp_directory_path() / ("clonetrace-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "file") << "not a folder";
+    const struct {
+        const char* what;
+        fs::path folder;
+        std::string says;
+    } cases[] = {
+        {"written", dir / "traces", "Trace: " + (dir / "traces").string() + "/"},
+        {"not written", dir / "file/traces",
+         "The trace could not be written (Not a directory): " + dir.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startRadio(radiosim::Role::receive);
+        TransferTrace traced(radio->clock, true, "COM1", "V100012");
+        traced.writeToDirectory(c.folder.string());
+        trace = &traced;
+        open(true, 38, 97);
+        EXPECT_EQ(line(8) + line(9), "") << "nothing before the transfer ended";
+        ui().key(kAnyKey);
+        EXPECT_EQ(line(7), kSuccess);  // the status text as it always is
+        // A path is broken where the line is full, words between them.
+        const std::string says = line(8) + (traced.problem().empty() ? "" : " ") + line(9);
+        EXPECT_TRUE(says.starts_with(c.says)) << says;
+        if (traced.problem().empty()) {
+            EXPECT_EQ(says, "Trace: " + traced.path());
+            EXPECT_TRUE(fs::exists(traced.path()));
+        }
+        EXPECT_EQ(close(), cmOK);
+        radio->report();
+        trace = nullptr;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,17 +3,25 @@
 // checks passed or were answered Yes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/link_fixture.h"
+#include "link/transfer_trace.h"
 #include "operations/version_a_operations.h"
 #include "pack/radio_image_fixture.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const ushort kAnyKey = UiHarness::keyCodeOf(' ');
 
@@ -27,6 +35,29 @@ bool shows(const UiHarness& ui, const std::string& text) {
 
 class PackTransfer : public ::testing::Test {
   protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "packtransferXXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        // The traces go to the test's folder, not the user's.
+        if (const char* state = std::getenv("XDG_STATE_HOME")) savedState = state;
+        ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedState)
+            ::setenv("XDG_STATE_HOME", savedState->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        fs::remove_all(dir);
+    }
+    std::vector<fs::path> traces() const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "radpack/traces", ec))
+            found.push_back(e.path());
+        return found;
+    }
+
     // A radio that sends these images.
     void radioSends(const RadioImages& images) {
         radiosim::Options o;
@@ -57,6 +88,8 @@ class PackTransfer : public ::testing::Test {
     };
     UiHarness& ui() const { return program->ui; }
 
+    fs::path dir;
+    std::optional<std::string> savedState;
     SimulatedRadio radio;
     // COM1 leads to the radio; the limits run on its clock.
     version_A_operations operations{[this](ushort port) {
@@ -77,6 +110,11 @@ TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     EXPECT_TRUE(shows(ui(), "Total Bytes: " + std::to_string(1028 + 6097)));
     ui().key(kAnyKey);
     EXPECT_TRUE(shows(ui(), "Transfer SUCCESSFUL - press any key")) << ui().screenText();
+    // Where the trace went, in the trace folder and named after the selcall identity.
+    const std::vector<fs::path> written = traces();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(written[0].filename().string().ends_with("-send-selcall_4321.trace")) << written[0];
+    EXPECT_TRUE(shows(ui(), "Trace: " + dir.string())) << ui().screenText();
     ui().key(kAnyKey);
     end();
 
@@ -152,6 +190,13 @@ TEST_F(PackTransfer, ReceiveThatDoesNotCompleteChangesNothing) {
     ui().key(kAnyKey);
     ui().key(kAnyKey);
     end();
+    // Stopped transfers are traced too.
+    const std::vector<fs::path> written = traces();
+    ASSERT_EQ(written.size(), 1u);
+    TraceFile trace;
+    ASSERT_EQ(readTraceFile(written[0].string(), trace), "");
+    EXPECT_FALSE(trace.sending);
+    EXPECT_EQ(trace.records.back().text, "Transfer ABORTED. Press any key");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(pack.labels->getCount(), 2);
     EXPECT_EQ(radio_id.selcall_id, 55);

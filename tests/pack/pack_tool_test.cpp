@@ -197,7 +197,7 @@ TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
         if (c.args.rfind("pack export ", 0) == 0) {
             // Export reads through the pack loader, whose box names the file and then the cause.
             const auto colon = c.message.find(": ");
-            expected = "radpack: Error: Unable to open Radio Pack / " + c.message.substr(0, colon) +
+            expected = "radpack-tool: Error: Unable to open Radio Pack / " + c.message.substr(0, colon) +
                        " / " + c.message.substr(colon + 2);
         }
         EXPECT_EQ(text("err.txt"), expected + "\n") << c.args;
@@ -217,7 +217,7 @@ TEST_F(PackTool, ExportOfAFileThatIsNoPackFails) {
     put("A.E2M", "not a pack");
     EXPECT_EQ(tool("pack export " + path("A.E2M")), 1);
     EXPECT_EQ(text("err.txt"),
-              "radpack: Error: Invalid Radio Pack format / " + path("A.E2M") + "\n");
+              "radpack-tool: Error: Invalid Radio Pack format / " + path("A.E2M") + "\n");
     EXPECT_EQ(text("out.txt"), "");
 }
 
@@ -225,7 +225,7 @@ TEST_F(PackTool, AFileThatCannotBeCreatedFailsWithTheProgramsMessage) {
     put("in.csv", kCsv);
     const std::string out = path("no-such-dir/A.E2M");
     EXPECT_EQ(tool("pack import " + path("in.csv") + " " + out), 1);
-    EXPECT_EQ(text("err.txt"), "radpack: Error: Unable to create Radio Pack / " + out +
+    EXPECT_EQ(text("err.txt"), "radpack-tool: Error: Unable to create Radio Pack / " + out +
                                    " / No such file or directory\n");
 }
 

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,28 @@ class TransferCommand : public ::testing::Test {
         std::string templ = (fs::temp_directory_path() / "transfercmdXXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         dir = templ;
+        // The tool's traces go to the test's folder, not the user's.
+        const char* state = std::getenv("XDG_STATE_HOME");
+        savedState = state ? std::optional<std::string>(state) : std::nullopt;
+        ::setenv("XDG_STATE_HOME", path("state").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        if (savedState)
+            ::setenv("XDG_STATE_HOME", savedState->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        fs::remove_all(dir);
+    }
+
+    // The traces in the trace folder, oldest first.
+    std::vector<fs::path> traces() const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "state/radpack/traces", ec))
+            found.push_back(e.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
 
     // Starts radpack-tool with `args` and the simulated radio's line as its device.
     pid_t start(std::vector<std::string> args) {
@@ -105,6 +127,7 @@ class TransferCommand : public ::testing::Test {
     }
 
     fs::path dir;
+    std::optional<std::string> savedState;
     SimulatedRadio radio;
 };
 
@@ -142,15 +165,21 @@ TEST_F(TransferCommand, SendThatIsNotCompletedFails) {
         const char* what;
         radiosim::Faults faults;
         const char* text;
+        const char* end;
     } cases[] = {
-        {"refused", {.incompatible = true}, "INCOMPATABLE unable to transfer"},
+        {"refused",
+         {.incompatible = true},
+         "INCOMPATABLE unable to transfer",
+         "the radio was not programmed"},
         // c is radpack's own closing byte, never the radio's success.
         {"c to data packet 3",
          {.wrongData = 3, .wrongByte = 0x63},
-         "UNRECOGNIZED response from radio"},
+         "UNRECOGNIZED response from radio",
+         "the radio may hold an incomplete pack now; send the pack again before using it"},
         {"c to the fifth header offer",
          {.wrongHeader = 5, .wrongByte = 0x63},
-         "UNRECOGNIZED response from radio"},
+         "UNRECOGNIZED response from radio",
+         "the radio was not programmed"},
     };
     auto pack = fullSizePack();
     savePack("A.E2M", *pack);
@@ -164,7 +193,7 @@ TEST_F(TransferCommand, SendThatIsNotCompletedFails) {
         const std::string err = text("err.txt");
         EXPECT_NE(err.find(c.text), std::string::npos) << err;
         EXPECT_EQ(err.find("SUCCESSFUL"), std::string::npos) << err;
-        EXPECT_NE(err.find("the radio was not programmed"), std::string::npos) << err;
+        EXPECT_TRUE(err.ends_with("radpack-tool: " + std::string(c.end) + "\n")) << err;
     }
 }
 
@@ -241,7 +270,8 @@ TEST_F(TransferCommand, ReceiveRewritesThePackAndPrintsTheRadiosIdentity) {
     images.first[1] = 0x53;
     radioSends(images);
     ASSERT_EQ(tool({"receive", path("A.E2M"), "--image-dir", path("img")}), 0) << text("err.txt");
-    EXPECT_EQ(text("out.txt"), "version 0x53\nselcall 9876\n");
+    EXPECT_EQ(text("out.txt"),
+              "version 0x53 (the radio's version byte: model and option pack)\nselcall 9876\n");
     const RadioImages received = asReceived(images);
     EXPECT_EQ(fileBytes(path("img/first.img")), used(received.first, received.firstLength));
     EXPECT_EQ(fileBytes(path("img/second.img")), used(received.second, received.secondLength));
@@ -257,7 +287,8 @@ TEST_F(TransferCommand, ReceiveRewritesThePackAndPrintsTheRadiosIdentity) {
 TEST_F(TransferCommand, ReceiveIntoAMissingFileStartsFromANewPack) {
     radioSends(imagesOf(version_A(), 77));
     ASSERT_EQ(tool({"receive", path("new.E2M")}), 0) << text("err.txt");
-    EXPECT_EQ(text("out.txt"), "version 0x50\nselcall 77\n");
+    EXPECT_EQ(text("out.txt"),
+              "version 0x50 (the radio's version byte: model and option pack)\nselcall 77\n");
     EXPECT_NE(load_e2rom_file(path("new.E2M").c_str()).pack, nullptr);
 }
 
@@ -280,7 +311,8 @@ TEST_F(TransferCommand, MismatchedDataIsRefusedUnlessAccepted) {
 
     radioSends(images);
     ASSERT_EQ(tool({"receive", path("A.E2M"), "--accept-mismatch"}), 0) << text("err.txt");
-    EXPECT_EQ(text("out.txt"), "version 0x43\nselcall 9876\n");
+    EXPECT_EQ(text("out.txt"),
+              "version 0x43 (the radio's version byte: model and option pack)\nselcall 9876\n");
     EXPECT_NE(text("err.txt").find("ERROR: Radio type incorrect"), std::string::npos);
     EXPECT_NE(fileBytes(path("A.E2M")), before);
 }
@@ -309,7 +341,8 @@ TEST_F(TransferCommand, ImagesThatCannotBeKeptLeaveAWarningAndTheReceivedPack) {
                                    " (Not a directory)\n"),
               std::string::npos)
         << text("err.txt");
-    EXPECT_EQ(text("out.txt"), "version 0x50\nselcall 9876\n");
+    EXPECT_EQ(text("out.txt"),
+              "version 0x50 (the radio's version byte: model and option pack)\nselcall 9876\n");
     EXPECT_NE(fileBytes(path("A.E2M")), before);
 }
 
@@ -328,6 +361,26 @@ TEST_F(TransferCommand, InterruptStopsAReceive) {
     EXPECT_EQ(fileBytes(path("A.E2M")), before);
 }
 
+TEST_F(TransferCommand, InterruptPartWayThroughASendSaysThePackMustGoAgain) {
+    auto pack = fullSizePack();
+    savePack("A.E2M", *pack);
+    // Two packets go in, then the radio says nothing: the tool waits for its answer.
+    radiosim::Options o;
+    o.faults.silentFrom = 3;
+    radio.serve(o);
+    const pid_t pid = start({"send", path("A.E2M"), "--selcall", "1"});
+    radio.waitUntilOpened();
+    ::usleep(1000 * 1000);  // well inside the 2.2 s the tool waits for the third answer
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(finish(pid), 1);
+    const std::string err = text("err.txt");
+    EXPECT_NE(err.find("radpack-tool: Transfer ABORTED\n"), std::string::npos) << err;
+    EXPECT_TRUE(
+        err.ends_with("radpack-tool: the radio may hold an incomplete pack now; send the "
+                      "pack again before using it\n"))
+        << err;
+}
+
 TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
     version_A pack;
     savePack("A.E2M", pack);
@@ -337,9 +390,145 @@ TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
     // Named as given, not as a COM port.
-    EXPECT_TRUE(
-        text("err.txt").starts_with("radpack-tool: " + path("nothing") + " is not installed\n"))
+    EXPECT_EQ(text("err.txt"), "radpack-tool: cannot use the device: " + path("nothing") +
+                                   " is not installed (no such file)\n"
+                                   "radpack-tool: the radio was not programmed\n");
+    EXPECT_TRUE(traces().empty()) << "nothing was transferred, nothing traced";
+}
+
+}  // namespace
+
+namespace {
+
+// radpack-tool with `args` and nothing else; its exit code.
+int plainTool(const std::string& args, const std::string& out, const std::string& err) {
+    const std::string command =
+        "timeout -s KILL 10 " + std::string(RADPACK_TOOL) + " " + args + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(TransferCommand, EveryTransferLeavesATraceThatTraceShowTells) {
+    auto pack = fullSizePack();
+    savePack("A.E2M", *pack);
+    radiosim::Options o;
+    o.faults.wrongData = 3;
+    radio.serve(o);
+    EXPECT_EQ(tool({"send", path("A.E2M"), "--selcall", "1"}), 1);
+    radio.report();
+    const std::vector<fs::path> written = traces();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(written[0].filename().string().ends_with("-send-A.E2M.trace")) << written[0];
+    EXPECT_NE(text("err.txt").find("radpack-tool: trace: " + written[0].string() + "\n"),
+              std::string::npos)
         << text("err.txt");
+
+    ASSERT_EQ(plainTool("trace show " + written[0].string(), path("show.txt"), path("err.txt")), 0)
+        << text("err.txt");
+    const std::string shown = text("show.txt");
+    EXPECT_TRUE(shown.starts_with("Send to the radio on " + radio.line().path())) << shown;
+    EXPECT_NE(shown.find("record A.E2M"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("header  offer 1 of 5"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("radio: a, accepted"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("d 3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("radio: ? (0x3F), not understood\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(": UNRECOGNIZED response from radio\n  last packet acknowledged: d 2\n"),
+              std::string::npos)
+        << shown;
+
+    // Into a file of one's choosing instead; one more transfer, no more in the folder.
+    radioSends(imagesOf(version_A(), 77));
+    ASSERT_EQ(tool({"receive", path("B.E2M"), "--trace", path("mine.trace")}), 0)
+        << text("err.txt");
+    EXPECT_EQ(traces().size(), 1u);
+    EXPECT_NE(text("err.txt").find("radpack-tool: trace: " + path("mine.trace") + "\n"),
+              std::string::npos);
+    ASSERT_EQ(plainTool("trace show " + path("mine.trace"), path("show.txt"), path("err.txt")), 0);
+    EXPECT_NE(text("show.txt").find("Ended at"), std::string::npos) << text("show.txt");
+    EXPECT_NE(text("show.txt").find("Transfer SUCCESSFUL - press any key"), std::string::npos);
+}
+
+TEST_F(TransferCommand, ATraceThatCannotBeWrittenIsSaidOnceAndTheTransferStands) {
+    std::ofstream(dir / "state") << "a file where the state folder should be";
+    const struct {
+        const char* what;
+        std::vector<std::string> extra;
+        std::string warning;
+    } cases[] = {
+        {"trace folder",
+         {},
+         "the trace could not be written (Not a directory): " + path("state/radpack/traces")},
+        {"--trace",
+         {"--trace", dir.string()},
+         "the trace could not be written (is a directory): " + dir.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        radioSends(imagesOf(version_A(), 77));
+        std::vector<std::string> args = {"receive", path("A.E2M")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ASSERT_EQ(tool(args), 0) << text("err.txt");
+        radio.report();
+        const std::string err = text("err.txt");
+        const auto at = err.find("radpack-tool: warning: " + c.warning);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find("trace", err.find('\n', at)), std::string::npos) << "said once: " << err;
+        EXPECT_EQ(text("out.txt"),
+                  "version 0x50 (the radio's version byte: model and option pack)\nselcall 77\n");
+    }
+}
+
+TEST_F(TransferCommand, TraceShowRefusesWhatIsNoTrace) {
+    const std::string good = "radpack transfer trace 1\ntransfer: send\n\n";
+    const struct {
+        const char* what;
+        std::string content;  // empty: no file at all
+        std::string message;
+    } cases[] = {
+        {"a pack file", "\x34\x12\x01\x00", path("T") + ": not a radpack transfer trace"},
+        {"no direction", "radpack transfer trace 1\ndevice: x\n\n",
+         path("T") + ": damaged trace: the header does not say send or receive"},
+        {"bytes that are no hex", good + "      0 out   68 GG\n",
+         path("T") + ": damaged trace, line 4: bytes that are not hex"},
+        {"an unknown event", good + "      5 event the radio exploded\n",
+         path("T") + ": damaged trace, line 4: unknown event \"the radio exploded\""},
+        {"a record after the end", good + "      5 end   Transfer SUCCESSFUL\n      6 in    61\n",
+         path("T") + ": damaged trace, line 5: a record after the end"},
+        {"missing", "", "cannot read " + path("T") + " (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "T");
+        if (!c.content.empty()) std::ofstream(dir / "T", std::ios::binary) << c.content;
+        EXPECT_EQ(plainTool("trace show " + path("T"), path("out.txt"), path("err.txt")), 1);
+        EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.message + "\n");
+        EXPECT_EQ(text("out.txt"), "");
+    }
+    // A device would never end; a huge file is not read to its end.
+    EXPECT_EQ(plainTool("trace show /dev/zero", path("out.txt"), path("err.txt")), 1);
+    EXPECT_EQ(text("err.txt"),
+              "radpack-tool: cannot read /dev/zero, it is a device, not a regular "
+              "file\n");
+    {
+        std::ofstream big(dir / "big.trace");
+        big << good;
+    }
+    fs::resize_file(dir / "big.trace", 64ull << 20);
+    EXPECT_EQ(plainTool("trace show " + path("big.trace"), path("out.txt"), path("err.txt")), 1);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("big.trace") +
+                                   ": not a radpack transfer trace (bigger than any trace)\n");
+    EXPECT_EQ(plainTool("trace list", path("out.txt"), path("err.txt")), 2);
+}
+
+TEST_F(TransferCommand, TheHeadersVersionIsToldApartFromTheRadios) {
+    radioSends(imagesOf(version_A(), 77));
+    ASSERT_EQ(tool({"receive", path("A.E2M")}), 0) << text("err.txt");
+    // The header's byte 3 of an empty pack's images: 135 / 100 + 1.
+    EXPECT_NE(text("err.txt").find("radpack-tool: Version: 0x02 (the transfer header's version "
+                                   "byte)\n"),
+              std::string::npos)
+        << text("err.txt");
+    EXPECT_TRUE(text("out.txt").starts_with("version 0x50 (the radio's version byte"));
 }
 
 }  // namespace

@@ -79,9 +79,9 @@ TEST_F(PrintTool, FailuresExitNonZeroWithTheReason) {
         std::string message;
     } cases[] = {
         {"pack print V100123.E2M --output /dev/full", 1,
-         "radpack: Error: Unable to access printer / /dev/full / No space left on device\n"},
+         "radpack-tool: Error: Unable to access printer / /dev/full / No space left on device\n"},
         {"pack print V100123.E2M --output .", 1,
-         "radpack: Error: Unable to access printer / . / Is a directory\n"},
+         "radpack-tool: Error: Unable to access printer / . / Is a directory\n"},
         {"pack print V100123.E2M --output V100123.E2M", 1,
          "radpack-tool: V100123.E2M: is an input of the report; nothing written\n"},
         {"pack print V100123.E2M --db OTHER.HDB", 1, "radpack-tool: no database file OTHER.HDB\n"},

@@ -191,8 +191,17 @@ int main(int argc, char** argv) {
     signal(SIGHUP, onStop);
     std::cout << line->path() << std::endl;
 
+    // The path alone goes to standard output, for scripts; the words to standard error.
+    const std::string waitingFor =
+        o.role == radiosim::Role::receive
+            ? "radpack to send a pack (Send in radpack, or radpack-tool send --device " +
+                  line->path() + ")"
+            : "radpack to open the line for a Receive (Receive in radpack, or radpack-tool "
+              "receive --device " +
+                  line->path() + "); the pack goes as soon as it does";
     int status = 1;
     do {
+        std::cerr << "radiosim: waiting on " << line->path() << " for " << waitingFor << "\n";
         radiosim::Report report;
         try {
             report = radiosim::serve(*line, o);
@@ -201,7 +210,7 @@ int main(int argc, char** argv) {
             status = 2;
             break;
         }
-        std::cerr << "radiosim: " << report.text << "\n";
+        std::cerr << "radiosim: " << radiosim::summary(report, o.role) << "\n";
         status = report.outcome == radiosim::Outcome::complete ? 0 : 1;
         if (status == 0 && o.role == radiosim::Role::receive &&
             !(writeImage(words[1], report.first) && writeImage(words[2], report.second)))

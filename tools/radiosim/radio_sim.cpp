@@ -476,4 +476,40 @@ Report serve(Line& line, const Options& options) {
     return Session(line, options).run();
 }
 
+namespace {
+std::string count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
+
+std::string summary(const Report& r, Role role) {
+    const std::size_t imageBytes = r.first.size() + r.second.size();
+    std::string moved;
+    if (role == Role::receive) {
+        moved = "received " + count(r.received.size(), "byte", "bytes") +
+                " from radpack: " + count(r.headerOffers, "header offer", "header offers") + ", " +
+                std::to_string(r.firstPackets) + " d and " + std::to_string(r.secondPackets) +
+                " f packets (" + count(imageBytes, "image byte", "image bytes") + ")";
+    } else {
+        const auto answers = std::count(r.received.begin(), r.received.end(), 'a');
+        moved = "had the header, " + std::to_string(r.firstPackets) + " d and " +
+                std::to_string(r.secondPackets) + " f packets to send; radpack acknowledged " +
+                std::to_string(answers) + " of them (" + count(r.received.size(), "byte", "bytes") +
+                " from radpack)";
+    }
+    std::string how;
+    switch (r.outcome) {
+        case Outcome::complete:
+            how = "the transfer was complete";
+            break;
+        case Outcome::refused:
+            how = "the header was refused: " + r.text;
+            break;
+        default:
+            how = "the transfer did not complete: " + r.text;
+            break;
+    }
+    return moved + "; " + how;
+}
+
 }  // namespace radiosim

@@ -101,6 +101,10 @@ class Line {
 // is thrown away), or at once on a device. Throws std::runtime_error when the line fails.
 Report serve(Line& line, const Options& options);
 
+// What one transfer came to, in words for the user: the bytes and packets that moved and how it
+// ended ("received 188 bytes from radpack: ...; the transfer was complete").
+std::string summary(const Report& report, Role role);
+
 // The image sizes radpack keeps, which an overflow fault exceeds.
 constexpr int kFirstImageSize = 2048;
 constexpr int kSecondImageSize = 6144;

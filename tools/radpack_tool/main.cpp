@@ -69,6 +69,8 @@ int parseExportRequest(const std::vector<std::string>& args, const char* what,
 }
 
 int main(int argc, char** argv) {
+    // The box texts of the shared code carry this program's prefix like its own messages.
+    setMessageProgram("radpack-tool");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         usage(std::cerr);

@@ -16,7 +16,7 @@ struct ToolCommand {
 // Prints "radpack-tool: <text>" on standard error and returns 1, the exit code of a failure.
 int toolFailure(const std::string& text);
 // Prints a message that the program shows in an error box (the box text of a loader's or
-// saver's result) as the program's one line on standard error, "radpack: Error: ...", and
+// saver's result) as one line on standard error, "radpack-tool: Error: ...", and
 // returns 1.
 int toolBoxFailure(const std::string& message);
 // Prints "radpack-tool: <text>" and the command's usage lines on standard error and returns 2,

@@ -1,11 +1,12 @@
 // radpack-tool send and receive: a pack cloned to or from a radio without the screen, through
 // the same clone engine and image conversions as the program's transfer dialog.
-//   send PACK.E2M --device DEV --selcall N [--image-dir DIR]
-//   send --image-dir DIR --device DEV
-//   receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR]
+//   send PACK.E2M --device DEV --selcall N [--image-dir DIR] [--trace FILE]
+//   send --image-dir DIR --device DEV [--trace FILE]
+//   receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]
 // Progress goes to standard error; Ctrl-C (SIGINT) stops a transfer as Ctrl-Break does on
 // screen. The exit code is 0 only after a complete transfer, and for a receive only once the
-// pack file holds the radio's content.
+// pack file holds the radio's content. Every transfer leaves a trace (the trace folder, or
+// --trace FILE); one that cannot be written is reported and changes nothing else.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "link/clone_session.h"
 #include "link/device_config.h"
 #include "link/poll_waiter.h"
+#include "link/transfer_trace.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
@@ -35,18 +37,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const sendUsage =
-    "  send PACK.E2M --device DEV --selcall N [--image-dir DIR]\n"
-    "  send --image-dir DIR --device DEV\n"
+    "  send PACK.E2M --device DEV --selcall N [--image-dir DIR] [--trace FILE]\n"
+    "  send --image-dir DIR --device DEV [--trace FILE]\n"
     "               program the radio on the serial device DEV (a path, or COM1 or COM2 as\n"
     "               configured) with the pack and the selcall identity N (0-9999), or with the\n"
     "               images DIR/first.img and DIR/second.img; with a pack, --image-dir saves the\n"
-    "               images sent there\n";
+    "               images sent there; the transfer's trace goes to FILE (default: a new file\n"
+    "               in $XDG_STATE_HOME/radpack/traces)\n";
 const char* const receiveUsage =
-    "  receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR]\n"
+    "  receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]\n"
     "               read the radio on DEV into the pack file (a new pack when the file does not\n"
-    "               exist) and print the radio's version byte and selcall identity; a checksum or\n"
-    "               radio type that does not match refuses the data unless --accept-mismatch;\n"
-    "               --image-dir saves the images received as DIR/first.img and DIR/second.img\n";
+    "               exist) and print the radio's version byte (model and option pack) and\n"
+    "               selcall identity; a checksum or radio type that does not match refuses the\n"
+    "               data unless --accept-mismatch; --image-dir saves the images received as\n"
+    "               DIR/first.img and DIR/second.img; the trace goes as for send\n";
 
 constexpr const char* firstImageName = "first.img";
 constexpr const char* secondImageName = "second.img";
@@ -55,6 +59,7 @@ struct TransferOptions {
     std::string pack;
     std::string device;
     std::string imageDir;
+    std::string trace;
     long selcall = -1;
     bool acceptMismatch = false;
 };
@@ -73,6 +78,8 @@ std::string parse(const std::vector<std::string>& args, bool sending, TransferOp
             if (!value(o.device)) return "--device wants a device";
         } else if (a == "--image-dir") {
             if (!value(o.imageDir)) return "--image-dir wants a directory";
+        } else if (a == "--trace") {
+            if (!value(o.trace) || o.trace.empty()) return "--trace wants a file";
         } else if (a == "--selcall" && sending) {
             char* end = nullptr;
             if (!value(text)) return "--selcall wants a number";
@@ -120,11 +127,13 @@ class StderrDisplay : public CloneDisplay {
             if (line.ends_with(tail)) line.resize(line.size() - std::string(tail).size());
         say(line);
     }
+    // The version the radio's transfer header carries, not the radio's own version byte
+    // (which the receive prints at the end).
     void showVersion(char version) override {
         const auto code = static_cast<unsigned char>(version);
         char text[8];
         std::snprintf(text, sizeof text, code >= 0x20 && code < 0x7F ? "%c" : "0x%02X", code);
-        say(std::string("Version: ") + text);
+        say(std::string("Version: ") + text + " (the transfer header's version byte)");
     }
     void showTotal(int total) override {
         total_ = total;
@@ -153,11 +162,40 @@ class StderrDisplay : public CloneDisplay {
     int lastTenth_ = -1;
 };
 
+// The device as a trace names it.
+std::string traceDevice(const SerialDevice& device) {
+    return device.name.empty() ? device.path : device.name + " " + device.path;
+}
+
+// A trace for the transfer: into --trace FILE, else a new file in the trace folder named after
+// the pack file (or the image folder).
+std::unique_ptr<TransferTrace> traceFor(const TransferOptions& o, bool sending,
+                                        const SerialDevice& device) {
+    const std::string record = o.pack.empty() ? fs::path(o.imageDir).filename().string()
+                                              : fs::path(o.pack).filename().string();
+    auto trace =
+        std::make_unique<TransferTrace>(biosTickSource(), sending, traceDevice(device), record);
+    if (o.trace.empty())
+        trace->writeToDirectory(traceDirectory());
+    else
+        trace->writeTo(o.trace);
+    return trace;
+}
+
+// Where the trace went, or (once) why it could not be written: never a failed transfer.
+void reportTrace(const TransferTrace& trace) {
+    if (!trace.finished()) return;
+    if (trace.problem().empty())
+        std::cerr << "radpack-tool: trace: " << trace.path() << '\n';
+    else
+        std::cerr << "radpack-tool: warning: " << trace.problem() << '\n';
+}
+
 // Runs the transfer as the dialog does when its first paint comes and, for a send, the key that
 // starts it; true when it completed. A port that cannot be used is reported at once.
 bool transfer(CloneSession& session, StderrDisplay& display) {
     if (!session.port().problem().empty()) {
-        toolFailure(session.port().problem());
+        toolFailure("cannot use the device: " + session.port().problem());
         return false;
     }
     if (session.sending()) {
@@ -165,6 +203,7 @@ bool transfer(CloneSession& session, StderrDisplay& display) {
         session.onDefault();  // armed
     }
     session.onDefault();
+    if (session.trace() != nullptr) reportTrace(*session.trace());
     return session.state() == csComplete;
 }
 
@@ -256,13 +295,18 @@ int sendCommand(const std::vector<std::string>& args) {
     }
 
     const SerialDevice device = deviceFor(o.device);
+    const auto trace = traceFor(o, true, device);
     TSystemError::installBreakHandler();
     PollWaiter waiter;
     StderrDisplay display;
     CloneSession session('1', first.data(), second.data(), firstCount, secondCount, device, True,
-                         display, waiter, biosTickSource());
-    if (!transfer(session, display)) return toolFailure("the radio was not programmed");
-    return 0;
+                         display, waiter, biosTickSource(), trace.get());
+    if (transfer(session, display)) return 0;
+    // Once data packets went out the radio has begun to overwrite its memory.
+    if (session.progress() > 0)
+        return toolFailure(
+            "the radio may hold an incomplete pack now; send the pack again before using it");
+    return toolFailure("the radio was not programmed");
 }
 
 int receiveCommand(const std::vector<std::string>& args) {
@@ -292,11 +336,12 @@ int receiveCommand(const std::vector<std::string>& args) {
     bool complete;
     {
         const SerialDevice device = deviceFor(o.device);
+        const auto trace = traceFor(o, false, device);
         TSystemError::installBreakHandler();
         PollWaiter waiter;
         StderrDisplay display;
         CloneSession session('1', first.data(), second.data(), 0, 0, device, False, display, waiter,
-                             biosTickSource());
+                             biosTickSource(), trace.get());
         complete = transfer(session, display);
         session.get_counts(firstCount, secondCount);
     }  // the port is closed before anything is written
@@ -334,7 +379,8 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
         return toolBoxFailure(pack_file_message(saved));
 
-    std::printf("version 0x%02X\nselcall %u\n", radio.version, radio.selcall_id);
+    std::printf("version 0x%02X (the radio's version byte: model and option pack)\nselcall %u\n",
+                radio.version, radio.selcall_id);
     std::fflush(stdout);
     return 0;
 }
