@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -75,7 +76,7 @@ TEST_F(DbImport, ExportThenImportGivesTheSameBytes) {
     }
 }
 
-TEST_F(DbImport, ReplacesOnlyWhenToldAndKeepsTheOldFile) {
+TEST_F(DbImport, ReplacesOnlyWhenToldAndKeepsTheOldFileInTheBackups) {
     std::ofstream(path("new.csv"), std::ios::binary) << "client,serial_no,selcall_id\nZed,5,1\n";
     const std::string old = read(path("clients.HDB"));
     const std::string args = "db import '" + path("new.csv") + "' '" + path("clients.HDB") + "'";
@@ -86,7 +87,12 @@ TEST_F(DbImport, ReplacesOnlyWhenToldAndKeepsTheOldFile) {
 
     r = run(args + " --replace");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read(path("clients.HDB.bak")), old);
+    // The old database is kept in backup/ beside it, as before any replacement.
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(path("backup")))
+        kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(read(kept[0]), old);
     DataBaseReadResult now = read_database_file(path("clients.HDB"));
     ASSERT_EQ(now.status, DataBaseRead::ok);
     ASSERT_EQ(now.dataBase->getCount(), 1);

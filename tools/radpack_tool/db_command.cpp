@@ -1,8 +1,9 @@
 // radpack-tool db: the client database for scripts and spreadsheets.
 //   db export FILE.HDB [--json|--csv]          the records as JSON or CSV (database_text.h)
-//   db import SOURCE OUT.HDB [--replace]       a database built from such JSON or CSV
+//   db import SOURCE OUT.HDB [--replace] [--no-backup]
+//                                              a database built from such JSON or CSV
 // An import with any problem lists them all and writes nothing; it never replaces a database
-// unless asked, and then keeps the old one beside it as OUT.HDB.bak.
+// unless asked, and then keeps the old one in backup/ beside it first.
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include "stream/opstream.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
+#include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
@@ -26,15 +28,14 @@ namespace {
 const char* const usageText =
     "  db export FILE.HDB [--json|--csv]\n"
     "               print the client records as JSON (the default) or CSV\n"
-    "  db import SOURCE OUT.HDB [--replace]\n"
+    "  db import SOURCE OUT.HDB [--replace] [--no-backup]\n"
     "               write the database OUT.HDB from the JSON or CSV that db export prints;\n"
     "               every problem is listed and nothing is written on any; an existing\n"
-    "               OUT.HDB is replaced only with --replace, which keeps it as OUT.HDB.bak\n";
+    "               OUT.HDB is replaced only with --replace, which keeps it in backup/ first\n"
+    "               (--no-backup: not)\n";
 
 // A source of 16380 records with long names stays far below this.
 constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
-// Far above the largest database file (16380 records of 48 bytes).
-constexpr std::size_t kMaxDataBaseBytes = 4 * 1024 * 1024;
 
 int usageError(const std::string& text) {
     return toolUsageError(text, usageText);
@@ -96,9 +97,12 @@ void notePackFiles(const std::string& out, const DataBase& db) {
 int dbImport(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     bool replace = false;
+    bool noBackup = false;
     for (const std::string& arg : args) {
         if (arg == "--replace")
             replace = true;
+        else if (arg == "--no-backup")
+            noBackup = true;
         else if (arg.starts_with("--"))
             return usageError("unknown option '" + arg + "'");
         else
@@ -139,21 +143,13 @@ int dbImport(const std::vector<std::string>& args) {
     }
 
     int error = 0;
-    if (exists) {
-        std::string old;
-        const std::string backup = out + ".bak";
-        if (const FileStatus status = readRegularFile(out, kMaxDataBaseBytes, old); !status.ok())
-            return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
-        if (!writeWhole(backup, old.data(), old.size(), true, error))
-            return toolFailure(backup + ": " + std::strerror(error) +
-                               "; the old database cannot be kept, nothing written");
-    }
+    if (exists && !toolKeepBackup(out, noBackup, databaseBackupsKept)) return 1;
     omemstream os;
     write_database(os, *imported.dataBase);
     if (!writeWhole(out, os.bytes().data(), os.bytes().size(), exists, error))
         return toolFailure(out + ": " + std::strerror(error) + "; nothing written");
     std::cout << imported.dataBase->getCount() << " records written to " << out
-              << (exists ? " (the old database is " + out + ".bak)" : "") << '\n';
+              << (exists && !noBackup ? " (the old database is kept in backup/)" : "") << '\n';
     notePackFiles(out, *imported.dataBase);
     return 0;
 }

@@ -1,6 +1,6 @@
 // radpack-tool pack: pack files for scripts, spreadsheets and the shipped default packs.
 //   pack export FILE.E2M [--json|--csv]   the pack as JSON (the whole pack) or CSV (its channels)
-//   pack import SOURCE OUT.E2M [--base PACK.E2M]
+//   pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]
 //                                         a pack file from JSON or CSV (pack/pack_json.h,
 //                                         pack/pack_csv.h), after the editors' checks; a CSV
 //                                         takes everything but the channels from the base
@@ -22,6 +22,7 @@
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
 #include "stream/regular_file.h"
+#include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
@@ -29,10 +30,11 @@ namespace {
 const char* const usageText =
     "  pack export FILE.E2M [--json|--csv]\n"
     "               print the pack as JSON (the whole pack, the default) or CSV (its channels)\n"
-    "  pack import SOURCE OUT.E2M [--base PACK.E2M]\n"
+    "  pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]\n"
     "               write the pack file OUT.E2M from a JSON or CSV source; a CSV (channels\n"
     "               only) takes the configuration, locks, transmit bands and labels from\n"
-    "               PACK.E2M, else from a new pack\n"
+    "               PACK.E2M, else from a new pack; an OUT.E2M it replaces is kept in\n"
+    "               backup/ beside it first (--no-backup: not)\n"
     "  pack diff A.E2M B.E2M\n"
     "               list what differs from A to B: channels, labels, transmit bands,\n"
     "               configuration and locks; exit code 0 when equal, 1 when they differ, 2 for a\n"
@@ -89,8 +91,11 @@ bool isJson(const std::string& source, const std::string& text) {
 int packImport(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string baseFile;
+    bool noBackup = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--base") {
+        if (args[i] == "--no-backup") {
+            noBackup = true;
+        } else if (args[i] == "--base") {
             if (i + 1 == args.size()) return usageError("--base needs a pack file");
             baseFile = args[++i];
         } else if (args[i].starts_with("--")) {
@@ -126,6 +131,7 @@ int packImport(const std::vector<std::string>& args) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
+    if (!toolKeepBackup(out, noBackup)) return 1;
     const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
     if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
     if (!json && !base)

@@ -30,6 +30,7 @@
 #include "pack/version_a.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
+#include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
@@ -46,11 +47,13 @@ const char* const sendUsage =
     "               in $XDG_STATE_HOME/radpack/traces)\n";
 const char* const receiveUsage =
     "  receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]\n"
+    "          [--no-backup]\n"
     "               read the radio on DEV into the pack file (a new pack when the file does not\n"
     "               exist) and print the radio's version byte (model and option pack) and\n"
     "               selcall identity; a checksum or radio type that does not match refuses the\n"
     "               data unless --accept-mismatch; --image-dir saves the images received as\n"
-    "               DIR/first.img and DIR/second.img; the trace goes as for send\n";
+    "               DIR/first.img and DIR/second.img; the trace goes as for send; the pack\n"
+    "               file it replaces is kept in backup/ beside it first (--no-backup: not)\n";
 
 constexpr const char* firstImageName = "first.img";
 constexpr const char* secondImageName = "second.img";
@@ -62,6 +65,7 @@ struct TransferOptions {
     std::string trace;
     long selcall = -1;
     bool acceptMismatch = false;
+    bool noBackup = false;
 };
 
 // Reads the words after "send" or "receive"; an empty string when they make sense, else why not.
@@ -88,6 +92,8 @@ std::string parse(const std::vector<std::string>& args, bool sending, TransferOp
                 return "--selcall wants a number from 0 to 9999, not \"" + text + "\"";
         } else if (a == "--accept-mismatch" && !sending) {
             o.acceptMismatch = true;
+        } else if (a == "--no-backup" && !sending) {
+            o.noBackup = true;
         } else if (a.starts_with("-")) {
             return "unknown option '" + a + "'";
         } else if (!o.pack.empty()) {
@@ -330,6 +336,9 @@ int receiveCommand(const std::vector<std::string>& args) {
         if (!writable)
             return toolFailure(o.pack + ": cannot be written (" + std::strerror(error) + ")");
     }
+    // The old pack is kept before it is replaced; a backup folder that cannot take it stops
+    // the receive before the radio is asked.
+    if (!toolCheckBackup(o.pack, o.noBackup)) return 1;
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
     short firstCount = 0, secondCount = 0;
@@ -376,6 +385,7 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
+    if (!toolKeepBackup(o.pack, o.noBackup)) return 1;
     if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
         return toolBoxFailure(pack_file_message(saved));
 
