@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,32 @@ std::vector<std::uint8_t> storedContent(const std::string& file) {
 const std::string kCsv =
     "number,rx_khz,tx_khz,mode,label,alarm,scan,type,preprogrammed,all_modes,power\r\n"
     "2182,2182.00,2182.00,USB,DISTRESS,Marine,Y,Marine,Y,N,High\r\n";
+
+// An import over an existing pack keeps the old bytes in backup/ first; a backup that cannot
+// be written leaves the pack as it was unless --no-backup.
+TEST_F(PackTool, ImportOverAPackKeepsItsOldBytesInTheBackups) {
+    put("in.csv", kCsv);
+    ASSERT_EQ(tool("pack import " + path("in.csv") + " " + path("A.E2M")), 0) << text("err.txt");
+    EXPECT_FALSE(fs::exists(path("backup")));  // nothing was replaced
+    const std::string first = text("A.E2M");
+    ASSERT_EQ(tool("pack import " + path("in.csv") + " " + path("A.E2M")), 0) << text("err.txt");
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(path("backup")))
+        kept.push_back("backup/" + e.path().filename().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind("backup/A-", 0), 0u) << kept[0];
+    EXPECT_EQ(text(kept[0]), first);
+
+    fs::remove_all(path("backup"));
+    put("backup", "not a folder");
+    put("B.E2M", "old");
+    EXPECT_EQ(tool("pack import " + path("in.csv") + " " + path("B.E2M")), 1);
+    EXPECT_EQ(text("B.E2M"), "old");
+    EXPECT_NE(text("err.txt").find("--no-backup"), std::string::npos) << text("err.txt");
+    EXPECT_EQ(tool("pack import " + path("in.csv") + " " + path("B.E2M") + " --no-backup"), 0)
+        << text("err.txt");
+    EXPECT_EQ(text("B.E2M"), first);
+}
 
 TEST_F(PackTool, ImportThenExportGivesTheSource) {
     put("in.csv", kCsv);
@@ -197,8 +224,8 @@ TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
         if (c.args.rfind("pack export ", 0) == 0) {
             // Export reads through the pack loader, whose box names the file and then the cause.
             const auto colon = c.message.find(": ");
-            expected = "radpack-tool: Error: Unable to open Radio Pack / " + c.message.substr(0, colon) +
-                       " / " + c.message.substr(colon + 2);
+            expected = "radpack-tool: Error: Unable to open Radio Pack / " +
+                       c.message.substr(0, colon) + " / " + c.message.substr(colon + 2);
         }
         EXPECT_EQ(text("err.txt"), expected + "\n") << c.args;
         EXPECT_FALSE(fs::exists(path("A.E2M")));
