@@ -296,7 +296,8 @@ TEST_P(WholeTask, SendToTheRadioAndReceiveItIntoAnotherRecord) {
     ASSERT_TRUE(desk.shows("Transfer SUCCESSFUL")) << desk.screen();
     desk.keys("Space");  // closes the dialog and the port: radiosim ends and reports
     EXPECT_EQ(desk.radioStatus(), 0) << desk.radioReport();
-    EXPECT_NE(desk.radioReport().find("received a pack"), std::string::npos) << desk.radioReport();
+    EXPECT_NE(desk.radioReport().find("the transfer was complete"), std::string::npos)
+        << desk.radioReport();
     ASSERT_TRUE(fileExists(desk.file("first.bin")));
     ASSERT_TRUE(fileExists(desk.file("second.bin")));
 
@@ -317,7 +318,8 @@ TEST_P(WholeTask, SendToTheRadioAndReceiveItIntoAnotherRecord) {
     ASSERT_TRUE(desk.shows("Transfer SUCCESSFUL")) << desk.screen();
     desk.keys("Space");
     EXPECT_EQ(desk.radioStatus(), 0) << desk.radioReport();
-    EXPECT_NE(desk.radioReport().find("sent a pack"), std::string::npos) << desk.radioReport();
+    EXPECT_NE(desk.radioReport().find("the transfer was complete"), std::string::npos)
+        << desk.radioReport();
     // The record takes the radio's selcall identity.
     ASSERT_TRUE(desk.shows("│      2 │    0001 │")) << desk.screen();
 
