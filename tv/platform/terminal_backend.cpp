@@ -271,7 +271,9 @@ TerminalBackend::TerminalBackend(int inFd, FILE* out, FILE* in, screen* scr)
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     if (has_colors() && start_color() == OK)
-        depth_ = COLORS >= 16 ? ColorDepth::sixteen : ColorDepth::eight;
+        depth_ = COLORS >= 256  ? ColorDepth::palette256
+                 : COLORS >= 16 ? ColorDepth::sixteen
+                                : ColorDepth::eight;
 
     tcgetattr(g.ttyFd, &g.programMode);
     g.leaveLength = 0;
@@ -313,15 +315,15 @@ TPoint TerminalBackend::size() const {
 }
 
 short TerminalBackend::pairFor(short fg, short bg) {
-    short& pair = pairs_[fg][bg];
+    short& pair = pairs_[fg * 256 + bg];
     if (pair != 0) return pair;
     if (nextPair_ < COLOR_PAIRS && init_pair(nextPair_, fg, bg) == OK) {
         pair = nextPair_++;
         return pair;
     }
     // Out of pairs (a terminal with few): take one with the right background.
-    for (short f = 0; f < 16; ++f)
-        if (pairs_[f][bg] != 0) return pairs_[f][bg];
+    for (short f = 0; f < 256; ++f)
+        if (pairs_[f * 256 + bg] != 0) return pairs_[f * 256 + bg];
     return 0;
 }
 

@@ -64,7 +64,7 @@ class TerminalBackend : public Backend {
     // The size the program was last told of.
     TPoint reportedSize_;
     int cursorMode_ = -1;
-    // Colour pairs are set up as cells need them: pairs_[fg][bg], 0 while not set up.
-    short pairs_[16][8] = {};
+    // Colour pairs are set up as cells need them: pairs_[fg * 256 + bg], 0 while not set up.
+    std::vector<short> pairs_ = std::vector<short>(256 * 256);
     short nextPair_ = 1;
 };

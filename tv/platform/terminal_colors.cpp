@@ -4,6 +4,10 @@ namespace {
 // DOS orders the colours blue, green, cyan, red, magenta, brown; curses red, green, yellow,
 // blue, magenta, cyan.
 constexpr short kCursesColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The adapter's 16 colours (0/170/255 and the brown's 85) as the nearest entries of the
+// 256-colour palette's colour cube and grey ramp.
+constexpr short kPalette256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                   240, 63, 83, 87, 203, 207, 227, 231};
 }  // namespace
 
 CellStyle cellStyle(uchar attr, ColorDepth depth) {
@@ -12,6 +16,10 @@ CellStyle cellStyle(uchar attr, ColorDepth depth) {
     CellStyle style;
     style.blink = (attr & 0x80) != 0;
     switch (depth) {
+        case ColorDepth::palette256:
+            style.fg = kPalette256[fg];
+            style.bg = kPalette256[bg];
+            break;
         case ColorDepth::sixteen:
             style.fg = static_cast<short>(kCursesColor[fg & 7] + (fg & 8));
             style.bg = kCursesColor[bg];

@@ -1,12 +1,16 @@
-// How a DOS colour attribute shows on a terminal with 16, 8 or no colours.
+// How a DOS colour attribute shows on a terminal with 256, 16, 8 or no colours.
 #pragma once
 
 #include "core/types.h"
 
-enum class ColorDepth { none, eight, sixteen };
+// palette256: the terminal's 256-colour palette holds the screen adapter's own 16 colours, so
+// light grey is the adapter's grey and not the near-white that many terminals give colour 7
+// (on which the white frames of the grey dialogs could hardly be seen).
+enum class ColorDepth { none, eight, sixteen, palette256 };
 
 struct CellStyle {
-    // Curses colour numbers (0-15 foreground, 0-7 background); unused without colours.
+    // Curses colour numbers (0-15 foreground, 0-7 background; 16-255 with palette256); unused
+    // without colours.
     short fg = 7;
     short bg = 0;
     bool bold = false;

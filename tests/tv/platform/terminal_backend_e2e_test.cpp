@@ -137,8 +137,14 @@ TEST_P(TerminalBackendEndToEnd, DrawsDecodesKeysResizesSuspendsAndGivesTheTermin
     EXPECT_NE(screen.find("  ╚══════════════════════════════════════════╝\n"), std::string::npos);
     const std::string colored = session.coloredScreen();
     const std::string title = colored.substr(0, colored.find(" Probe "));
-    EXPECT_NE(title.find("44m"), std::string::npos) << "blue background";
-    EXPECT_TRUE(title.rfind("93m") + 3 == title.size() || title.rfind("33m") + 3 == title.size())
+    // A terminal with 256 colours gets the screen adapter's own blue (19) and yellow (227).
+    const bool palette = title.find("48;5;19") != std::string::npos;
+    EXPECT_TRUE(palette || title.find("44m") != std::string::npos) << "blue background";
+    const auto endsWith = [&](const std::string& end) {
+        return title.size() >= end.size() && title.rfind(end) + end.size() == title.size();
+    };
+    EXPECT_TRUE(palette ? title.find("38;5;227") != std::string::npos
+                        : endsWith("93m") || endsWith("33m"))
         << "yellow title";
     EXPECT_EQ(session.modes(), "111");
 

@@ -1,4 +1,4 @@
-// DOS attributes on terminals with 16, 8 and no colours.
+// DOS attributes on terminals with 256, 16, 8 and no colours.
 #include "tv/platform/terminal_colors.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,29 @@ TEST(TerminalColors, SixteenColoursUseTheBrightOnes) {
     EXPECT_EQ(cellStyle(0x2A, ColorDepth::sixteen), style(green + bright, green));
     EXPECT_EQ(cellStyle(0x6D, ColorDepth::sixteen), style(magenta + bright, yellow));
     EXPECT_EQ(cellStyle(0xCF, ColorDepth::sixteen), style(white + bright, red, false, true));
+}
+
+// With 256 colours the adapter's own colours are used: its grey is a mid grey on which bright
+// white (the grey dialogs' frames) stands out, whatever the terminal makes of colour 7.
+TEST(TerminalColors, TwoHundredFiftySixColoursAreTheAdaptersOwn) {
+    const struct {
+        uchar attr;
+        short fg, bg;
+    } cases[] = {
+        {0x7F, 231, 248},  // bright white on light grey: a dialog's frame
+        {0x1E, 227, 19},   // yellow on blue
+        {0x30, 16, 37},    // black on cyan
+        {0x08, 240, 16},   // dark grey on black
+        {0x46, 130, 124},  // brown on red
+        {0xDA, 83, 127},   // light green on magenta, blinking
+    };
+    for (const auto& c : cases) {
+        const CellStyle s = cellStyle(c.attr, ColorDepth::palette256);
+        EXPECT_EQ(s.fg, c.fg) << int(c.attr);
+        EXPECT_EQ(s.bg, c.bg) << int(c.attr);
+        EXPECT_FALSE(s.bold);
+        EXPECT_EQ(s.blink, (c.attr & 0x80) != 0);
+    }
 }
 
 TEST(TerminalColors, EightColoursShowBrightAsBold) {
