@@ -18,8 +18,10 @@
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "operations/pack_operations.h"
+#include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
+#include "pack/version_a.h"
 #include "print/print_output.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
@@ -139,6 +141,20 @@ void DBEditor::Send_e2rom() {
     if (loaded) loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id);
 }
 
+namespace {
+// After a Receive: how many channels and settings the radio's content changed against the pack
+// it replaced, so that the technician learns at once what was changed on the radio.
+void tellChanges(const e2rom* before, const e2rom& after) {
+    const auto* was = dynamic_cast<const version_A*>(before);
+    const auto* now = dynamic_cast<const version_A*>(&after);
+    if (was == nullptr || now == nullptr) return;
+    const PackDiffSummary summary = summarize_differences(compare_packs(*was, *now));
+    messageBox("\003Radio Pack received\n\003" + summary_text(summary) +
+                   "\n\003against the pack it replaced",
+               mfInformation | mfOKButton);
+}
+}  // namespace
+
 ushort DBEditor::Receive_e2rom() {
     if (dataBase->getCount() == 0) return 0;
     const ccIndex index = focused;
@@ -148,6 +164,8 @@ ushort DBEditor::Receive_e2rom() {
     // Found out before the radio is asked, not after it has sent everything.
     PackBackup backup(clockNow);
     if (!backup.check(loaded.file)) return 0;
+    // What the pack held before, to tell afterwards what the radio changed in it.
+    const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, radio_port, radio) != 1) return 0;
 
@@ -184,6 +202,7 @@ ushort DBEditor::Receive_e2rom() {
         }
         out.drop();
         focusRecord(placed);
+        tellChanges(before.pack.get(), *loaded.pack);
         return 1;
     }
 }

@@ -72,11 +72,18 @@ class BackupCommandsTest : public DBWindowTest {
 
 // ---------------------------------------------------------------- before a pack is replaced
 
+// A Receive ends by telling what changed against the pack it replaced; Enter closes that box.
+void closeTheSummary(UiHarness& ui) {
+    ASSERT_NE(ui.screenText().find("Radio Pack received"), std::string::npos) << ui.screenText();
+    ui.key(kbEnter);
+}
+
 TEST_F(BackupCommandsTest, ReceiveOverAPackKeepsExactlyOneBackupWithTheOldBytes) {
     addPacked("Smith", 12, 34);
     const auto old = fileBytes(packFile(12));
     startWithStandIn();
     ui.command(cmReceive);
+    closeTheSummary(ui);
     ASSERT_EQ(standIn.receives, 1);
     const std::vector<BackupEntry> backups = backupsOf(packFile(12));
     ASSERT_EQ(backups.size(), 1u);
@@ -89,6 +96,7 @@ TEST_F(BackupCommandsTest, ReceiveOverAPackKeepsExactlyOneBackupWithTheOldBytes)
     standIn.sslLevel = 8;
     clock += 5;
     ui.command(cmReceive);
+    closeTheSummary(ui);
     ASSERT_EQ(backupsOf(packFile(12)).size(), 2u);
     EXPECT_EQ(fileBytes(backupsOf(packFile(12))[0].path), second);
 }
@@ -132,10 +140,11 @@ TEST_F(BackupCommandsTest, ABackupFolderThatCannotBeMadeStopsReceiveBeforeTheRad
 
     // Yes: the radio is read and the pack saved without a backup and without asking again;
     // the database's own daily backup, in the same folder, asks for itself.
-    MessageScript boxes({cmYes, cmYes});
+    MessageScript boxes({cmYes, cmYes, cmOK});
     ui.command(cmReceive);
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_THAT(boxes.texts()[1], HasSubstr("Cannot keep a backup of\n" + dbFile));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_THAT(boxes.texts()[1], HasSubstr("Radio Pack received"));
+    EXPECT_THAT(boxes.texts()[2], HasSubstr("Cannot keep a backup of\n" + dbFile));
     EXPECT_EQ(standIn.receives, 1);
     EXPECT_NE(fileBytes(packFile(12)), old);
     EXPECT_GE(+focusedRecord().modified, kLongAgo + 1);
@@ -215,9 +224,11 @@ TEST_F(BackupCommandsTest, RestoreListsTheBackupsAndPutsTheChosenOneBackWithTheR
     const auto first = fileBytes(packFile(12));
     startWithStandIn();
     ui.command(cmReceive);  // ssl 7
+    closeTheSummary(ui);
     clock += 60;
     standIn.sslLevel = 8;
     ui.command(cmReceive);  // ssl 8
+    closeTheSummary(ui);
     const auto present = fileBytes(packFile(12));
     ASSERT_EQ(backupsOf(packFile(12)).size(), 2u);
     db.record(0)->modified = kLongAgo;
@@ -258,6 +269,7 @@ TEST_F(BackupCommandsTest, RestoreAnsweredNoOrCancelledChangesNothing) {
     addPacked("Smith", 12, 34);
     startWithStandIn();
     ui.command(cmReceive);
+    closeTheSummary(ui);
     const auto present = fileBytes(packFile(12));
     const auto records = inMemory();
     {

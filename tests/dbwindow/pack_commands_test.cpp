@@ -207,6 +207,10 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     const std::int32_t started = now();
     receive();
     ui.key(kAnyKey);
+    // It ends by telling what the radio changed against the pack it replaced.
+    EXPECT_TRUE(shows("Radio Pack received")) << ui.screenText();
+    EXPECT_TRUE(shows("against the pack it replaced")) << ui.screenText();
+    ui.key(kbEnter);
     const auto pack = packIn(packFile(12));
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->channels->getCount(), 500);

@@ -320,6 +320,10 @@ TEST_P(WholeTask, SendToTheRadioAndReceiveItIntoAnotherRecord) {
     EXPECT_EQ(desk.radioStatus(), 0) << desk.radioReport();
     EXPECT_NE(desk.radioReport().find("the transfer was complete"), std::string::npos)
         << desk.radioReport();
+    // It says what the radio changed against the empty pack it replaced.
+    ASSERT_TRUE(desk.shows("Radio Pack received")) << desk.screen();
+    EXPECT_TRUE(desk.shows("278 channels")) << desk.screen();
+    desk.keys("Enter");
     // The record takes the radio's selcall identity.
     ASSERT_TRUE(desk.shows("│      2 │    0001 │")) << desk.screen();
 
