@@ -32,6 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The record as its transfer trace names it: its pack file's name, without the folder.
+std::string traceName(const std::string& packFile) {
+    return std::filesystem::path(packFile).stem().string();
+}
+
 std::int32_t now() {
     return static_cast<std::int32_t>(std::time(nullptr));
 }
@@ -138,7 +143,8 @@ void DBEditor::Send_e2rom() {
     const _dbase_record& rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     // How it went, the transfer dialog showed.
-    if (loaded) loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id);
+    if (loaded)
+        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id, traceName(loaded.file));
 }
 
 namespace {
@@ -167,7 +173,8 @@ ushort DBEditor::Receive_e2rom() {
     // What the pack held before, to tell afterwards what the radio changed in it.
     const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
-    if (loaded.operations->receive(*loaded.pack, radio_port, radio) != 1) return 0;
+    if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
+        return 0;
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
     // a new record is, and the user may edit it again when it would repeat another record.

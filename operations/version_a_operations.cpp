@@ -20,8 +20,7 @@
 
 namespace {
 
-// A trace for every transfer, in the trace folder. The operation knows the record only by what
-// it is given: the selcall identity of a send.
+// A trace for every transfer, in the trace folder, named after the record it was for.
 std::unique_ptr<TransferTrace> traceFor(TickSource& clock, bool sending, const SerialDevice& device,
                                         const std::string& record) {
     auto trace = std::make_unique<TransferTrace>(
@@ -50,7 +49,8 @@ short version_A_operations::customize(e2rom& pack, const TRect& bounds) {
     return customize_version_A(static_cast<version_A&>(pack), bounds, packListDialogs());
 }
 
-void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
+void version_A_operations::send(e2rom& pack, ushort port, ushort selcall,
+                                const std::string& record) {
     auto& va = static_cast<version_A&>(pack);
     // A value the image cannot carry would reach the radio as another value: nothing is sent.
     if (const ImageProblem problem = image_problem(va); problem.found()) {
@@ -61,7 +61,7 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
     short firstCount = 0, secondCount = 0;
     va.data_to_radio(images.first.get(), images.second.get(), firstCount, secondCount, selcall);
     const SerialDevice device = devices_(port);
-    const auto trace = traceFor(clock_, true, device, "selcall " + std::to_string(selcall));
+    const auto trace = traceFor(clock_, true, device, record);
     TView* dialog = TProgram::application->validView(
         new CloneRadio('1', images.first.get(), images.second.get(), firstCount, secondCount,
                        device, True, clock_, trace.get()));
@@ -70,11 +70,12 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall) {
     destroy(dialog);
 }
 
-short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& radio) {
+short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& radio,
+                                    const std::string& record) {
     auto& va = static_cast<version_A&>(pack);
     ImageBuffers images;
     const SerialDevice device = devices_(port);
-    const auto trace = traceFor(clock_, false, device, "");
+    const auto trace = traceFor(clock_, false, device, record);
     auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(new CloneRadio(
         '1', images.first.get(), images.second.get(), 0, 0, device, False, clock_, trace.get())));
     if (dialog == nullptr) return 0;

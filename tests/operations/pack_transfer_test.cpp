@@ -74,7 +74,7 @@ class PackTransfer : public ::testing::Test {
         ui().start(std::move(operation));
     }
     void startReceive(version_A& pack) {
-        run([this, &pack] { result = operations.receive(pack, 0, radio_id); });
+        run([this, &pack] { result = operations.receive(pack, 0, radio_id, "V110012"); });
     }
     void end() {
         ui().finish();
@@ -105,7 +105,7 @@ class PackTransfer : public ::testing::Test {
 TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     const auto pack = fullSizePack();
     radio.serve({});
-    run([&] { operations.send(*pack, 0, 4321); });
+    run([&] { operations.send(*pack, 0, 4321, "V110012"); });
     EXPECT_TRUE(shows(ui(), "Send to Radio"));
     EXPECT_TRUE(shows(ui(), "Total Bytes: " + std::to_string(1028 + 6097)));
     ui().key(kAnyKey);
@@ -113,7 +113,7 @@ TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     // Where the trace went, in the trace folder and named after the selcall identity.
     const std::vector<fs::path> written = traces();
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(written[0].filename().string().ends_with("-send-selcall_4321.trace")) << written[0];
+    EXPECT_TRUE(written[0].filename().string().ends_with("-send-V110012.trace")) << written[0];
     EXPECT_TRUE(shows(ui(), "Trace: " + dir.string())) << ui().screenText();
     ui().key(kAnyKey);
     end();
@@ -131,7 +131,7 @@ TEST_F(PackTransfer, SendRefusesAValueTheImageCannotCarryBeforeTheLineOpens) {
         std::make_unique<_vachan_record>(_vachan_record{12, 45000000, 2182000, 0, 1, 1, 0, 1}));
     bool asked = false;
     run([&] {
-        operations.send(pack, 0, 1);
+        operations.send(pack, 0, 1, "V110012");
         asked = true;
     });
     EXPECT_TRUE(shows(ui(), "Radio Pack not sent")) << ui().screenText();
@@ -185,7 +185,7 @@ TEST_F(PackTransfer, ReceiveThatDoesNotCompleteChangesNothing) {
     radio_id.selcall_id = 55;
     program = std::make_unique<Program>();
     ui().breakKey();  // Ctrl-Break while it waits for the radio
-    ui().start([&] { result = operations.receive(pack, 0, radio_id); });
+    ui().start([&] { result = operations.receive(pack, 0, radio_id, "V110012"); });
     EXPECT_TRUE(shows(ui(), "Transfer ABORTED. Press any key")) << ui().screenText();
     ui().key(kAnyKey);
     ui().key(kAnyKey);
