@@ -56,17 +56,6 @@ int dbExport(const std::vector<std::string>& args) {
     return 0;
 }
 
-bool isJson(const std::string& source, const std::string& text) {
-    std::string ext = std::filesystem::path(source).extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".json") return true;
-    if (ext == ".csv") return false;
-    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
-    return first != std::string::npos && text[first] == '[';
-}
-
 // Writes `bytes` as the file `path`: replacing it, or only as a new file.
 bool writeWhole(const std::string& path, const void* bytes, std::size_t size, bool replace,
                 int& error) {
@@ -125,8 +114,8 @@ int dbImport(const std::vector<std::string>& args) {
         return toolFailure(out + ": exists; nothing written (--replace replaces it)");
 
     const auto now = static_cast<std::int32_t>(std::time(nullptr));
-    DataBaseImport imported =
-        isJson(source, text) ? database_from_json(text, now) : database_from_csv(text, now);
+    DataBaseImport imported = isJsonSource(source, text, '[') ? database_from_json(text, now)
+                                                              : database_from_csv(text, now);
     if (!imported.ok()) {
         for (const std::string& p : imported.problems)
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';

@@ -2,7 +2,9 @@
 // written by the same code as the program. Without a screen, a message the program would show
 // in a box goes to standard error, and a question gets the safe answer unless a command's
 // options say otherwise.
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -66,6 +68,17 @@ int parseExportRequest(const std::vector<std::string>& args, const char* what,
     if (request.file.empty())
         return toolUsageError(std::string("no ") + what + " file given", usageText);
     return 0;
+}
+
+bool isJsonSource(const std::string& source, const std::string& text, char opening) {
+    std::string ext = std::filesystem::path(source).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".json") return true;
+    if (ext == ".csv") return false;
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
+    return first != std::string::npos && text[first] == opening;
 }
 
 int main(int argc, char** argv) {

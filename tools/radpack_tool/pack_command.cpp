@@ -77,17 +77,6 @@ int packExport(const std::vector<std::string>& args) {
     return 0;
 }
 
-bool isJson(const std::string& source, const std::string& text) {
-    std::string ext = std::filesystem::path(source).extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".json") return true;
-    if (ext == ".csv") return false;
-    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
-    return first != std::string::npos && text[first] == '{';
-}
-
 int packImport(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string baseFile;
@@ -114,7 +103,7 @@ int packImport(const std::vector<std::string>& args) {
     std::string text;
     if (const FileStatus status = readRegularFile(source, kMaxSourceBytes, text); !status.ok())
         return toolFailure(source + ": " + describeFileStatus(status));
-    const bool json = isJson(source, text);
+    const bool json = isJsonSource(source, text, '{');
     if (json && !baseFile.empty())
         return usageError("--base is for a CSV source: a JSON source is the whole pack");
     std::unique_ptr<version_A> base;

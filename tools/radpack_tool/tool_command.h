@@ -33,6 +33,11 @@ struct ExportRequest {
 int parseExportRequest(const std::vector<std::string>& args, const char* what, const char* usage,
                        ExportRequest& request);
 
+// Whether an import source is JSON: by its extension (.json or .csv, any letter case), else by
+// whether its first character after a byte-order mark and blanks is `opening` ('{' for a pack,
+// '[' for a database's records).
+bool isJsonSource(const std::string& source, const std::string& text, char opening);
+
 // pack print (print_command.cpp): the configuration report of a pack, and its usage lines.
 int packPrint(const std::vector<std::string>& args);
 extern const char* const packPrintUsage;
