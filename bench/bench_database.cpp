@@ -16,36 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "database/database_file.h"
 #include "stream/fpstream.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 21;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void fill(DataBase& db) {
-    for (ccIndex i = 0; i < maxCollectionSize; ++i) {
-        auto rec = std::make_unique<_dbase_record>();
-        std::snprintf(rec->client, sizeof rec->client, "Client %d of the dealer", i);
-        rec->serial_no = static_cast<std::uint32_t>(i + 1);
-        rec->selcall_id = static_cast<std::uint16_t>(i % 10000);
-        rec->pack_version = defaultPackVersion;
-        rec->version = defaultRadioVersion;
-        rec->created = 763000000 + i;
-        rec->modified = 763000000 + 2 * i;
-        db.atInsert(i, std::move(rec));
-    }
-}
 
 // The records' bytes as the file holds them, each record as one block.
 std::vector<std::vector<char>> recordBlocks(DataBase& db) {

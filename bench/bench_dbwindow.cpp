@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/rad_app.h"
+#include "bench/bench_support.h"
 #include "core/progress.h"
 #include "database/database_file.h"
 #include "dbwindow/db_editor.h"
@@ -31,17 +32,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 11;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 class BenchApp : public TApplication {
   public:
@@ -55,20 +46,6 @@ class WriteCounter : public ProgressDisplay {
     void hide() override {}
     int shown = 0;
 };
-
-void fill(DataBase& db) {
-    for (ccIndex i = 0; i < maxCollectionSize; ++i) {
-        auto rec = std::make_unique<_dbase_record>();
-        std::snprintf(rec->client, sizeof rec->client, "Client %05d of the dealer", i);
-        rec->serial_no = static_cast<std::uint32_t>(i + 1);
-        rec->selcall_id = static_cast<std::uint16_t>(i % 10000);
-        rec->pack_version = defaultPackVersion;
-        rec->version = defaultRadioVersion;
-        rec->created = 763000000 + i;
-        rec->modified = 763000000 + 2 * i;
-        db.atInsert(i, std::move(rec));
-    }
-}
 
 struct FileStamp {
     ino_t inode;
