@@ -228,6 +228,14 @@ void TransferTrace::add(TraceRecord::Kind kind, TraceEvent what, int a, int b) {
 }
 
 void TransferTrace::sent(const uchar* bytes, int count) {
+    append(TraceRecord::out, bytes, count);
+}
+
+void TransferTrace::received(uchar byte) {
+    append(TraceRecord::in, &byte, 1);
+}
+
+void TransferTrace::append(TraceRecord::Kind kind, const uchar* bytes, int count) {
     if (count <= 0 || finished_) return;
     if (bytes_.size() + count > kByteLimit) {
         truncated_ = true;
@@ -235,28 +243,13 @@ void TransferTrace::sent(const uchar* bytes, int count) {
     }
     // Bytes that follow bytes the same way, with nothing between, are one record: a packet
     // that went out in pieces reads as one.
-    if (entries_.empty() || entries_.back().kind != TraceRecord::out) {
-        add(TraceRecord::out, TraceEvent::complete, 0, 0);
-        if (entries_.empty() || entries_.back().kind != TraceRecord::out) return;
+    if (entries_.empty() || entries_.back().kind != kind) {
+        add(kind, TraceEvent::complete, 0, 0);
+        if (entries_.empty() || entries_.back().kind != kind) return;
         entries_.back().from = static_cast<std::uint32_t>(bytes_.size());
     }
     bytes_.insert(bytes_.end(), bytes, bytes + count);
     entries_.back().count += count;
-}
-
-void TransferTrace::received(uchar byte) {
-    if (finished_) return;
-    if (bytes_.size() + 1 > kByteLimit) {
-        truncated_ = true;
-        return;
-    }
-    if (entries_.empty() || entries_.back().kind != TraceRecord::in) {
-        add(TraceRecord::in, TraceEvent::complete, 0, 0);
-        if (entries_.empty() || entries_.back().kind != TraceRecord::in) return;
-        entries_.back().from = static_cast<std::uint32_t>(bytes_.size());
-    }
-    bytes_.push_back(byte);
-    ++entries_.back().count;
 }
 
 void TransferTrace::note(TraceEvent what, int a, int b) {

@@ -103,6 +103,8 @@ class TransferTrace {
         std::uint32_t from, count;  // out, in: bytes_[from, from + count); texts_[a] for texts
     };
     void add(TraceRecord::Kind kind, TraceEvent what, int a, int b);
+    // Bytes one way: joined to the record before when that went the same way.
+    void append(TraceRecord::Kind kind, const uchar* bytes, int count);
     std::int64_t now();
     bool save();
     bool fail(const std::string& reason, const std::string& where);

@@ -46,11 +46,9 @@ int dbExport(const std::vector<std::string>& args) {
     if (int code = parseExportRequest(args, "database", usageText, request)) return code;
     const std::string& file = request.file;
 
-    DataBaseReadResult read = read_database_file(file);
-    if (read.status == DataBaseRead::missing) return toolFailure("no database file " + file);
-    if (read.status != DataBaseRead::ok)
-        return toolBoxFailure(database_read_message(read.status, file));
-    std::cout << (request.csv ? database_to_csv(*read.dataBase) : database_to_json(*read.dataBase));
+    const std::unique_ptr<DataBase> db = toolReadDatabase(file);
+    if (!db) return 1;
+    std::cout << (request.csv ? database_to_csv(*db) : database_to_json(*db));
     std::cout.flush();
     if (!std::cout) return toolFailure("cannot write the records");
     return 0;

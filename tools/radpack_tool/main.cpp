@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "core/decider.h"
+#include "database/database_file.h"
+#include "pack/pack_file.h"
+#include "pack/version_a.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
@@ -68,6 +71,32 @@ int parseExportRequest(const std::vector<std::string>& args, const char* what,
     if (request.file.empty())
         return toolUsageError(std::string("no ") + what + " file given", usageText);
     return 0;
+}
+
+std::unique_ptr<version_A> toolLoadPack(const std::string& file) {
+    PackLoadResult loaded = load_e2rom_file(file.c_str());
+    if (!loaded.ok()) {
+        toolBoxFailure(pack_file_message(loaded));
+        return nullptr;
+    }
+    if (dynamic_cast<version_A*>(loaded.pack.get()) == nullptr) {
+        toolFailure(file + ": not a version 1 pack");
+        return nullptr;
+    }
+    return std::unique_ptr<version_A>(static_cast<version_A*>(loaded.pack.release()));
+}
+
+std::unique_ptr<DataBase> toolReadDatabase(const std::string& file) {
+    DataBaseReadResult read = read_database_file(file);
+    if (read.status == DataBaseRead::missing) {
+        toolFailure("no database file " + file);
+        return nullptr;
+    }
+    if (read.status != DataBaseRead::ok) {
+        toolBoxFailure(database_read_message(read.status, file));
+        return nullptr;
+    }
+    return std::move(read.dataBase);
 }
 
 bool isJsonSource(const std::string& source, const std::string& text, char opening) {

@@ -47,29 +47,13 @@ int usageError(const std::string& text) {
     return toolUsageError(text, usageText);
 }
 
-// The version A pack in `file`, or null with the reason told on standard error.
-std::unique_ptr<version_A> loadPack(const std::string& file) {
-    PackLoadResult loaded = load_e2rom_file(file.c_str());
-    if (!loaded.ok()) {
-        textDecider().ask(pack_file_message(loaded), mfError | mfOKButton);
-        return nullptr;
-    }
-    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
-    if (pack == nullptr) {
-        toolFailure(file + ": not a version 1 pack");
-        return nullptr;
-    }
-    loaded.pack.release();
-    return std::unique_ptr<version_A>(pack);
-}
-
 int packExport(const std::vector<std::string>& args) {
     ExportRequest request;
     if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
     const std::string& file = request.file;
 
     // The loader reads only a regular file, and says what else it found.
-    const std::unique_ptr<version_A> pack = loadPack(file);
+    const std::unique_ptr<version_A> pack = toolLoadPack(file);
     if (!pack) return 1;
     std::cout << (request.csv ? pack_to_csv(*pack) : pack_to_json(*pack));
     std::cout.flush();
@@ -107,7 +91,7 @@ int packImport(const std::vector<std::string>& args) {
     if (json && !baseFile.empty())
         return usageError("--base is for a CSV source: a JSON source is the whole pack");
     std::unique_ptr<version_A> base;
-    if (!baseFile.empty() && !(base = loadPack(baseFile)))
+    if (!baseFile.empty() && !(base = toolLoadPack(baseFile)))
         return toolFailure("nothing written to " + out);
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
@@ -134,9 +118,9 @@ int packDiff(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
         if (arg.starts_with("--")) return usageError("unknown option '" + arg + "'");
     if (args.size() != 2) return usageError("pack diff needs two pack files");
-    const std::unique_ptr<version_A> a = loadPack(args[0]);
+    const std::unique_ptr<version_A> a = toolLoadPack(args[0]);
     if (!a) return 2;
-    const std::unique_ptr<version_A> b = loadPack(args[1]);
+    const std::unique_ptr<version_A> b = toolLoadPack(args[1]);
     if (!b) return 2;
     const std::vector<PackDifference> differences = compare_packs(*a, *b);
     for (const PackDifference& d : differences)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/database_file.h"
+#include "database/record_files.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "print/print_output.h"
@@ -76,24 +77,14 @@ std::string parse(const std::vector<std::string>& args, PrintRequest& r) {
     return r.pack.empty() ? "no pack file given" : "";
 }
 
-// The pack file name a record of the database has: "V", the pack version, five digits.
-std::string packFileName(const _dbase_record& rec) {
-    char name[32];
-    std::snprintf(name, sizeof name, "V%c%05lu.E2M", static_cast<char>(rec.pack_version),
-                  static_cast<unsigned long>(rec.serial_no));
-    return name;
-}
-
 // The record of `database` whose pack file is `pack` (by its file name); 0 when found.
 int recordFromDatabase(const std::string& database, const std::string& pack, _dbase_record& rec) {
-    DataBaseReadResult read = read_database_file(database);
-    if (read.status == DataBaseRead::missing) return toolFailure("no database file " + database);
-    if (read.status != DataBaseRead::ok)
-        return toolBoxFailure(database_read_message(read.status, database));
+    const std::unique_ptr<DataBase> db = toolReadDatabase(database);
+    if (!db) return 1;
     const std::string name = fs::path(pack).filename().string();
     const _dbase_record* found = nullptr;
-    read.dataBase->forEach([&](const _dbase_record* r) {
-        if (found == nullptr && packFileName(*r) == name) found = r;
+    db->forEach([&](const _dbase_record* r) {
+        if (found == nullptr && get_e2rom_filename("", *r) == name) found = r;
     });
     if (found == nullptr)
         return toolFailure("no record of " + database + " has the pack file " + name);
@@ -124,10 +115,8 @@ int packPrint(const std::vector<std::string>& args) {
     if (const std::string problem = parse(args, request); !problem.empty())
         return usageError(problem);
 
-    const PackLoadResult loaded = load_e2rom_file(request.pack.c_str());
-    if (!loaded.ok()) return toolBoxFailure(pack_file_message(loaded));
-    auto* pack = dynamic_cast<version_A*>(loaded.pack.get());
-    if (pack == nullptr) return toolFailure(request.pack + ": not a version 1 pack");
+    const std::unique_ptr<version_A> pack = toolLoadPack(request.pack);
+    if (!pack) return 1;
 
     _dbase_record record = recordFromPackFile(request.pack);
     if (!request.database.empty()) {

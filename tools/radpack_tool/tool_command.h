@@ -2,8 +2,12 @@
 // registers itself with a static ToolCommand, so main only dispatches.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class DataBase;
+class version_A;
 
 // Runs one command group with the words after the group name; returns the exit code
 // (0 when the job was done).
@@ -32,6 +36,13 @@ struct ExportRequest {
 // Returns 0, or the exit code of a usage error (reported).
 int parseExportRequest(const std::vector<std::string>& args, const char* what, const char* usage,
                        ExportRequest& request);
+
+// The version A pack in `file`, or null with the reason told on standard error (the loader's
+// box text, or that it is another kind of pack).
+std::unique_ptr<version_A> toolLoadPack(const std::string& file);
+// The database in `file`, or null with the reason told on standard error ("no database file"
+// for a missing one, else the loader's box text).
+std::unique_ptr<DataBase> toolReadDatabase(const std::string& file);
 
 // Whether an import source is JSON: by its extension (.json or .csv, any letter case), else by
 // whether its first character after a byte-order mark and blanks is `opening` ('{' for a pack,

@@ -263,19 +263,6 @@ bool loadImage(const fs::path& path, std::vector<uchar>& image, short& count) {
     return true;
 }
 
-std::unique_ptr<version_A> loadPack(const std::string& name) {
-    PackLoadResult loaded = load_e2rom_file(name.c_str());
-    if (!loaded.ok()) {
-        toolBoxFailure(pack_file_message(loaded));
-        return nullptr;
-    }
-    if (dynamic_cast<version_A*>(loaded.pack.get()) == nullptr) {
-        toolFailure(name + ": not a version 1 pack");
-        return nullptr;
-    }
-    return std::unique_ptr<version_A>(static_cast<version_A*>(loaded.pack.release()));
-}
-
 int sendCommand(const std::vector<std::string>& args) {
     TransferOptions o;
     if (const std::string why = parse(args, true, o); !why.empty())
@@ -284,7 +271,7 @@ int sendCommand(const std::vector<std::string>& args) {
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
     short firstCount = 0, secondCount = 0;
     if (!o.pack.empty()) {
-        const auto pack = loadPack(o.pack);
+        const auto pack = toolLoadPack(o.pack);
         if (!pack) return 1;
         if (const ImageProblem problem = image_problem(*pack); problem.found())
             return toolFailure(o.pack + ": " + problem.text() + "; nothing sent");
@@ -325,7 +312,7 @@ int receiveCommand(const std::vector<std::string>& args) {
         return toolFailure(o.pack + ": cannot be written" + because(status));
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
-    auto pack = exists ? loadPack(o.pack) : std::make_unique<version_A>();
+    auto pack = exists ? toolLoadPack(o.pack) : std::make_unique<version_A>();
     if (!pack) return 1;
     // Found out now rather than after the radio has sent everything.
     {
