@@ -9,6 +9,15 @@ extern char infoText[81];
 void show_info(const char* text);
 void hide_info();
 
+// show_info and hide_info around a scope's whole work, whichever way it ends.
+class ProgressText {
+  public:
+    explicit ProgressText(const char* text) { show_info(text); }
+    ~ProgressText() { hide_info(); }
+    ProgressText(const ProgressText&) = delete;
+    ProgressText& operator=(const ProgressText&) = delete;
+};
+
 // The view that shows infoText; the application's progress line registers itself here.
 class ProgressDisplay {
   public:

@@ -22,13 +22,6 @@ void tell(Decider& decider, const std::string& message) {
     decider.ask(message, mfError | mfOKButton);
 }
 
-class ProgressText {
-  public:
-    explicit ProgressText(const char* text) { show_info(text); }
-    ~ProgressText() { hide_info(); }
-    ProgressText(const ProgressText&) = delete;
-    ProgressText& operator=(const ProgressText&) = delete;
-};
 }  // namespace
 
 std::string get_e2rom_filename(const std::string& dataBaseName, const _dbase_record& rec) {

@@ -106,14 +106,6 @@ class PackBackup {
     bool without_ = false;
 };
 
-// The progress line for as long as it lives, however the work ends.
-struct ProgressText {
-    explicit ProgressText(const char* text) { show_info(text); }
-    ~ProgressText() { hide_info(); }
-    ProgressText(const ProgressText&) = delete;
-    ProgressText& operator=(const ProgressText&) = delete;
-};
-
 // `path` absolute, with its links and dots resolved as far as it exists.
 fs::path resolved(const fs::path& path) {
     std::error_code ec;

@@ -21,10 +21,6 @@
 
 namespace {
 
-void noMemory() {
-    messageBox("\n\003 Insufficent memory available", mfError | mfOKButton);
-}
-
 // The bands as they stand, to put back exactly.
 std::vector<vatxband_record_> bandsOf(const VATXBands_List& list) {
     std::vector<vatxband_record_> out;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editors/channel_fields.h"
+#include "editors/customize.h"
 #include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "editors/label_editor.h"
@@ -22,25 +23,6 @@
 #include "tv/static_text.h"
 
 namespace {
-
-// The commands with which a customization's editors move to another place.
-bool movesOn(ushort command) {
-    switch (command) {
-        case cmConfig:
-        case cmLocks:
-        case cmLabels:
-        case cmTXBands:
-        case cmSaveExit:
-        case cmChannels:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void noMemory() {
-    messageBox("\n\x03 Insufficent memory available", mfError | mfOKButton);
-}
 
 const char* const chanExists = "\n\x03 Chan already exists\n\x03 Edit again ? ";
 

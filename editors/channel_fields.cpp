@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/customize.h"
 #include "editors/format_freq.h"
 #include "editors/label_editor.h"
 #include "radcomm/commands.h"
@@ -61,23 +62,6 @@ void RXFreqInput::handleEvent(TEvent& event) {
 }
 
 // ---------------------------------------------------------------- ButtList
-
-namespace {
-// The commands with which the editors of a customization move on to another place.
-bool movesOn(ushort command) {
-    switch (command) {
-        case cmConfig:
-        case cmLocks:
-        case cmChannels:
-        case cmLabels:
-        case cmTXBands:
-        case cmSaveExit:
-            return true;
-        default:
-            return false;
-    }
-}
-}  // namespace
 
 ButtList::ButtList(const TRect& bounds, VALabel_Dialog* aLabelDialog, uchar aFlags)
     : TView(bounds),

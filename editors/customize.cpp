@@ -65,8 +65,7 @@ void foldListFlags(version_A& pack) {
 
 // The editors' places.
 bool isPlace(ushort command) {
-    return command == cmConfig || command == cmLocks || command == cmChannels ||
-           command == cmLabels || command == cmTXBands;
+    return movesOn(command) && command != cmSaveExit;
 }
 
 // Commands that the status line and the menus issue, which are no place of the customization:
@@ -109,6 +108,20 @@ ushort editBlock(version_A& pack, TDialog& editor, Block& block) {
 
 }  // namespace
 
+bool movesOn(ushort command) {
+    switch (command) {
+        case cmConfig:
+        case cmLocks:
+        case cmChannels:
+        case cmLabels:
+        case cmTXBands:
+        case cmSaveExit:
+            return true;
+        default:
+            return false;
+    }
+}
+
 ushort edit_statics(version_A& pack, StaticEditor& editor) {
     return editBlock(pack, editor, *pack.statics);
 }
@@ -121,10 +134,7 @@ short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactor
     CustomizeViews views;
     {
         // The progress line goes whether the building succeeds or throws.
-        struct Progress {
-            Progress() { show_info("Formatting Radio Pack..."); }
-            ~Progress() { hide_info(); }
-        } progress;
+        const ProgressText progress("Formatting Radio Pack...");
         build(views, pack, bounds, lists);
     }
     if (views.bands == nullptr) return pack.changed;

@@ -39,6 +39,10 @@ class ListDialogFactory {
 // The program's list editors: VALabel_Dialog, VAChan_Dialog and VATXBands_Dialog.
 ListDialogFactory& packListDialogs();
 
+// Whether `command` moves the customization on: to one of its five editors (cmConfig,
+// cmLocks, cmChannels, cmLabels, cmTXBands) or out with Save & Exit.
+bool movesOn(ushort command);
+
 // Customizes `pack` in editors laid out within `bounds` (the desktop's rows and the status
 // line's); 1 when the pack was changed and the user keeps the changes, 0 otherwise (the pack
 // then may hold the dropped changes: the caller discards it). When one of the editors cannot

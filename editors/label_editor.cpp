@@ -31,10 +31,6 @@ LabelName nameOf(const _valabel_record& rec) {
     return name;
 }
 
-void noMemory() {
-    messageBox("\n\x03 Insufficent memory available", mfError | mfOKButton);
-}
-
 Boolean editAgain() {
     return messageBox("\n\x03 Label already exists\n\x03 Edit again ? ",
                       mfError | mfYesButton | mfCancelButton) == cmYes;

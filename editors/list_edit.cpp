@@ -2,6 +2,7 @@
 
 #include "radcomm/commands.h"
 #include "tv/group.h"
+#include "tv/msgbox.h"
 
 MListEdit::MListEdit(const TRect& bounds, ushort aNumCols, TScrollBar* aScrollBar)
     : TListBox(bounds, aNumCols, aScrollBar), editScrollBar(aScrollBar) {}
@@ -94,4 +95,8 @@ void MListEdit::doUpdate() {
     if (updateFlags != 0) drawView();
     if (state & sfActive) updateCommands();
     updateFlags = 0;
+}
+
+void MListEdit::noMemory() {
+    messageBox("\n\x03 Insufficent memory available", mfError | mfOKButton);
 }

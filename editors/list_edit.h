@@ -42,6 +42,10 @@ class MListEdit : public TListBox {
     TScrollBar* editScrollBar;
     short lockLevel = 0;
 
+  protected:
+    // The list editors' box for a record that memory could not be found for.
+    static void noMemory();
+
   private:
     // Sends `command` to the owner and clears the event that asked for it.
     void sendCommand(ushort command, TEvent& event);

@@ -22,14 +22,6 @@ PackFileResult failed(PackFileStatus status, const char* name, std::string reaso
     return result;
 }
 
-// show_info and hide_info around a function's whole work, whichever way it returns.
-class ProgressText {
-  public:
-    explicit ProgressText(const char* text) { show_info(text); }
-    ~ProgressText() { hide_info(); }
-    ProgressText(const ProgressText&) = delete;
-    ProgressText& operator=(const ProgressText&) = delete;
-};
 }  // namespace
 
 std::string pack_file_message(const PackFileResult& result) {
