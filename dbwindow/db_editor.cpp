@@ -12,6 +12,7 @@
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "editors/db_indicator.h"
+#include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
 #include "radcomm/cmd_state.h"
@@ -129,7 +130,8 @@ void DBEditor::handleEvent(TEvent& event) {
         return;
     }
     if (event.what != evCommand) return;
-    lock();
+    // Held to the end of the command: the redraw and the save pass run once, after it.
+    const EditLock held(*this);
     retrySave_ = true;
     bool handled = true;
     switch (event.message.command) {
@@ -169,7 +171,6 @@ void DBEditor::handleEvent(TEvent& event) {
             break;
     }
     if (handled) clearEvent(event);
-    unlock();
 }
 
 // ---------------------------------------------------------------- refresh protocol

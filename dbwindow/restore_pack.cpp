@@ -139,10 +139,11 @@ ushort DBEditor::Restore_e2rom() {
     // A pack file that is missing or damaged now can still be restored: that is when it is
     // needed most.
     const PackLoadResult now = load_e2rom_file(file.c_str());
+    std::vector<PackLoadResult> loaded;
     std::vector<std::string> lines;
     for (const BackupEntry& b : backups) {
-        const PackLoadResult loaded = load_e2rom_file(b.path.c_str());
-        lines.push_back(backup_list_line(b.when(), asVersionA(loaded), asVersionA(now)));
+        loaded.push_back(load_e2rom_file(b.path.c_str()));
+        lines.push_back(backup_list_line(b.when(), asVersionA(loaded.back()), asVersionA(now)));
     }
     RestoreDialogData chosen;
     if (execDialog(Restore_Dialog(file, lines), chosen) == cmCancel) return 0;
@@ -150,8 +151,8 @@ ushort DBEditor::Restore_e2rom() {
     const BackupEntry& from = backups[chosen.selection];
 
     // Only a backup that is a whole pack is put back.
-    if (const PackLoadResult loaded = load_e2rom_file(from.path.c_str()); !loaded.ok()) {
-        tell(pack_file_message(loaded));
+    if (!loaded[chosen.selection].ok()) {
+        tell(pack_file_message(loaded[chosen.selection]));
         return 0;
     }
     if (messageBox(

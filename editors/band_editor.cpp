@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "editors/edit_lock.h"
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
 #include "pack/band_list.h"
@@ -61,12 +62,11 @@ void VATXBands_Editor::handleEvent(TEvent& event) {
             return;
     }
     clearEvent(event);
-    lock();
+    const EditLock held(*this);
     if ((this->*operation)() == 1) {
         bandList->changed = 1;
         updateFlags |= 1;
     }
-    unlock();
 }
 
 void VATXBands_Editor::getText(char* dest, int item, int maxLen) {
