@@ -1,5 +1,8 @@
 #include "core/csv.h"
 
+#include <algorithm>
+#include <cctype>
+
 std::string csvField(const std::string& text) {
     const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
@@ -55,4 +58,58 @@ bool splitCsvLine(const std::string& line, std::vector<std::string>& fields, std
     }
     if (quoted) why = "a quote is not closed";
     return !quoted;
+}
+
+std::string csvTrimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string csvTyped(const std::string& t) {
+    if (t.size() <= 24) return "\"" + t + "\"";
+    return "\"" + t.substr(0, 20) + "...\" (" + std::to_string(t.size()) + " characters)";
+}
+
+bool csvSameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool readCsvHeader(const std::string& line, const std::vector<const char*>& names,
+                   const std::vector<bool>& required, const char* hint, std::vector<int>& order,
+                   std::vector<std::string>& problems) {
+    const std::size_t before = problems.size();
+    std::vector<std::string> columns;
+    std::string why;
+    if (csvTrimmed(line).empty()) {
+        problems.push_back(std::string("line 1: the header line is missing (") + hint + ")");
+        return false;
+    }
+    if (!splitCsvLine(line, columns, why)) {
+        problems.push_back("line 1: " + why);
+        return false;
+    }
+    for (const std::string& raw : columns) {
+        const std::string name = csvTrimmed(raw);
+        const auto it = std::find_if(names.begin(), names.end(),
+                                     [&](const char* n) { return csvSameName(name, n); });
+        const int index = it == names.end() ? -1 : static_cast<int>(it - names.begin());
+        if (index < 0) {
+            problems.push_back("line 1: unknown column \"" + name + "\"");
+            order.push_back(-1);
+        } else if (std::find(order.begin(), order.end(), index) != order.end()) {
+            problems.push_back("line 1: column \"" + name + "\" given more than once");
+            order.push_back(-1);
+        } else {
+            order.push_back(index);
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (required[i] &&
+            std::find(order.begin(), order.end(), static_cast<int>(i)) == order.end())
+            problems.push_back("line 1: column \"" + std::string(names[i]) + "\" is missing");
+    return problems.size() == before;
 }

@@ -293,28 +293,13 @@ std::string packVersionText(std::int16_t code) {
     return cp437ToUtf8(std::string(1, static_cast<char>(code)));
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 // A whole number as typed in a CSV field; a long one shortened in the message.
 Raw csvNumber(const std::string& text) {
     Raw r;
-    const std::string t = trimmed(text);
+    const std::string t = csvTrimmed(text);
     if (t.empty()) return r;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), r.number);
-    const std::string typed = t.size() <= 24 ? "\"" + t + "\""
-                                             : "\"" + t.substr(0, 20) + "...\" (" +
-                                                   std::to_string(t.size()) + " characters)";
+    const std::string typed = csvTyped(t);
     if (end != t.data() + t.size() || ec == std::errc::invalid_argument) {
         r.state = Raw::bad;
         r.value = typed + " is not a whole number";
@@ -369,36 +354,22 @@ std::string database_to_csv(const DataBase& db) {
 DataBaseImport database_from_csv(const std::string& text, std::int32_t now) {
     std::vector<std::string> problems;
     const std::vector<std::string> lines = csvLines(text);
-    std::vector<std::string> names;
-    std::string why;
     std::vector<int> order;  // the field of each column, -1 for none
-    if (trimmed(lines[0]).empty()) {
-        problems.push_back("line 1: the header line is missing (client,serial_no,...)");
-    } else if (!splitCsvLine(lines[0], names, why)) {
-        problems.push_back("line 1: " + why);
-    } else {
-        for (const std::string& raw : names) {
-            const std::string name = trimmed(raw);
-            auto it = std::find_if(kFields.begin(), kFields.end(),
-                                   [&](const FieldSpec& f) { return sameName(name, f.name); });
-            const int field = it == kFields.end() ? -1 : static_cast<int>(it - kFields.begin());
-            if (field < 0)
-                problems.push_back("line 1: unknown column \"" + name + "\"");
-            else if (std::find(order.begin(), order.end(), field) != order.end())
-                problems.push_back("line 1: column \"" + name + "\" given more than once");
-            order.push_back(std::find(order.begin(), order.end(), field) == order.end() ? field
-                                                                                        : -1);
+    {
+        std::vector<const char*> names;
+        std::vector<bool> required;
+        for (const FieldSpec& f : kFields) {
+            names.push_back(f.name);
+            required.push_back(f.required);
         }
-        for (int f = 0; f < fCount; ++f)
-            if (kFields[f].required && std::find(order.begin(), order.end(), f) == order.end())
-                problems.push_back("line 1: column \"" + std::string(kFields[f].name) +
-                                   "\" is missing");
+        readCsvHeader(lines[0], names, required, "client,serial_no,...", order, problems);
     }
+    std::string why;
     if (!problems.empty()) return {nullptr, std::move(problems)};
 
     Builder builder(now, problems);
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        if (trimmed(lines[n]).empty()) continue;
+        if (csvTrimmed(lines[n]).empty()) continue;
         const std::string place = "line " + std::to_string(n + 1);
         std::vector<std::string> fields;
         if (!splitCsvLine(lines[n], fields, why)) {
@@ -419,7 +390,7 @@ DataBaseImport database_from_csv(const std::string& text, std::int32_t now) {
             } else if (order[i] == fClient) {
                 // A name keeps its blanks, as the export quotes them.
                 r = {Raw::text, fields[i]};
-            } else if (const std::string t = trimmed(fields[i]); !t.empty()) {
+            } else if (const std::string t = csvTrimmed(fields[i]); !t.empty()) {
                 r = {Raw::text, t};
             }
         }

@@ -75,19 +75,6 @@ std::string pack_to_csv(const version_A& pack) {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string listOf(const std::vector<std::string>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -105,7 +92,7 @@ class CsvReader {
         const std::vector<std::string> lines = csvLines(text);
         if (!header(lines[0])) return false;
         for (std::size_t n = 1; n < lines.size(); ++n)
-            if (!trimmed(lines[n]).empty()) channel(lines[n], static_cast<int>(n + 1), values);
+            if (!csvTrimmed(lines[n]).empty()) channel(lines[n], static_cast<int>(n + 1), values);
         return true;
     }
 
@@ -120,35 +107,9 @@ class CsvReader {
     }
 
     bool header(const std::string& line) {
-        std::vector<std::string> names;
-        std::string why;
-        if (trimmed(line).empty()) {
-            problem(1, nullptr,
-                    "the header line is missing (" + std::string(kColumns[0]) + ",...)");
-            return false;
-        }
-        if (!splitCsvLine(line, names, why)) {
-            problem(1, nullptr, why);
-            return false;
-        }
-        for (const std::string& raw : names) {
-            const std::string name = trimmed(raw);
-            auto it = std::find_if(kColumns.begin(), kColumns.end(),
-                                   [&](const char* c) { return sameName(name, c); });
-            if (it == kColumns.end()) {
-                problem(1, nullptr, "unknown column \"" + name + "\"");
-                order_.push_back(-1);
-            } else if (std::find(order_.begin(), order_.end(), it - kColumns.begin()) !=
-                       order_.end()) {
-                problem(1, nullptr, "column \"" + name + "\" given more than once");
-                order_.push_back(-1);
-            } else {
-                order_.push_back(static_cast<int>(it - kColumns.begin()));
-            }
-        }
-        for (int c = 0; c < cColumns; ++c)
-            if (std::find(order_.begin(), order_.end(), c) == order_.end())
-                problem(1, nullptr, "column \"" + std::string(kColumns[c]) + "\" is missing");
+        const std::vector<const char*> names(kColumns.begin(), kColumns.end());
+        const std::vector<bool> required(names.size(), true);
+        if (!readCsvHeader(line, names, required, "number,...", order_, problems_)) ok_ = false;
         return ok_;
     }
 
@@ -198,28 +159,22 @@ class CsvReader {
     }
 
     bool whole(const std::string& text, int n, long long& out) {
-        const std::string t = trimmed(text);
+        const std::string t = csvTrimmed(text);
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
         if (t.empty() || end != t.data() + t.size() || ec == std::errc::invalid_argument) {
             problem(n, kColumns[cNumber], "\"" + text + "\" is not a whole number");
             return false;
         }
         if (ec != std::errc{}) {
-            problem(n, kColumns[cNumber], asTyped(t) + " is out of range");
+            problem(n, kColumns[cNumber], csvTyped(t) + " is out of range");
             return false;
         }
         return true;
     }
 
-    // A number too big to hold, as it was typed; a long one shortened, its size said.
-    static std::string asTyped(const std::string& t) {
-        if (t.size() <= 24) return "\"" + t + "\"";
-        return "\"" + t.substr(0, 20) + "...\" (" + std::to_string(t.size()) + " characters)";
-    }
-
     // kHz with up to three decimals, into hertz.
     bool khz(const std::string& text, int n, const char* column, long long& hz) {
-        const std::string t = trimmed(text);
+        const std::string t = csvTrimmed(text);
         const auto dot = t.find('.');
         const std::string whole = t.substr(0, dot);
         const std::string frac = dot == std::string::npos ? "" : t.substr(dot + 1);
@@ -235,7 +190,7 @@ class CsvReader {
         // number cannot be held to be shown.
         const std::size_t significant = whole.find_first_not_of('0');
         if (significant != std::string::npos && whole.size() - significant > 12) {
-            problem(n, column, asTyped(t) + " is out of range");
+            problem(n, column, csvTyped(t) + " is out of range");
             return false;
         }
         hz = (significant == std::string::npos ? 0 : std::stoll(whole.substr(significant))) * 1000 +
@@ -245,9 +200,9 @@ class CsvReader {
 
     bool name(const std::string& text, int n, Column column, const std::vector<std::string>& names,
               long long& out) {
-        const std::string t = trimmed(text);
+        const std::string t = csvTrimmed(text);
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (sameName(t, names[i])) {
+            if (csvSameName(t, names[i])) {
                 out = static_cast<long long>(i);
                 return true;
             }
