@@ -18,6 +18,7 @@
 #include "stream/opstream.h"
 #include "support/dbase_records.h"
 #include "support/hex_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ const std::string header = "3412 02 5B 09 204461746142617365";
 
 class DataBaseFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/radpack-db-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     static Bytes contents(const std::string& file) {
@@ -53,7 +47,8 @@ class DataBaseFile : public ::testing::Test {
         return read_database(is);
     }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-db"};
+    const fs::path dir = scratch.path();
 };
 
 // Two records, stored against the name order.

@@ -1,63 +1,33 @@
 // radpack-tool db export: the records of a small database as JSON and CSV, and the exit for a
 // file that is not a database. Runs the built tool.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "database/database_file.h"
 #include "support/dbase_records.h"
+#include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
 class DbExport : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/radpack-export-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const char* bin = std::getenv("RADPACK_BINARY_DIR");
-        ASSERT_NE(bin, nullptr);
-        tool = fs::path(bin) / "tools/radpack_tool/radpack-tool";
-        ASSERT_TRUE(fs::exists(tool)) << tool;
-
         DataBase db(10, 10);
         db.atInsert(0, newRecord("M\x81ller, J", 7, 1, 1000, 2000));  // 0x81 is u-umlaut
         db.atInsert(1, newRecord("A\"b", 3, 2, 763000000, -1));
         ASSERT_TRUE(write_database_file(path("clients.HDB"), db));
     }
-    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return scratch.file(name); }
 
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    ToolRun run(const std::string& args) const { return runToolLine(args); }
 
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    ToolRun run(const std::string& args) const {
-        // Appended piece by piece: GCC 12 misreports "literal" + std::string&& (-Wrestrict).
-        std::string command = "'";
-        for (const std::string& part : {tool.string(), std::string("' "), args, std::string(" >'"),
-                                        path("out"), std::string("' 2>'"), path("err")})
-            command += part;
-        command += "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(path("out")), read(path("err"))};
-    }
-
-    fs::path dir, tool;
+    ScratchDir scratch{"radpack-export"};
 };
 
 TEST_F(DbExport, JsonIsTheDefault) {

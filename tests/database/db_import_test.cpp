@@ -1,39 +1,27 @@
 // radpack-tool db import: export then import gives the same file; nothing is written on a
 // problem or over a database without --replace, which keeps the old one as OUT.HDB.bak.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/decider.h"
 #include "database/database_file.h"
 #include "support/dbase_records.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
 class DbImport : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/radpack-import-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const char* bin = std::getenv("RADPACK_BINARY_DIR");
-        ASSERT_NE(bin, nullptr);
-        tool = fs::path(bin) / "tools/radpack_tool/radpack-tool";
-
         DataBase db(10, 10);
         int index = 0;
         for (auto& rec :
@@ -41,24 +29,11 @@ class DbImport : public ::testing::Test {
             ASSERT_EQ(db.add_record(*rec, index, textDecider()), cmOK);
         ASSERT_TRUE(write_database_file(path("clients.HDB"), db));
     }
-    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return scratch.file(name); }
+    static std::string read(const std::string& file) { return fileText(file); }
+    ToolRun run(const std::string& args) const { return runToolLine(args); }
 
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    ToolRun run(const std::string& args) const {
-        std::string command = "'";
-        for (const std::string& part : {tool.string(), std::string("' "), args, std::string(" >'"),
-                                        path("out"), std::string("' 2>'"), path("err")})
-            command += part;
-        command += "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(path("out")), read(path("err"))};
-    }
-
-    fs::path dir, tool;
+    ScratchDir scratch{"radpack-import"};
 };
 
 TEST_F(DbImport, ExportThenImportGivesTheSameBytes) {

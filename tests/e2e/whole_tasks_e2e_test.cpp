@@ -22,6 +22,7 @@
 
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -184,13 +185,11 @@ class Desk {
     std::string radioReport() const { return fileText(file("sim.out")); }
 
     json exportPack(const std::string& name) const {
-        const std::string text =
-            runCommand(RADPACK_TOOL_PROGRAM " pack export " + shellQuoted(file(name)) + " 2>&1");
-        return json::parse(text, nullptr, false);
+        return json::parse(runTool({"pack", "export", file(name)}).out, nullptr, false);
     }
     std::string exportDatabase() const {
-        return runCommand(RADPACK_TOOL_PROGRAM " db export " + shellQuoted(file("clients.HDB")) +
-                          " 2>&1");
+        const ToolRun run = runTool({"db", "export", file("clients.HDB")});
+        return run.out + run.err;
     }
 
   private:

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/tool_run.h"
+
 namespace {
 std::string run(const std::string& command, int* exitCode = nullptr) {
     std::string output;
@@ -56,7 +58,7 @@ struct Program {
 };
 const Program programs[] = {
     {"radpack", RADPACK_PROGRAM},
-    {"radpack-tool", RADPACK_TOOL_PROGRAM},
+    {"radpack-tool", radpackToolPath().c_str()},
     {"radiosim", RADIOSIM_PROGRAM},
 };
 }  // namespace
@@ -64,9 +66,9 @@ const Program programs[] = {
 TEST(ManualPagesTest, TheOptionsOfHelpAreTheOptionsOfThePage) {
     for (const Program& p : programs) {
         SCOPED_TRACE(p.page);
-        int code = -1;
-        const std::string help = run(std::string(p.binary) + " --help", &code);
-        EXPECT_EQ(code, 0);
+        const ToolRun run = runTool({"--help"}, {.program = p.binary});
+        EXPECT_EQ(run.status, 0);
+        const std::string& help = run.out;
         const std::set<std::string> fromHelp = longOptions(help);
         EXPECT_THAT(fromHelp, ::testing::Contains("--help"));
         EXPECT_EQ(fromHelp, longOptions(pageText(p.page)));

@@ -1,5 +1,6 @@
 // The device configuration file: where COM and LPT ports lead, what wins, what is refused.
 #include "link/device_config.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 
 class DeviceConfigTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("radpack-config-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const std::string& text) {
         const auto path = (dir / "radpack.conf").string();
         std::ofstream(path) << text;
@@ -37,7 +32,8 @@ class DeviceConfigTest : public ::testing::Test {
         };
     }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-config"};
+    const fs::path dir = scratch.path();
     std::map<std::string, std::string> vars;
 };
 

@@ -14,6 +14,7 @@
 #include "link/clone_session.h"
 #include "link/poll_waiter.h"
 #include "link_fixture.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -27,8 +28,8 @@ std::vector<uchar> fileBytes(const fs::path& path) {
 }
 
 TEST(RadiosimProgram, PrintsItsLineAndSavesTheImagesRadpackSent) {
-    const fs::path dir = fs::temp_directory_path() / ("radiosim-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ScratchDir scratch("radpack-radiosim");
+    const fs::path dir = scratch.path();
     const std::string program = RADIOSIM_PROGRAM;
     const std::string first = (dir / "first.bin").string(), second = (dir / "second.bin").string();
     const char* argv[] = {program.c_str(), "--give-up",    "20",   "receive",

@@ -12,6 +12,7 @@
 #include "link/clone_session.h"
 #include "link/poll_waiter.h"
 #include "link_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ using ::testing::HasSubstr;
 
 class TraceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "traceXXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
     void TearDown() override {
         session.reset();
         radio.reset();
-        fs::remove_all(dir);
     }
 
     // A transfer with a radio with these faults, traced into dir/traces; its end state.
@@ -60,7 +55,8 @@ class TraceTest : public ::testing::Test {
         return file;
     }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-trace"};
+    const fs::path dir = scratch.path();
     std::vector<uchar> first = std::vector<uchar>(kFirstImageSize);
     std::vector<uchar> second = std::vector<uchar>(kSecondImageSize);
     RecordingDisplay display;

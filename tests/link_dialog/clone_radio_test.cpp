@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include "link/link_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
@@ -301,9 +302,8 @@ TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {
 }
 
 TEST_F(CloneRadioTest, WithATraceTheEndSaysWhereItWentOnLinesOfItsOwn) {
-    const fs::path dir = fs::temp_directory_path() / ("clonetrace-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    ScratchDir scratch("trace");
+    const fs::path dir = scratch.path();
     std::ofstream(dir / "file") << "not a folder";
     const struct {
         const char* what;

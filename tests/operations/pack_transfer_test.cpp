@@ -16,6 +16,7 @@
 #include "link/transfer_trace.h"
 #include "operations/version_a_operations.h"
 #include "pack/radio_image_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/ui_harness.h"
 #include "tv/application.h"
 
@@ -36,9 +37,6 @@ bool shows(const UiHarness& ui, const std::string& text) {
 class PackTransfer : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "packtransferXXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
         // The traces go to the test's folder, not the user's.
         if (const char* state = std::getenv("XDG_STATE_HOME")) savedState = state;
         ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
@@ -48,7 +46,6 @@ class PackTransfer : public ::testing::Test {
             ::setenv("XDG_STATE_HOME", savedState->c_str(), 1);
         else
             ::unsetenv("XDG_STATE_HOME");
-        fs::remove_all(dir);
     }
     std::vector<fs::path> traces() const {
         std::vector<fs::path> found;
@@ -88,7 +85,8 @@ class PackTransfer : public ::testing::Test {
     };
     UiHarness& ui() const { return program->ui; }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-packtransfer"};
+    const fs::path dir = scratch.path();
     std::optional<std::string> savedState;
     SimulatedRadio radio;
     // COM1 leads to the radio; the limits run on its clock.

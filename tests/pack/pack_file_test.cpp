@@ -20,6 +20,7 @@
 #include "pack/version_a.h"
 #include "pack_bytes.h"
 #include "stream/file_helpers.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ namespace fs = std::filesystem;
 
 class PackFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "packfileXXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
     Bytes contents(const std::string& name) const {
         std::ifstream f(path(name), std::ios::binary);
@@ -45,7 +39,8 @@ class PackFiles : public ::testing::Test {
                 static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-packfile"};
+    const fs::path dir = scratch.path();
 };
 
 const Bytes kLocks = hexBytes("00 00 00 00 18 00 07 00 02 00");

@@ -19,6 +19,8 @@
 #include "core/decider.h"
 #include "pack/pack_file.h"
 #include "radio_image_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -26,29 +28,17 @@ namespace fs = std::filesystem;
 
 class PackTool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "packtoolXXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
+    // Runs radpack-tool with `args` (shell words); its exit code. What it said on standard
+    // output and error is kept in out.txt and err.txt beside the test's files.
+    int tool(const std::string& args, const ToolOptions& options = {}) {
+        const ToolRun run = runToolLine(args, options);
+        put("out.txt", run.out);
+        put("err.txt", run.err);
+        return run.status;
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs radpack-tool with `args` after the shell words `limits`; its exit code, with standard
-    // output and error kept.
-    int tool(const std::string& args, const std::string& limits = "") {
-        const std::string command = limits + " " + std::string(RADPACK_TOOL) + " " + args + " >" +
-                                    (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // The same under a time limit, and a memory limit where the build allows one (the address
-    // sanitizer reserves more address space than any such limit).
+    // The same under a time limit and a memory limit.
     int guardedTool(const std::string& args) {
-#if defined(__SANITIZE_ADDRESS__)
-        return tool(args, "timeout 10");
-#else
-        return tool(args, "ulimit -v 1000000; timeout 10");
-#endif
+        return tool(args, {.timeoutSeconds = 10, .memoryLimitBytes = 1000000 * 1024UL});
     }
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -57,11 +47,10 @@ class PackTool : public ::testing::Test {
     void put(const std::string& name, const std::string& content) const {
         std::ofstream(dir / name, std::ios::binary) << content;
     }
-    std::string path(const std::string& name) const {
-        return (dir / name).string();
-    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-packtool"};
+    const fs::path dir = scratch.path();
 };
 
 // The bytes of a pack file as they would be stored without the lists' spare room (the capacity

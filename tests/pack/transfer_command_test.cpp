@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,8 +22,8 @@
 #include "link/link_fixture.h"
 #include "pack/pack_file.h"
 #include "radio_image_fixture.h"
-
-extern char** environ;
+#include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -42,9 +41,6 @@ std::vector<uchar> used(const std::vector<uchar>& image, short length) {
 class TransferCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "transfercmdXXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
         // The tool's traces go to the test's folder, not the user's.
         const char* state = std::getenv("XDG_STATE_HOME");
         savedState = state ? std::optional<std::string>(state) : std::nullopt;
@@ -55,7 +51,6 @@ class TransferCommand : public ::testing::Test {
             ::setenv("XDG_STATE_HOME", savedState->c_str(), 1);
         else
             ::unsetenv("XDG_STATE_HOME");
-        fs::remove_all(dir);
     }
 
     // The traces in the trace folder, oldest first.
@@ -68,42 +63,27 @@ class TransferCommand : public ::testing::Test {
         return found;
     }
 
-    // Starts radpack-tool with `args` and the simulated radio's line as its device.
-    pid_t start(std::vector<std::string> args) {
-        args.insert(args.begin(), RADPACK_TOOL);
+    // Starts radpack-tool with `args` and the simulated radio's line as its device; `limit`
+    // seconds on it for inputs that could make it hang (0: none).
+    pid_t start(std::vector<std::string> args, int limit = 0) {
         args.push_back("--device");
         args.push_back(radio.line().path());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, path("out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, path("err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        running = std::make_unique<ToolProcess>(args, ToolOptions{.timeoutSeconds = limit});
+        return running->pid();
     }
+    // Its exit code, once it has ended; what it said is kept in out.txt and err.txt.
     int finish(pid_t pid) {
-        int status = -1;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(pid, running->pid());
+        return kept(running->finish());
+    }
+    int kept(const ToolRun& run) const {
+        std::ofstream(dir / "out.txt", std::ios::binary) << run.out;
+        std::ofstream(dir / "err.txt", std::ios::binary) << run.err;
+        return run.status;
     }
     int tool(std::vector<std::string> args) { return finish(start(std::move(args))); }
-    // The same under a time limit, for inputs that could make it hang; 137 when it was killed.
-    int guarded(const std::vector<std::string>& args) {
-        std::string command = "timeout -s KILL 10 " + std::string(RADPACK_TOOL);
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command +=
-            " --device " + radio.line().path() + " >" + path("out.txt") + " 2>" + path("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    // The same under a time limit; 137 when it was killed.
+    int guarded(const std::vector<std::string>& args) { return finish(start(args, 10)); }
 
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -126,9 +106,11 @@ class TransferCommand : public ::testing::Test {
         ASSERT_TRUE(save_e2rom_file(path(name).c_str(), &pack).ok());
     }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-transfercmd"};
+    const fs::path dir = scratch.path();
     std::optional<std::string> savedState;
     SimulatedRadio radio;
+    std::unique_ptr<ToolProcess> running;
 };
 
 TEST_F(TransferCommand, SendProgramsTheRadioWithThePackAndSavesTheImages) {
@@ -384,11 +366,8 @@ TEST_F(TransferCommand, InterruptPartWayThroughASendSaysThePackMustGoAgain) {
 TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
     version_A pack;
     savePack("A.E2M", pack);
-    const std::string command = std::string(RADPACK_TOOL) + " send " + path("A.E2M") +
-                                " --selcall 1 --device " + path("nothing") + " 2>" +
-                                path("err.txt");
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(kept(runTool({"send", path("A.E2M"), "--selcall", "1", "--device", path("nothing")})),
+              1);
     // Named as given, not as a COM port.
     EXPECT_EQ(text("err.txt"), "radpack-tool: cannot use the device: " + path("nothing") +
                                    " is not installed (no such file)\n"
@@ -400,12 +379,13 @@ TEST_F(TransferCommand, ADeviceThatIsNotThereFailsAtOnce) {
 
 namespace {
 
-// radpack-tool with `args` and nothing else; its exit code.
+// radpack-tool with `args` (shell words) and nothing else, what it said kept in `out` and
+// `err`; its exit code.
 int plainTool(const std::string& args, const std::string& out, const std::string& err) {
-    const std::string command =
-        "timeout -s KILL 10 " + std::string(RADPACK_TOOL) + " " + args + " >" + out + " 2>" + err;
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ToolRun run = runToolLine(args, {.timeoutSeconds = 10});
+    std::ofstream(out, std::ios::binary) << run.out;
+    std::ofstream(err, std::ios::binary) << run.err;
+    return run.status;
 }
 
 TEST_F(TransferCommand, EveryTransferLeavesATraceThatTraceShowTells) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "stream/file_helpers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -39,18 +39,18 @@ class PrintTool : public ::testing::Test {
         ASSERT_FALSE(golden.empty());
     }
 
-    // Runs radpack-tool in the scratch directory, dates in UTC; its exit code.
+    // Runs radpack-tool with `args` (shell words) in the scratch directory, dates in UTC; its
+    // exit code.
     int tool(const std::string& args) {
-        const std::string command = "cd '" + dir.path().string() + "' && TZ=UTC " + RADPACK_TOOL +
-                                    " " + args + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        last = runToolLine(args, {.cwd = dir.path().string(), .env = {"TZ=UTC"}});
+        return last.status;
     }
-    std::string out() const { return fileText(dir.file("out.txt")); }
-    std::string err() const { return fileText(dir.file("err.txt")); }
+    std::string out() const { return last.out; }
+    std::string err() const { return last.err; }
 
     ScratchDir dir{"radpack-print-tool"};
     std::string golden;
+    ToolRun last;
 };
 
 TEST_F(PrintTool, WritesTheProgramsReport) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "stream/fpstream.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -19,16 +20,14 @@ namespace fs = std::filesystem;
 class RegularFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("regular-file-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         std::ofstream(dir / "small") << "12345";
         mkfifo((dir / "fifo").c_str(), 0600);
         fs::create_directory(dir / "folder");
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string at(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    ScratchDir scratch{"radpack-regular-file"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(RegularFileTest, ReadsRegularFilesAndNamesWhatElseItFound) {

@@ -3,7 +3,6 @@
 // --no-backup.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "stream/backup.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -32,14 +32,13 @@ class RestoreTool : public ::testing::Test {
         original = fileBytes(packPath);
     }
 
+    // radpack-tool with `args` (shell words); its exit code.
     int tool(const std::string& args) {
-        const std::string command = std::string(RADPACK_TOOL) + " " + args + " >" +
-                                    dir.file("out.txt") + " 2>" + dir.file("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        last = runToolLine(args);
+        return last.status;
     }
-    std::string out() const { return fileText(dir.file("out.txt")); }
-    std::string err() const { return fileText(dir.file("err.txt")); }
+    std::string out() const { return last.out; }
+    std::string err() const { return last.err; }
 
     // Keeps the pack as a backup taken at `when` (UTC in the names below), then saves it with
     // another SSL level.
@@ -54,6 +53,7 @@ class RestoreTool : public ::testing::Test {
     ScratchDir dir{"radpack-restore"};
     std::string packPath = dir.file("V100012.E2M");
     std::vector<std::uint8_t> original;
+    ToolRun last;
 };
 
 TEST_F(RestoreTool, RestoresTheNewestBackupAndKeepsThePackItReplaces) {
