@@ -1,8 +1,8 @@
-// The customization run on a headless 80 by 24 screen, as the program runs it: the status
-// line of the program's editor ranges, the real configuration and locks editors, and list
-// dialogs that stand in for the channel, label and band editors. A stand-in carries its
-// editor's help context (so the status line offers that editor's keys), ends with every command
-// it is given, as the list editors do, and marks its list changed on the key 'x'.
+// The customization run on a headless 80 by 24 screen, as the program runs it: the program's
+// status line, the real configuration and locks editors, and list dialogs that stand in for the
+// channel, label and band editors. A stand-in carries its editor's help context (so the status
+// line offers that editor's keys), ends with every command it is given, as the list editors do,
+// and marks its list changed on the key 'x'.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/rad_app.h"
 #include "editors/customize.h"
 #include "help/help_contexts.h"
 #include "pack/version_a.h"
@@ -22,33 +23,11 @@
 #include "tv/dialog.h"
 #include "tv/status_line.h"
 
+// The program's own status line, so the editors' keys are the ones the program offers.
 class CustomizeApp : public TApplication {
   public:
     CustomizeApp()
-        : TProgInit(&CustomizeApp::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop) {
-    }
-
-    static TStatusLine* initStatusLine(TRect r) {
-        r.a.y = r.b.y - 1;
-        auto help = [] { return new TStatusItem("~F1~ Help", kbF1, cmHelp); };
-        auto config = [] { return new TStatusItem("~F5~ Config", kbF5, cmConfig); };
-        auto channels = [] { return new TStatusItem("~F6~ Channels", kbF6, cmChannels); };
-        auto labels = [] { return new TStatusItem("~F7~ Labels", kbF7, cmLabels); };
-        auto bands = [] { return new TStatusItem("~F8~ TXBands", kbF8, cmTXBands); };
-        auto saveExit = [] { return new TStatusItem("~F9~ Save&Exit", kbF9, cmSaveExit); };
-        auto menu = [] { return new TStatusItem("", kbAltSpace, cmMenu); };
-        auto range = [](HelpContextRange h) { return new TStatusDef(h.first, h.last); };
-        TStatusDef& defs = *new TStatusDef(0, hcCustomizeContexts.first - 1) + *help();
-        defs + *range(hcCustomizeContexts) + *help() + *channels() + *labels() + *bands() +
-            *saveExit() + *menu();
-        defs + *range(hcChannelContexts) + *help() + *config() + *labels() + *bands() +
-            *saveExit() + *menu();
-        defs + *range(hcLabelContexts) + *help() + *config() + *channels() + *bands() +
-            *saveExit() + *menu();
-        defs + *range(hcTXBandContexts) + *help() + *config() + *channels() + *labels() +
-            *saveExit() + *menu();
-        return new TStatusLine(r, defs);
-    }
+        : TProgInit(&RadApp::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop) {}
 };
 
 class FakeListDialog : public TDialog {
