@@ -11,3 +11,9 @@ std::uint32_t biosTicks();
 // Milliseconds until more than `ticks` ticks have passed since `startTick`, that is until the
 // count reaches startTick + ticks + 1 (0 when it has). Correct across the 32-bit wrap.
 int msUntilTicksElapsed(std::uint32_t startTick, std::uint32_t ticks);
+
+// The same two on a clock that reads `micros` microseconds now, for a clock other than the
+// monotonic one (a test's virtual clock): the unwrapped tick count, whose low 32 bits are the
+// BIOS count, and the milliseconds until the limit.
+std::int64_t ticksAtMicros(std::int64_t micros);
+int msUntilTicksElapsedAt(std::int64_t micros, std::uint32_t startTick, std::uint32_t ticks);

@@ -1,14 +1,12 @@
 // The clone transfer against the radio simulator over a pseudo-terminal: what goes over the
 // line, which end state each kind of radio leads to, and that every transfer ends within its
-// time limits with the port released. The limits run in virtual time (the radio's clock), but
-// for one short one on the real clock.
+// time limits with the port released. The limits run in virtual time (the radio's clock); the
+// program's own clock is taken in radiosim_test.
 #include "link/clone_session.h"
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <chrono>
 
 #include "core/clock.h"
 #include "core/commands.h"
@@ -18,7 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using radiosim::Outcome;
 
 const char kChecking[] = "Checking radio";
@@ -68,19 +65,17 @@ class CloneTest : public ::testing::Test {
     }
 
     void open(bool sending, short firstCount, short secondCount) {
-        session = std::make_unique<CloneSession>(
-            '1', firstImage.data(), secondImage.data(), firstCount, secondCount, radio->device(),
-            sending, display, waiter, realTime ? biosTickSource() : radio->clock);
+        session = std::make_unique<CloneSession>('1', firstImage.data(), secondImage.data(),
+                                                 firstCount, secondCount, radio->device(), sending,
+                                                 display, waiter, radio->clock);
         ASSERT_EQ(session->port().status(), 0) << session->port().problem();
     }
 
     // Any key (or the first paint of a receive): the transfer, timed on its clock.
     ushort run() {
-        const double virtualStart = radio->clock.seconds();
-        const auto start = Clock::now();
+        const double start = radio->clock.seconds();
         EXPECT_EQ(session->onDefault(), 0);
-        seconds = realTime ? std::chrono::duration<double>(Clock::now() - start).count()
-                           : radio->clock.seconds() - virtualStart;
+        seconds = radio->clock.seconds() - start;
         return session->state();
     }
 
@@ -99,7 +94,6 @@ class CloneTest : public ::testing::Test {
     PollWaiter waiter;
     std::unique_ptr<SimulatedRadio> radio;
     std::unique_ptr<CloneSession> session;
-    bool realTime = false;  // the limits on the program's own clock
     double seconds = 0;
 };
 
@@ -250,7 +244,6 @@ TEST_F(CloneTest, AHeaderFollowedByCIsASuccessfulEmptyReceive) {
 }
 
 TEST_F(CloneTest, APacketCutAfterTenBytesTimesOutAfterFortyTicks) {
-    realTime = true;  // the one limit taken on the program's clock
     EXPECT_EQ(receive(kFirst38, kSecond97, {.cutPacket = 1, .cutAfter = 10}), csTimedOut);
     EXPECT_EQ(display.statuses.back(), kTimedOut);
     EXPECT_GT(seconds, 40 / kTicksPerSecond);

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -70,14 +71,21 @@ class SimulatedRadio {
     void serve(radiosim::Options options) {
         options.giveUpMs = 30000;  // a broken test ends instead of hanging
         opened_ = std::promise<void>();
+        silent_ = std::promise<void>();
+        silentTold_ = false;
         clock.answered();
         options.onOpen = [this] { opened_.set_value(); };
-        options.onSilent = [this] { clock.fallSilent(); };
+        options.onSilent = [this] {
+            clock.fallSilent();
+            if (!silentTold_.exchange(true)) silent_.set_value();  // once, if it loops
+        };
         report_ = std::async(std::launch::async,
                              [this, options] { return radiosim::serve(*line_, options); });
     }
     // Returns once the radio has seen radpack open the line.
     void waitUntilOpened() { opened_.get_future().wait(); }
+    // Returns once the radio will send nothing more in this transfer.
+    void waitUntilSilent() { silent_.get_future().wait(); }
     // Once radpack has closed the port: what the radio saw.
     radiosim::Report report() { return report_.get(); }
     radiosim::Line& line() { return *line_; }
@@ -88,7 +96,8 @@ class SimulatedRadio {
 
   private:
     std::unique_ptr<radiosim::Line> line_;
-    std::promise<void> opened_;
+    std::promise<void> opened_, silent_;
+    std::atomic<bool> silentTold_{false};
     std::future<radiosim::Report> report_;
 };
 

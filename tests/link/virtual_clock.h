@@ -7,10 +7,8 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <thread>
 
@@ -25,15 +23,10 @@ class VirtualClock : public TickSource {
     static constexpr int kSliceMs = 10;
     static constexpr int kGiveUpMs = 20000;
 
-    std::uint32_t ticks() override { return static_cast<std::uint32_t>(ticksAt(micros_)); }
+    std::uint32_t ticks() override { return static_cast<std::uint32_t>(ticksAtMicros(micros_)); }
 
     int msUntilElapsed(std::uint32_t start, std::uint32_t limit) override {
-        const std::int64_t nowTicks = ticksAt(micros_);
-        const std::uint32_t elapsed = static_cast<std::uint32_t>(nowTicks) - start;
-        if (elapsed > limit) return 0;
-        const std::int64_t deadlineTick = nowTicks + (std::int64_t{limit} + 1 - elapsed);
-        const double remainingUs = std::ceil(deadlineTick * (1e6 / kTicksPerSecond)) - micros_;
-        return std::max(1, static_cast<int>(std::ceil(remainingUs / 1000.0)));
+        return msUntilTicksElapsedAt(micros_, start, limit);
     }
 
     WaitResult wait(LineWaiter& waiter, int fd, int ms) override {
@@ -69,9 +62,6 @@ class VirtualClock : public TickSource {
     static constexpr std::int64_t kStartMicros =
         static_cast<std::int64_t>((4294967296.0 - 100) * (1e6 / kTicksPerSecond));
 
-    static std::int64_t ticksAt(std::int64_t micros) {
-        return static_cast<std::int64_t>(std::floor(micros * (kTicksPerSecond / 1e6)));
-    }
     void advance(int ms) { micros_ += std::int64_t{ms} * 1000; }
 
     std::atomic<bool> silent_{false};

@@ -351,8 +351,8 @@ TEST_F(TransferCommand, InterruptPartWayThroughASendSaysThePackMustGoAgain) {
     o.faults.silentFrom = 3;
     radio.serve(o);
     const pid_t pid = start({"send", path("A.E2M"), "--selcall", "1"});
-    radio.waitUntilOpened();
-    ::usleep(1000 * 1000);  // well inside the 2.2 s the tool waits for the third answer
+    // Once the third packet is in and the radio keeps its answer, the tool waits 2.2 s for it.
+    radio.waitUntilSilent();
     ::kill(pid, SIGINT);
     EXPECT_EQ(finish(pid), 1);
     const std::string err = text("err.txt");

@@ -50,7 +50,8 @@ bool send(PrintOutput& out, const std::string& bytes) {
 class PrintOutputTest : public ::testing::Test {
   protected:
     ScratchDir dir{"radpack-print"};
-    const PrintLimits quick{200ms, 500ms};
+    // Limits short enough that the tests of giving up cost little time.
+    const PrintLimits quick{50ms, 100ms};
 };
 
 TEST_F(PrintOutputTest, NewReportFileIsReadableAsTheUmaskAllows) {
@@ -206,7 +207,7 @@ TEST_F(PrintOutputTest, StallsGiveUpAfterTheLimit) {
     PrintOpenResult device = open_print_port(3, configWith({{"RADPACK_LPT3", name}}), quick);
     ASSERT_TRUE(device.ok()) << device.reason;
     EXPECT_FALSE(send(*device.output, big));
-    EXPECT_EQ(device.output->reason(), "no data taken for 200 ms; is the printer on and ready?");
+    EXPECT_EQ(device.output->reason(), "no data taken for 50 ms; is the printer on and ready?");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     close(master);
 
@@ -214,14 +215,14 @@ TEST_F(PrintOutputTest, StallsGiveUpAfterTheLimit) {
     PrintOpenResult sleeper = open_print_command("LPT1", "sleep 30", quick);
     ASSERT_TRUE(sleeper.ok());
     EXPECT_FALSE(send(*sleeper.output, big));
-    EXPECT_EQ(sleeper.output->reason(), "the print command took no data for 200 ms");
+    EXPECT_EQ(sleeper.output->reason(), "the print command took no data for 50 ms");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 
     start = std::chrono::steady_clock::now();
     PrintOpenResult slow = open_print_command("LPT1", "cat > /dev/null; sleep 30", quick);
     ASSERT_TRUE(slow.ok());
     EXPECT_FALSE(send(*slow.output, "report"));
-    EXPECT_EQ(slow.output->reason(), "the print command did not finish within 500 ms");
+    EXPECT_EQ(slow.output->reason(), "the print command did not finish within 100 ms");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
