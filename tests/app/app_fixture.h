@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "support/hex_bytes.h"
 #include "support/scratch_dir.h"
 #include "support/ui_harness.h"
+#include "tv/help_file.h"
 
 // The commands that choose the database. Held by the recorder, they are seen but not carried
 // out: the tests of the application frame start on the bare desktop.
@@ -72,6 +74,24 @@ class AppTest : public ::testing::Test {
         ASSERT_NE(commands, nullptr);
         ASSERT_THAT(commands->commands(), ::testing::ElementsAre(cmOpenDataBase));
         commands->clear();
+    }
+
+    // A help file in the current directory, where it is looked for first: one topic per
+    // context, reading "Topic of context N".
+    static void writeHelpFile(std::vector<ushort> contexts) {
+        std::sort(contexts.begin(), contexts.end());
+        contexts.erase(std::unique(contexts.begin(), contexts.end()), contexts.end());
+        THelpFile::Contents c;
+        for (ushort context : contexts) {
+            THelpTopic t;
+            t.paragraphs.push_back({"Topic of context " + std::to_string(context), true});
+            c.index.push_back({context, static_cast<int>(c.topics.size())});
+            c.topics.push_back(t);
+        }
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(THelpFile::encode(c, bytes, error)) << error;
+        writeFile(helpFileName, bytes);
     }
 
     // Alt-X and the answer to the exit question.

@@ -52,56 +52,72 @@ constexpr const char* kMemoryAndClock = " *[0-9]+[KM]?  [0-2][0-9]:[0-5][0-9]:[0
 constexpr ushort kNobodysCommand = 250;
 }  // namespace
 
-TEST_F(CommandsTest, TheMenuBarHoldsTheSubmenusAndItemsInOrder) {
-    struct SubMenu {
-        Item title;
-        std::vector<Item> items;  // an empty text is a separator line
+TEST_F(CommandsTest, EachMenuShowsItsEntriesWithTheirKeysAndEachEntryItsHelp) {
+    struct Menu {
+        ushort key;
+        const char* box;
+        std::vector<ushort> contexts;  // of the entries, top to bottom
     };
-    const std::vector<SubMenu> expected = {
-        {{"~\xF0~", kbAltSpace, 0, hcSystemMenu},
-         {{"~A~bout...", kbNoKey, cmAbout, hcAbout},
-          {"", 0, 0},
-          {"E~x~it to DOS", kbAltX, cmExitApp, hcExitApp, "F9"}}},
-        {{"~C~lient", kbAltC, 0, hcClientMenu},
-         {{"~N~ew", kbF2, cmNewRecord, hcNewRecord, "F2"},
-          {"~E~dit", 0x0020, cmEditRecord, hcEditRecord, "Space"},
-          {"~C~opy", kbIns, cmCopyRecord, hcCopyRecord, "INS"},
-          {"~D~elete", kbDel, cmDeleteRecord, hcDeleteRecord, "DEL"}}},
-        {{"R~a~dio Pack", kbAltA, 0, hcPackMenu},
-         {{"~C~ustomize", kbF3, cmCustomize, hcCustomize, "F3"},
-          {"~S~end", kbAltS, cmSend, hcSend, "Alt-S"},
-          {"~R~eceive", kbAltR, cmReceive, hcReceive, "Alt-R"},
-          {"~P~rint", kbAltP, cmPrint, hcPrint, "Alt-P"},
-          {"Restore ~B~ackup...", kbAltB, cmRestore, hcRestore, "Alt-B"}}},
-        {{"~O~ptions", kbAltO, 0, hcOptionsMenu},
-         {{"~S~erial Port", kbNoKey, cmSerialPort, hcSerialPort},
-          {"~P~rinter Port", kbNoKey, cmPrinterPort, hcPrinterPort}}},
+    const Menu menus[] = {
+        {kbAltSpace,
+         R"(
+ ┌─────────────────┐
+ │ About...        │
+ ├─────────────────┤
+ │ Exit to DOS  F9 │
+ └─────────────────┘
+)",
+         {hcAbout, hcExitApp}},
+        {kbAltC,
+         R"(
+ ┌─────────────┐
+ │ New      F2 │
+ │ Edit  Space │
+ │ Copy    INS │
+ │ Delete  DEL │
+ └─────────────┘
+)",
+         {hcNewRecord, hcEditRecord, hcCopyRecord, hcDeleteRecord}},
+        {kbAltA,
+         R"(
+ ┌──────────────────────────┐
+ │ Customize             F3 │
+ │ Send               Alt-S │
+ │ Receive            Alt-R │
+ │ Print              Alt-P │
+ │ Restore Backup...  Alt-B │
+ └──────────────────────────┘
+)",
+         {hcCustomize, hcSend, hcReceive, hcPrint, hcRestore}},
+        {kbAltO,
+         R"(
+ ┌──────────────┐
+ │ Serial Port  │
+ │ Printer Port │
+ └──────────────┘
+)",
+         {hcSerialPort, hcPrinterPort}},
     };
-    TMenuBar* bar = RadApp::initMenuBar(TRect(0, 0, 80, 25));
-    std::size_t s = 0;
-    for (TMenuItem* sub = bar->menu->items; sub != nullptr; sub = sub->next, ++s) {
-        ASSERT_LT(s, expected.size());
-        const SubMenu& e = expected[s];
-        SCOPED_TRACE(e.title.text);
-        EXPECT_EQ(sub->name, e.title.text);
-        EXPECT_EQ(sub->keyCode, e.title.key);
-        EXPECT_EQ(sub->helpCtx, e.title.helpCtx);
-        ASSERT_TRUE(sub->isSubMenu());
-        std::size_t i = 0;
-        for (TMenuItem* item = sub->subMenu->items; item != nullptr; item = item->next, ++i) {
-            ASSERT_LT(i, e.items.size());
-            const Item& ei = e.items[i];
-            SCOPED_TRACE(ei.text);
-            EXPECT_EQ(item->name, ei.text);
-            EXPECT_EQ(item->command, ei.command);
-            EXPECT_EQ(item->keyCode, ei.key);
-            EXPECT_EQ(item->helpCtx, ei.helpCtx);
-            EXPECT_EQ(item->param, ei.hint);
+    std::vector<ushort> contexts;
+    for (const Menu& m : menus)
+        contexts.insert(contexts.end(), m.contexts.begin(), m.contexts.end());
+    writeHelpFile(contexts);
+    startOnDesktop();
+    for (const Menu& m : menus) {
+        ui.key(m.key);
+        ASSERT_NE(TView::TheTopView, nullptr);
+        EXPECT_EQ(ui.snapshot(TView::TheTopView), m.box);
+        // F1 on each entry in turn opens its topic; Esc closes the help, not the menu.
+        for (ushort context : m.contexts) {
+            SCOPED_TRACE(context);
+            ui.key(kbF1);
+            EXPECT_TRUE(shows("Topic of context " + std::to_string(context)));
+            ui.key(kbEsc);
+            ui.key(kbDown);
         }
-        EXPECT_EQ(i, e.items.size());
+        ui.key(kbEsc);
     }
-    EXPECT_EQ(s, expected.size());
-    delete bar;
+    ui.command(cmQuit);
 }
 
 TEST_F(CommandsTest, TheStatusLineHasOneDefinitionPerHelpContextRange) {
@@ -326,23 +342,4 @@ TEST_F(CommandsTest, ScreenModeTogglesTheLargeModeWithItsShadowAndIsSaved) {
     EXPECT_THAT(fileBytes(desktopFileName),
                 ::testing::ElementsAreArray(
                     hexBytes("0301 0000 0000 0000 0b 636c69656e74732e686462 0000")));
-}
-
-TEST_F(CommandsTest, ThePalettesAreTheStandardOnesFollowedByTheHelpWindows) {
-    startOnDesktop();
-    const std::pair<int, std::string> kinds[] = {
-        {apColor, std::string(cpAppColor) + "\x37\x3F\x3A\x13\x13\x30\x3E\x1E"},
-        {apBlackWhite, std::string(cpAppBlackWhite) + "\x07\x0F\x07\x70\x70\x07\x0F\x70"},
-        {apMonochrome, std::string(cpAppMonochrome) + "\x07\x0F\x07\x70\x70\x07\x0F\x70"},
-    };
-    const int saved = TProgram::appPalette;
-    for (const auto& [kind, entries] : kinds) {
-        TProgram::appPalette = kind;
-        const TPalette& p = app->getPalette();
-        ASSERT_EQ(p.length(), 71);
-        for (int i = 1; i <= 71; ++i)
-            EXPECT_EQ(p[i], static_cast<uchar>(entries[i - 1])) << kind << " entry " << i;
-    }
-    TProgram::appPalette = saved;
-    ui.command(cmQuit);
 }

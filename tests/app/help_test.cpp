@@ -21,22 +21,6 @@
 namespace {
 class HelpTest : public AppTest {
   protected:
-    // A help file in the current directory, where it is looked for first: one topic per
-    // context, reading "Topic of context N".
-    static void writeHelpFile(const std::vector<ushort>& contexts) {
-        THelpFile::Contents c;
-        for (ushort context : contexts) {
-            THelpTopic t;
-            t.paragraphs.push_back({"Topic of context " + std::to_string(context), true});
-            c.index.push_back({context, static_cast<int>(c.topics.size())});
-            c.topics.push_back(t);
-        }
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(THelpFile::encode(c, bytes, error)) << error;
-        writeFile(helpFileName, bytes);
-    }
-
     int helpWindows() const {
         int n = 0;
         for (int i = 0; i < app->count(); ++i)
@@ -79,6 +63,58 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedViewsContextOnce) {
     // Help left the dialog as it was.
     EXPECT_TRUE(shows("Serial Set Up"));
     ui.key(kbEsc);
+    ui.command(cmQuit);
+}
+
+// The help window shows in the program's colours on each kind of screen: its text, its cross
+// references (the first one selected) and its frame.
+TEST_F(HelpTest, TheHelpWindowHasItsColoursOnEveryKindOfScreen) {
+    THelpFile::Contents c;
+    THelpTopic t;
+    t.paragraphs.push_back({"Plain words, then Alpha and Beta", true});
+    t.crossRefs.push_back({0, 18, 5, 0});  // Alpha
+    t.crossRefs.push_back({0, 28, 4, 0});  // Beta
+    c.topics = {t};
+    c.index = {{hcDesktop, 0}};
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(THelpFile::encode(c, bytes, error)) << error;
+    writeFile(helpFileName, bytes);
+
+    // The attribute of the first cell showing `word`.
+    const auto attrOf = [this](const std::string& word) -> int {
+        for (int y = 0; y < 25; ++y) {
+            std::string row;
+            for (int x = 0; x < 80; ++x)
+                row += static_cast<char>(ui.charAt(x, y));
+            const std::size_t x = row.find(word);
+            if (x != std::string::npos) return ui.attr(static_cast<int>(x), y);
+        }
+        return -1;
+    };
+    struct Kind {
+        int palette;
+        int text, reference, selected, frame;
+    };
+    const Kind kinds[] = {
+        {apColor, 0x30, 0x3E, 0x1E, 0x3F},
+        {apBlackWhite, 0x07, 0x0F, 0x70, 0x0F},
+        {apMonochrome, 0x07, 0x0F, 0x70, 0x0F},
+    };
+    const int saved = TProgram::appPalette;
+    startOnDesktop();
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.palette);
+        TProgram::appPalette = k.palette;
+        ui.key(kbF1);
+        ASSERT_EQ(helpWindows(), 1);
+        EXPECT_EQ(attrOf("Plain"), k.text);
+        EXPECT_EQ(attrOf("Alpha"), k.selected);
+        EXPECT_EQ(attrOf("Beta"), k.reference);
+        EXPECT_EQ(attrOf("\xCD"), k.frame);  // the double line of the active frame
+        ui.key(kbEsc);
+    }
+    TProgram::appPalette = saved;
     ui.command(cmQuit);
 }
 

@@ -1,5 +1,6 @@
 // The device configuration file: where COM and LPT ports lead, what wins, what is refused.
 #include "link/device_config.h"
+#include "support/privileges.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -112,13 +113,12 @@ TEST_F(DeviceConfigTest, AFileThatIsNoTextFileIsIgnoredWithoutWaitingOrGrowing) 
         EXPECT_EQ(config.comDevice(1), "/dev/ttyS0");
     }
     alarm(0);
-    if (::geteuid() != 0) {  // root reads it anyway
-        fs::remove_all(path);
-        write("COM1=/dev/ttyUSB0\n");
-        fs::permissions(path, fs::perms::none);
-        EXPECT_EQ(DeviceConfig(path, env()).problems(),
-                  std::vector<std::string>{path + ": cannot be read (Permission denied)"});
-    }
+    fs::remove_all(path);
+    write("COM1=/dev/ttyUSB0\n");
+    fs::permissions(path, fs::perms::none);
+    WithoutPrivileges unprivileged;  // else root reads it anyway
+    EXPECT_EQ(DeviceConfig(path, env()).problems(),
+              std::vector<std::string>{path + ": cannot be read (Permission denied)"});
 }
 
 TEST_F(DeviceConfigTest, TheEnvironmentWinsOverTheFileUnlessEmpty) {

@@ -36,9 +36,12 @@ class PackTool : public ::testing::Test {
         put("err.txt", run.err);
         return run.status;
     }
-    // The same under a time limit and a memory limit.
+    // The same under a time limit and a memory limit, and without root's privileges (so that
+    // a file without read permission cannot be read by anyone).
     int guardedTool(const std::string& args) {
-        return tool(args, {.timeoutSeconds = 10, .memoryLimitBytes = 1000000 * 1024UL});
+        return tool(args, {.timeoutSeconds = 10,
+                           .memoryLimitBytes = 1000000 * 1024UL,
+                           .withoutPrivileges = true});
     }
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -177,7 +180,6 @@ TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
     fs::create_directory(path("folder"));
     put("locked.json", "{}");
     fs::permissions(path("locked.json"), fs::perms::none);
-    const bool canLock = ::access(path("locked.json").c_str(), R_OK) != 0;  // not as root
     put("big.csv", std::string(4 * 1024 * 1024 + 1, ' '));
     put("in.csv", kCsv);
     const struct {
@@ -207,7 +209,6 @@ TEST_F(PackTool, SpecialFilesAreRefusedWithWhatTheyAre) {
         {"pack export " + path("locked.json"), path("locked.json") + ": Permission denied"},
     };
     for (const auto& c : cases) {
-        if (!canLock && c.args.find("locked") != std::string::npos) continue;
         EXPECT_EQ(guardedTool(c.args), 1) << c.args;
         std::string expected = "radpack-tool: " + c.message;
         if (c.args.rfind("pack export ", 0) == 0) {

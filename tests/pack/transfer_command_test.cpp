@@ -63,12 +63,11 @@ class TransferCommand : public ::testing::Test {
         return found;
     }
 
-    // Starts radpack-tool with `args` and the simulated radio's line as its device; `limit`
-    // seconds on it for inputs that could make it hang (0: none).
-    pid_t start(std::vector<std::string> args, int limit = 0) {
+    // Starts radpack-tool with `args` and the simulated radio's line as its device.
+    pid_t start(std::vector<std::string> args, const ToolOptions& options = {}) {
         args.push_back("--device");
         args.push_back(radio.line().path());
-        running = std::make_unique<ToolProcess>(args, ToolOptions{.timeoutSeconds = limit});
+        running = std::make_unique<ToolProcess>(args, options);
         return running->pid();
     }
     // Its exit code, once it has ended; what it said is kept in out.txt and err.txt.
@@ -82,8 +81,11 @@ class TransferCommand : public ::testing::Test {
         return run.status;
     }
     int tool(std::vector<std::string> args) { return finish(start(std::move(args))); }
-    // The same under a time limit; 137 when it was killed.
-    int guarded(const std::vector<std::string>& args) { return finish(start(args, 10)); }
+    // The same under a time limit, for inputs that could make it hang (137 when it was
+    // killed), and without root's privileges, so that a file nobody may read is not read.
+    int guarded(const std::vector<std::string>& args) {
+        return finish(start(args, {.timeoutSeconds = 10, .withoutPrivileges = true}));
+    }
 
     std::string text(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -207,13 +209,11 @@ TEST_F(TransferCommand, ImagesThatAreNoImagesAreRefusedWithoutWaitingOrReadingOn
         EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
         EXPECT_EQ(text("err.txt"), "radpack-tool: " + c.problem + "\n");
     }
-    if (::geteuid() != 0) {  // root reads it anyway
-        std::ofstream(first, std::ios::binary) << "\x11";
-        fs::permissions(first, fs::perms::none);
-        EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
-        EXPECT_EQ(text("err.txt"),
-                  "radpack-tool: cannot read " + first.string() + " (Permission denied)\n");
-    }
+    std::ofstream(first, std::ios::binary) << "\x11";
+    fs::permissions(first, fs::perms::none);
+    EXPECT_EQ(guarded({"send", "--image-dir", img.string()}), 1);
+    EXPECT_EQ(text("err.txt"),
+              "radpack-tool: cannot read " + first.string() + " (Permission denied)\n");
     uchar byte;
     EXPECT_LE(::read(radio.line().fd(), &byte, 1), 0) << "the port was opened";
 }

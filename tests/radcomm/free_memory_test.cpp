@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -91,6 +92,28 @@ TEST_F(FreeMemoryTest, NothingReadableGivesNoMemory) {
     EXPECT_EQ(free_memory(sources), 0UL);
 }
 
-TEST(DiskFree, FreeSpaceOfTheCurrentDirectory) {
-    EXPECT_GT(disk_free(), 0UL);
+// The figure is what df tells the user of the current directory's file system (within what
+// the tests running beside this one write meanwhile), and follows the current directory.
+TEST(DiskFree, IsTheSpaceDfShowsForTheCurrentDirectory) {
+    const auto df = [] {
+        unsigned long long avail = 0;
+        if (FILE* p = popen("df --output=avail -B1 . 2>/dev/null | tail -n 1", "r")) {
+            if (std::fscanf(p, "%llu", &avail) != 1) avail = 0;
+            pclose(p);
+        }
+        return avail;
+    };
+    const auto near = [](unsigned long long a, unsigned long long b) {
+        return (a > b ? a - b : b - a) < (64ULL << 20);
+    };
+    const unsigned long long shown = df();
+    ASSERT_GT(shown, 0ULL) << "df told nothing";
+    EXPECT_TRUE(near(disk_free(), shown)) << disk_free() << " against df's " << shown;
+
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path("/proc");  // a file system without free space
+    const unsigned long long procFree = disk_free(), procShown = df();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(procFree, procShown);
+    EXPECT_EQ(procFree, 0ULL);
 }

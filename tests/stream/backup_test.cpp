@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/privileges.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_decider.h"
 
@@ -156,11 +157,13 @@ TEST_F(Backups, AFolderThatCannotBeMadeIsReportedBeforeAndWhenKeeping) {
 }
 
 TEST_F(Backups, AFolderThatCannotBeWrittenIsFoundByTheCheck) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     fs::create_directory(dir.file("backup"));
     fs::permissions(dir.file("backup"), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(check_backup_folder(pack).status, BackupStatus::noFolder);
-    EXPECT_EQ(backup_file(pack, packBackupsKept, kChristmas).status, BackupStatus::cannotWrite);
+    {
+        WithoutPrivileges unprivileged;  // else root writes into any folder
+        EXPECT_EQ(check_backup_folder(pack).status, BackupStatus::noFolder);
+        EXPECT_EQ(backup_file(pack, packBackupsKept, kChristmas).status, BackupStatus::cannotWrite);
+    }
     fs::permissions(dir.file("backup"), fs::perms::owner_all);
     EXPECT_EQ(check_backup_folder(pack).status, BackupStatus::ok);
     EXPECT_TRUE(fs::is_empty(dir.file("backup")));

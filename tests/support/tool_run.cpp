@@ -1,5 +1,7 @@
 #include "support/tool_run.h"
 
+#include "support/privileges.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -136,6 +138,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& words, const ToolOption
         const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0 || dup2(in, 0) < 0 || dup2(out_, 1) < 0 || dup2(err_, 2) < 0) _exit(126);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.withoutPrivileges) dropPrivilegesForExec();
         if (memory != 0) {
             const rlimit limit{memory, memory};
             setrlimit(RLIMIT_AS, &limit);

@@ -33,6 +33,9 @@ struct ToolOptions {
     // under AddressSanitizer, which reserves more address space than any such limit.
     std::size_t memoryLimitBytes = 0;
     std::string input{};  // the file read as standard input (empty: /dev/null)
+    // Run as the user but without root's privileges, so that file permissions hold for root
+    // too (support/privileges.h).
+    bool withoutPrivileges = false;
 };
 
 // Where the built radpack-tool is.
