@@ -168,8 +168,15 @@ TEST_P(CustomizeBuildFailure, OpensNothing) {
     EXPECT_EQ(lists.alive, 0);
 }
 
+std::string buildFailureName(const ::testing::TestParamInfo<std::tuple<int, short>>& info) {
+    static const char* const editors[] = {"", "Labels", "Channels", "Bands"};
+    return std::string(editors[std::get<0>(info.param)]) + "CannotBeBuilt" +
+           (std::get<1>(info.param) ? "PackChanged" : "PackUnchanged");
+}
+
 INSTANTIATE_TEST_SUITE_P(Customize, CustomizeBuildFailure,
                          ::testing::Combine(::testing::Values(1, 2, 3),
-                                            ::testing::Values<short>(0, 1)));
+                                            ::testing::Values<short>(0, 1)),
+                         buildFailureName);
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_P(ShippedPacks, SuitTheirUse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultPacks, ShippedPacks, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(DefaultPacks, ShippedPacks, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "P0" + std::to_string(info.param); });
 
 struct JsonCase {
     const char* name;

@@ -219,12 +219,21 @@ TEST_P(KeyDecoderCases, DecodeInOneReadAndSplitAcrossReads) {
     EXPECT_EQ(codes(decodeByteByByte(c.bytes)), c.codes);
 }
 
+// The case's number and its bytes: letters and digits as they are, Esc by name, the others in
+// hex ("7_Esc_x5B_A" for ESC [ A).
 std::string caseName(const ::testing::TestParamInfo<KeyCase>& info) {
-    std::string name;
-    for (unsigned char ch : info.param.bytes)
-        name += std::isalnum(ch) ? std::string(1, static_cast<char>(ch))
-                                 : "_" + std::to_string(ch) + "_";
-    return std::to_string(info.index) + "_" + name;
+    static const char hex[] = "0123456789ABCDEF";
+    std::string name = std::to_string(info.index);
+    for (unsigned char ch : info.param.bytes) {
+        name += '_';
+        if (std::isalnum(ch))
+            name += static_cast<char>(ch);
+        else if (ch == 0x1B)
+            name += "Esc";
+        else
+            name += std::string{'x', hex[ch >> 4], hex[ch & 15]};
+    }
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, KeyDecoderCases, ::testing::ValuesIn(kCharacterCases),
