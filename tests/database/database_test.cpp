@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,10 @@ TEST(DataBaseItems, TwoCharacterNameIsItsLengthThenSixteenBytes) {
 
 TEST(DataBaseItems, NameLongerThanTheFieldIsAFailedRead) {
     DataBase db(10, 10);
-    Bytes bytes = {30};
-    bytes.insert(bytes.end(), 30, 'x');
-    bytes.insert(bytes.end(), 16, 0);
+    // A length byte of 30, 30 characters, then the other fields.
+    Bytes bytes(1 + 30 + 16, 0);
+    bytes[0] = 30;
+    std::fill_n(bytes.begin() + 1, 30, 'x');
     imemstream is(bytes);
     EXPECT_EQ(db.readItem(is), nullptr);
     EXPECT_TRUE(is.fail());

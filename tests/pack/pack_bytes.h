@@ -12,11 +12,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A string as the streams store it: length byte and characters.
 inline Bytes str(const std::string& s) {
-    // Sized first: GCC 12 warns falsely (-Warray-bounds) on an insert into a one-byte vector.
-    Bytes out(s.size() + 1);
-    out[0] = static_cast<std::uint8_t>(s.size());
-    std::copy(s.begin(), s.end(), out.begin() + 1);
-    return out;
+    // Made from one string: GCC 12 at -O3 warns falsely (-Warray-bounds, -Wstringop-overflow)
+    // on copying into a vector that starts with one byte.
+    const std::string stored = static_cast<char>(s.size()) + s;
+    return Bytes(stored.begin(), stored.end());
 }
 
 inline Bytes cat(std::initializer_list<Bytes> parts) {
