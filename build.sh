@@ -73,6 +73,7 @@ install_wanted() {
 want "the compiler and its build tools" g++ make cmake pkg-config
 want "ncursesw, the terminal library" libncurses-dev
 want "JSON for the pack and database exports and imports" nlohmann-json3-dev
+want "CLI11, the command lines' parser" libcli11-dev
 want_tests() {
     want "GoogleTest and GoogleMock, the unit tests" googletest libgtest-dev libgmock-dev
     want "the end-to-end tests drive the programs in tmux" tmux
