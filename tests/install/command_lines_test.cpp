@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "install/program_help.h"
+#include "support/program_help.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

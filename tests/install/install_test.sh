@@ -28,7 +28,9 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/radpack bin/radpack-tool bin/radiosim share/radpack/RADHELP.HLP \
-    share/radpack/P01.D1 share/radpack/P02.D1 share/radpack/P03.D1; do
+    share/radpack/P01.D1 share/radpack/P02.D1 share/radpack/P03.D1 \
+    share/bash-completion/completions/radpack-tool share/doc/radpack/copyright \
+    share/doc/radpack/changelog.gz; do
     [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
 for page in radpack radpack-tool radiosim; do

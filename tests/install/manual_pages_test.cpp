@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "install/program_help.h"
+#include "support/program_help.h"
 
 namespace {
 std::string run(const std::string& command, int* exitCode = nullptr) {
