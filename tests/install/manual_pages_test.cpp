@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/program_help.h"
 
@@ -76,6 +77,46 @@ TEST(ManualPagesTest, TheOptionsOfHelpAreTheOptionsOfThePage) {
         }
         EXPECT_THAT(fromHelp, ::testing::Contains("--help"));
         EXPECT_EQ(fromHelp, longOptions(pageText(p.page)));
+    }
+}
+
+// The synopsis of radpack-tool's page: each entry (between .br lines) as plain words.
+std::vector<std::string> synopsisEntries() {
+    const std::string page = pageText("radpack-tool");
+    const std::size_t from = page.find(".SH SYNOPSIS\n"), to = page.find("\n.SH ", from + 1);
+    std::istringstream lines(page.substr(from, to - from));
+    std::vector<std::string> entries(1);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+        if (line == ".br") {
+            entries.emplace_back();
+            continue;
+        }
+        // ".RB [ --json | --csv ]": the macro goes, the words stay.
+        if (line.starts_with(".")) line = line.substr(line.find(' ') + 1);
+        entries.back() += (entries.back().empty() ? "" : " ") + line;
+    }
+    return entries;
+}
+
+// Every option a command of radpack-tool has stands in its synopsis (--no-backup too).
+TEST(ManualPagesTest, TheSynopsisOfEachCommandNamesItsOptions) {
+    ScratchDir dir("radpack-man");
+    const std::vector<std::string> entries = synopsisEntries();
+    for (const auto& [words, help] : helpTree(radpackToolPath(), dir)) {
+        if (words.empty() || !listedCommands(help.out).empty()) continue;  // no group
+        SCOPED_TRACE(words);
+        std::set<std::string> inSynopsis;
+        bool found = false;
+        for (const std::string& entry : entries) {
+            const std::string named = "radpack-tool " + words;
+            if (entry != named && !entry.starts_with(named + " ")) continue;
+            found = true;
+            inSynopsis.merge(longOptions(entry));
+        }
+        EXPECT_TRUE(found) << "no synopsis";
+        EXPECT_EQ(inSynopsis, listedOptions(help.out));
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,29 @@ inline std::vector<std::string> listedCommands(const std::string& help) {
         }
     }
     return names;
+}
+
+// The options a help lists under "options:", -h and --help left out (every command has them).
+inline std::set<std::string> listedOptions(const std::string& help) {
+    std::set<std::string> options;
+    std::istringstream lines(help);
+    bool inList = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "options:") {
+            inList = true;
+        } else if (inList && line.starts_with("  -")) {
+            // "  -h, --help   show ...", "  --base PACK.E2M  the pack ..."
+            std::istringstream names(line.substr(2, line.find("  ", 2) - 2));
+            for (std::string name; std::getline(names, name, ',');) {
+                name = name.substr(name.find_first_not_of(' '));
+                name = name.substr(0, name.find(' '));
+                if (name != "-h" && name != "--help") options.insert(name);
+            }
+        } else if (inList && !line.starts_with("  ")) {
+            inList = false;
+        }
+    }
+    return options;
 }
 
 // The --help of `binary` and of each of its commands, by the words that name the command after

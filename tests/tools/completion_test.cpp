@@ -31,29 +31,6 @@ std::set<std::string> words(const std::string& text) {
     return found;
 }
 
-// The options a help lists under "options:", -h and --help left out (every command has them).
-std::set<std::string> listedOptions(const std::string& help) {
-    std::set<std::string> options;
-    std::istringstream lines(help);
-    bool inList = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (line == "options:") {
-            inList = true;
-        } else if (inList && line.starts_with("  -")) {
-            // "  -h, --help   show ...", "  --base PACK.E2M  the pack ..."
-            std::istringstream names(line.substr(2, line.find("  ", 2) - 2));
-            for (std::string name; std::getline(names, name, ',');) {
-                name = name.substr(name.find_first_not_of(' '));
-                name = name.substr(0, name.find(' '));
-                if (name != "-h" && name != "--help") options.insert(name);
-            }
-        } else if (inList && !line.starts_with("  ")) {
-            inList = false;
-        }
-    }
-    return options;
-}
-
 TEST(Completion, KnowsTheCommandsAndOptionsThatHelpLists) {
     ScratchDir dir("radpack-completion");
     Options fromHelp;
