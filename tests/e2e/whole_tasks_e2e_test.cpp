@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/cups_server.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
 #include "support/tool_run.h"
@@ -355,6 +356,54 @@ TEST_P(WholeTask, PrintToAFile) {
     EXPECT_NE(head.find("RADIO SERIAL: 00001\r\n"), std::string::npos) << head;
     EXPECT_EQ(report.substr(report.size() - 3), "\f\r\n");
     EXPECT_NE(report.find("DISTRESS"), std::string::npos);
+    EXPECT_EQ(desk.exit(), 0);
+}
+
+// Printing on a real CUPS queue, as the README sets it up: LPT1 is an lp command in the
+// folder's radpack.conf. The queue's device keeps each job, so the bytes that arrive are
+// compared with the report radpack-tool writes; a stopped queue is told with lp's reason.
+TEST_P(WholeTask, PrintThroughACupsQueue) {
+    if (const std::string missing = CupsServer::missing(); !missing.empty())
+        GTEST_SKIP() << "CUPS is not installed (" << missing << ": cups-daemon, cups-client)";
+    CupsServer cups;
+    ASSERT_TRUE(cups.start()) << cups.problem();
+    std::ofstream(desk.file("radpack.conf")) << "LPT1=" << cups.printCommand() << "\n";
+    desk.firstStartWithRecord("Harbour Master");
+    // Options, Printer Port: LPT 1 and 66 lines a page.
+    desk.keys("M-o p");
+    ASSERT_TRUE(desk.shows("Printer Set Up")) << desk.screen();
+    desk.keys("1 Tab");
+    desk.type("66");
+    desk.keys("Enter");
+    ASSERT_TRUE(waitFor([&] { return desk.screen().find("Printer Set Up") == std::string::npos; }))
+        << desk.screen();
+
+    // The report as radpack-tool writes it, in radpack's time zone (none: the machine's).
+    const ToolRun expected = runTool({"-u", "TZ", radpackToolPath(), "pack", "print", "V100001.E2M",
+                                      "--db", "clients.HDB", "--lines", "66"},
+                                     {.program = "/usr/bin/env", .cwd = desk.dir()});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    ASSERT_NE(expected.out.find(" CLIENT: Harbour Master "), std::string::npos);
+
+    desk.keys("M-p");
+    EXPECT_EQ(cups.waitForJob(), expected.out) << desk.screen();
+
+    // radpack-tool's report piped to the queue as a script does.
+    const ToolRun piped =
+        runTool({"-c", "env -u TZ '" + radpackToolPath() +
+                           "' pack print V100001.E2M --db clients.HDB | " + cups.printCommand()},
+                {.program = "/bin/sh", .cwd = desk.dir()});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(cups.waitForJob(), expected.out);
+
+    // A queue stopped by its administrator: the box names the port and what lp said.
+    ASSERT_TRUE(cups.stopQueue("out of paper")) << cups.problem();
+    desk.keys("M-p");
+    ASSERT_TRUE(desk.shows("Unable to access printer")) << desk.screen();
+    EXPECT_TRUE(desk.shows("LPT1")) << desk.screen();
+    EXPECT_TRUE(desk.shows("lp: Destination \"radpack\" is not")) << desk.screen();
+    EXPECT_TRUE(desk.shows("accepting jobs.")) << desk.screen();
+    desk.keys("Enter");
     EXPECT_EQ(desk.exit(), 0);
 }
 
