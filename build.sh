@@ -11,6 +11,8 @@
 #   ./build.sh screenshots [DIR]  photograph radpack in a real xterm under Xvfb (into DIR, default docs)
 #   ./build.sh package         build the Debian package build-package/radpack_VERSION_ARCH.deb and
 #                              check it with lintian
+#   ./build.sh format [--fix]  check that every C++ source is laid out as clang-format lays it
+#                              out (--fix: lay them out so)
 # Environment: JOBS=N builds and tests N at a time (default: all cores); WERROR=1 makes compiler
 # warnings errors (CI sets it).
 # The tests run with a fake home folder, and fail if they changed anything in it
@@ -23,14 +25,14 @@ cd "$(dirname "$0")"
 source_dir=$PWD
 
 usage() {
-    sed -n '5,17s/^# \{0,1\}//p' "$0"
+    sed -n '5,19s/^# \{0,1\}//p' "$0"
 }
 
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
     -h | --help | help) usage; exit 0 ;;
-    run | test | release-test | sanitize | fuzz | bench | screenshots | package) ;;
+    run | test | release-test | sanitize | fuzz | bench | screenshots | package | format) ;;
     *) usage >&2; exit 2 ;;
 esac
 
@@ -70,10 +72,12 @@ install_wanted() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-want "the compiler and its build tools" g++ make cmake pkg-config
-want "ncursesw, the terminal library" libncurses-dev
-want "JSON for the pack and database exports and imports" nlohmann-json3-dev
-want "CLI11, the command lines' parser" libcli11-dev
+if [ "$cmd" != format ]; then
+    want "the compiler and its build tools" g++ make cmake pkg-config
+    want "ncursesw, the terminal library" libncurses-dev
+    want "JSON for the pack and database exports and imports" nlohmann-json3-dev
+    want "CLI11, the command lines' parser" libcli11-dev
+fi
 want_tests() {
     want "GoogleTest and GoogleMock, the unit tests" googletest libgtest-dev libgmock-dev
     want "the end-to-end tests drive the programs in tmux" tmux
@@ -82,6 +86,7 @@ want_tests() {
     want "printing through a real CUPS queue (a private cupsd)" cups-daemon cups-client
 }
 case "$cmd" in
+    format) want "the layout of the C++ sources" clang-format ;;
     test | release-test | sanitize) want_tests ;;
     fuzz) want "clang and its libFuzzer and sanitizer runtimes" clang libclang-rt-14-dev ;;
     bench) want "Google Benchmark" libbenchmark-dev ;;
@@ -116,6 +121,14 @@ run_tests() {
 }
 
 case "$cmd" in
+    format)
+        if [ "${1:-}" = --fix ]; then
+            git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+        else
+            git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+            echo "format: every C++ source is laid out as clang-format lays it out"
+        fi
+        ;;
     run)
         # The program and the data it reads (help file, default packs): no tests, no benchmarks.
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- radpack help_file default_packs

@@ -1,8 +1,8 @@
 #include "dbwindow/db_window.h"
 
 #include "dbwindow/db_editor.h"
-#include "editors/db_indicator.h"
 #include "dbwindow/db_list_line.h"
+#include "editors/db_indicator.h"
 #include "help/help_contexts.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
