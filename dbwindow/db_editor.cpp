@@ -58,7 +58,7 @@ ushort DBDialog(ushort kind, const std::string& name) {
 }
 
 DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
-                   DataBase* aDataBase, const std::string& aFileName)
+                   DataBase* aDataBase, const std::string& aFileName, const DeviceConfig& aDevices)
     : MListEdit(bounds, 1, aScrollBar),
       dataBase(aDataBase),
       scrollBar(aScrollBar),
@@ -66,7 +66,7 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       fileName(aFileName),
       diskFree(disk_free),
       packOperations(operations_for),
-      devices(&DeviceConfig::current),
+      devices(&aDevices),
       clockNow([] { return std::time(nullptr); }) {
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;

@@ -17,6 +17,7 @@
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
+#include "link/device_config.h"
 #include "operations/pack_operations.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
@@ -136,7 +137,8 @@ void DBEditor::Send_e2rom() {
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     // How it went, the transfer dialog showed.
     if (loaded)
-        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id, traceName(loaded.file));
+        loaded.operations->send(*loaded.pack, devices->comPort(radio_port + 1), rec.selcall_id,
+                                traceName(loaded.file));
 }
 
 namespace {
@@ -165,7 +167,8 @@ ushort DBEditor::Receive_e2rom() {
     // What the pack held before, to tell afterwards what the radio changed in it.
     const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
-    if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
+    if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
+                                   traceName(loaded.file)) != 1)
         return 0;
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
@@ -212,7 +215,7 @@ void DBEditor::Print_e2rom() {
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     if (!loaded) return;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); });
+        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); });
     if (out == nullptr) return;
     bool delivered = false;
     {

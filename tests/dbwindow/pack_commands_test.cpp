@@ -52,8 +52,12 @@ class PackCommandsTest : public DBWindowTest {
         ASSERT_TRUE(create_eprom(packFile(serial).c_str(), '1', 1).ok());
     }
 
-    // Opens the window with COM1 leading to the simulated radio.
+    // Opens the window with the port chosen (radio_port) leading to the simulated radio, and
+    // the other to no device at all.
     void startWithRadio() {
+        const int chosen = radio_port + 1;
+        deviceEnv["RADPACK_COM" + std::to_string(chosen)] = radio.device().path;
+        deviceEnv["RADPACK_COM" + std::to_string(3 - chosen)] = dir.file("no-such-tty");
         start();
         editor()->packOperations = [this](const e2rom&) { return &operations; };
     }
@@ -85,11 +89,7 @@ class PackCommandsTest : public DBWindowTest {
     const _dbase_record& focusedRecord() const { return *db.record(editor()->focused); }
 
     SimulatedRadio radio;
-    version_A_operations operations{[this](ushort port) {
-                                        EXPECT_EQ(port, radio_port);
-                                        return radio.device();
-                                    },
-                                    radio.clock};
+    version_A_operations operations{radio.clock};
 };
 
 // ---------------------------------------------------------------- Customize
@@ -157,8 +157,10 @@ TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
             seen.push_back(bounds);
             return 0;
         }
-        void send(e2rom&, ushort, ushort, const std::string&) override {}
-        short receive(e2rom&, ushort, RadioIdentity&, const std::string&) override { return 0; }
+        void send(e2rom&, const SerialDevice&, ushort, const std::string&) override {}
+        short receive(e2rom&, const SerialDevice&, RadioIdentity&, const std::string&) override {
+            return 0;
+        }
         short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
         std::vector<TRect> seen;
     } noting;
