@@ -1,0 +1,144 @@
+// radpack-tool ports: the serial devices of this machine, one a line, with whether this user may
+// use each and, when not, why (and the remedy for a permission); for USB serial adapters,
+// whether their latency timer can be set low, as radpack asks on every open.
+//   ports [--json]
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "link/serial.h"
+#include "link/serial_devices.h"
+#include "tools/radpack_tool/tool_command.h"
+
+namespace {
+
+const char* const portsUsage =
+    "  ports [--json]\n"
+    "               list the serial devices present (/dev/serial/by-id, ttyUSB, ttyACM, and\n"
+    "               the ttyS ports that are real UARTs), one a line: the device, its stable\n"
+    "               name (the one to assign, as it stays the same in any USB socket), and\n"
+    "               whether you may use it, or why not; for a USB serial adapter not in use,\n"
+    "               whether its latency timer can be set low (it is opened for a moment)\n";
+
+struct PortLine {
+    FoundSerialDevice found;
+    bool probed = false;
+    LowLatency latency = LowLatency::unsupported;
+};
+
+const char* stateName(DeviceState state) {
+    switch (state) {
+        case DeviceState::usable:
+            return "usable";
+        case DeviceState::missing:
+            return "missing";
+        case DeviceState::busy:
+            return "busy";
+        case DeviceState::denied:
+            return "denied";
+        case DeviceState::notSerial:
+            return "not-serial";
+        case DeviceState::failed:
+            return "failed";
+        case DeviceState::removed:
+            return "removed";
+    }
+    return "";
+}
+
+const char* latencyName(LowLatency result) {
+    switch (result) {
+        case LowLatency::set:
+            return "can-be-set";
+        case LowLatency::alreadyOn:
+            return "on";
+        case LowLatency::unsupported:
+            return "none";
+        case LowLatency::refused:
+            return "refused";
+    }
+    return "";
+}
+
+// The devices present, the USB serial adapters that can be used tried for low latency.
+std::vector<PortLine> portLines(const SystemFolders& folders) {
+    std::vector<PortLine> lines;
+    for (FoundSerialDevice& found : findSerialDevices(folders)) {
+        PortLine line{std::move(found)};
+        const std::string kernel = std::filesystem::path(line.found.device).filename().string();
+        if (line.found.access.ok() && kernel.starts_with("ttyUSB")) {
+            DeviceProblem problem;
+            line.latency = probeLowLatency(line.found.path, problem);
+            // Taken meanwhile, or refused after all: that is what the line says then.
+            if (!problem.ok())
+                line.found.access = problem;
+            else
+                line.probed = true;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void printText(const std::vector<PortLine>& lines) {
+    for (const PortLine& l : lines) {
+        const FoundSerialDevice& f = l.found;
+        std::string stable = "-";
+        if (!f.stableName.empty()) {
+            stable = f.path;
+            std::string about = f.maker;
+            if (!f.serial.empty()) about += (about.empty() ? "serial " : ", serial ") + f.serial;
+            if (!about.empty()) stable += " (" + about + ")";
+        }
+        std::cout << f.device << "  " << stable << "  "
+                  << (f.access.ok() ? "usable" : f.access.text());
+        if (l.probed) std::cout << ", " << lowLatencyText(l.latency);
+        std::cout << '\n';
+    }
+}
+
+void printJson(const std::vector<PortLine>& lines) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const PortLine& l : lines) {
+        const FoundSerialDevice& f = l.found;
+        nlohmann::json entry = {
+            {"device", f.device},
+            {"path", f.path},
+            {"stableName", f.stableName},
+            {"maker", f.maker},
+            {"model", f.model},
+            {"serial", f.serial},
+            {"usable", f.access.ok()},
+            {"state", stateName(f.access.state)},
+            {"problem", f.access.reason},
+            {"remedy", f.access.remedy},
+            {"lowLatency", l.probed ? nlohmann::json(latencyName(l.latency)) : nlohmann::json()},
+        };
+        out.push_back(std::move(entry));
+    }
+    std::cout << out.dump(2) << '\n';
+}
+
+int portsCommand(const std::vector<std::string>& args) {
+    bool json = false;
+    for (const std::string& a : args) {
+        if (a == "--json")
+            json = true;
+        else
+            return toolUsageError("unknown argument '" + a + "'", portsUsage);
+    }
+    const std::vector<PortLine> lines = portLines(SystemFolders{});
+    if (json)
+        printJson(lines);
+    else if (lines.empty())
+        std::cerr << "radpack-tool: no serial devices found\n";
+    else
+        printText(lines);
+    return 0;
+}
+
+const ToolCommand portsToolCommand("ports", portsUsage, &portsCommand);
+
+}  // namespace
