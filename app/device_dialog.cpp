@@ -90,15 +90,17 @@ class DeviceList : public TListViewer {
     std::function<void(int)> onFocus_;
 };
 
-// What the lines below the list say about the focused line.
+// What the lines below the list say about the focused line: the device's path, or why it cannot
+// be used.
 std::string detailOf(const std::vector<FoundSerialDevice>& found, int item) {
     if (item < 0 || item >= static_cast<int>(found.size()))
         return "A device by its path, such as a link that radiosim --link made";
     const FoundSerialDevice& d = found[item];
-    std::string text = shown(d.path, dialogWidth - 4);
-    if (!d.access.ok())
-        for (const std::string& line : problemLines(d.access))
-            text += "\n" + line;
+    if (d.access.ok()) return shown(d.path, dialogWidth - 4);
+    // The reason names the device.
+    std::string text;
+    for (const std::string& line : problemLines(d.access))
+        text += (text.empty() ? "" : "\n") + shown(line, 3 * (dialogWidth - 4));
     return text;
 }
 

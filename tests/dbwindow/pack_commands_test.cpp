@@ -230,7 +230,7 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     EXPECT_EQ(onDisk(), inMemory());
 }
 
-TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
+TEST_F(PackCommandsTest, ReceiveRefusedAbortedOrCutOffChangesNothing) {
     addPacked("Smith", 12, 34);
     const auto bytes = fileBytes(packFile(12));
     const auto records = inMemory();
@@ -257,6 +257,15 @@ TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
     EXPECT_TRUE(shows(kAborted)) << ui.screenText();
     ui.key(kAnyKey);
     ui.key(kAnyKey);
+    // A third, whose adapter is pulled out part-way: it ends at once, and says so.
+    o.faults.closeAt = 3;
+    images.first[0] ^= 0xFF;  // good data this time
+    o.first.assign(images.first.begin(), images.first.begin() + images.firstLength);
+    radio.serve(o);
+    ui.command(cmReceive);
+    EXPECT_TRUE(shows(kRemoved)) << ui.screenText();
+    ui.key(kAnyKey);
+    EXPECT_EQ(radio.report().outcome, radiosim::Outcome::lineClosed);
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
