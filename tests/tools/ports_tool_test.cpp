@@ -72,7 +72,7 @@ TEST_F(PortsTool, ListsTheSerialDevicesOfThisMachineAsTextAndAsJson) {
             EXPECT_THAT(text[i], HasSubstr(d.at("problem").get<std::string>()));
     }
     EXPECT_EQ(tool("ports COM1"), 2);
-    EXPECT_THAT(err(), HasSubstr("unknown argument 'COM1'"));
+    EXPECT_THAT(err(), HasSubstr("unexpected argument 'COM1'"));
 }
 
 TEST_F(PortsTool, SendRefusesADeviceTheUserMayNotOpenWithTheRemedy) {

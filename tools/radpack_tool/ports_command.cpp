@@ -4,6 +4,7 @@
 //   ports [--json]
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,14 +14,6 @@
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
-
-const char* const portsUsage =
-    "  ports [--json]\n"
-    "               list the serial devices present (/dev/serial/by-id, ttyUSB, ttyACM, and\n"
-    "               the ttyS ports that are real UARTs), one a line: the device, its stable\n"
-    "               name (the one to assign, as it stays the same in any USB socket), and\n"
-    "               whether you may use it, or why not; for a USB serial adapter not in use,\n"
-    "               whether its latency timer can be set low (it is opened for a moment)\n";
 
 struct PortLine {
     FoundSerialDevice found;
@@ -121,14 +114,7 @@ void printJson(const std::vector<PortLine>& lines) {
     std::cout << out.dump(2) << '\n';
 }
 
-int portsCommand(const std::vector<std::string>& args) {
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a == "--json")
-            json = true;
-        else
-            return toolUsageError("unknown argument '" + a + "'", portsUsage);
-    }
+int portsCommand(bool json) {
     const std::vector<PortLine> lines = portLines(SystemFolders{});
     if (json)
         printJson(lines);
@@ -139,6 +125,20 @@ int portsCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommand portsToolCommand("ports", portsUsage, &portsCommand);
+void addPortsCommand(CommandLine& line) {
+    CLI::App& ports = line.command(line.app(), "ports", "list the serial devices present");
+    line.synopsis(ports, {"[--json]"});
+    ports.footer(
+        "List the serial devices present (/dev/serial/by-id, ttyUSB, ttyACM, and the ttyS ports "
+        "that are real UARTs), one a line: the device, its stable name (the one to assign, as it "
+        "stays the same in any USB socket), and whether you may use it, or why not. A USB serial "
+        "adapter not in use is opened for a moment to try whether its latency timer can be set "
+        "low.");
+    auto json = std::make_shared<bool>(false);
+    ports.add_flag("--json", *json, "print the list as JSON");
+    line.action(ports, [json] { return portsCommand(*json); });
+}
+
+const ToolCommand portsToolCommand("ports", &addPortsCommand);
 
 }  // namespace
