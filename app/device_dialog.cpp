@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 
 #include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
+#include "radcomm/text_list.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/input_line.h"
 #include "tv/label.h"
-#include "tv/list_viewer.h"
 #include "tv/msgbox.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
@@ -22,26 +21,6 @@ constexpr int dialogWidth = 76;
 constexpr int labelWidth = 48;
 constexpr int detailRows = 3;
 constexpr const char* otherLine = "Other...";
-
-// A word for the list saying whether a device can be used; the lines below the list say why.
-const char* stateWord(DeviceState state) {
-    switch (state) {
-        case DeviceState::usable:
-            return "usable";
-        case DeviceState::missing:
-            return "missing";
-        case DeviceState::busy:
-            return "in use";
-        case DeviceState::denied:
-            return "no permission";
-        case DeviceState::notSerial:
-            return "not serial";
-        case DeviceState::failed:
-        case DeviceState::removed:
-            break;
-    }
-    return "unusable";
-}
 
 // Text for a line of static text: control characters shown as "?" (a 3 would centre it), and
 // at most `width` characters, a longer text keeping its end.
@@ -55,40 +34,6 @@ std::string shown(std::string text, std::size_t width) {
 std::string portName(int port) {
     return "COM " + std::to_string(port);
 }
-
-// The devices as the list shows them; focusing one tells the dialog, which shows its path.
-class DeviceList : public TListViewer {
-  public:
-    DeviceList(const TRect& bounds, TScrollBar* bar, std::vector<std::string> lines,
-               std::function<void(int)> focused)
-        : TListViewer(bounds, 1, nullptr, bar),
-          lines_(std::move(lines)),
-          onFocus_(std::move(focused)) {
-        setRange(static_cast<int>(lines_.size()));
-    }
-    void getText(char* dest, int item, int maxLen) override {
-        dest[0] = '\0';
-        if (item < 0 || item >= static_cast<int>(lines_.size()) || maxLen <= 0) return;
-        const std::size_t n = std::min(lines_[item].size(), static_cast<std::size_t>(maxLen));
-        std::memcpy(dest, lines_[item].data(), n);
-        dest[n] = '\0';
-    }
-    void focusItem(short item) override {
-        TListViewer::focusItem(item);
-        if (onFocus_) onFocus_(item);
-    }
-    ushort dataSize() override { return sizeof(DeviceDialogData); }
-    void getData(void* rec) override {
-        static_cast<DeviceDialogData*>(rec)->selection = static_cast<ushort>(focused);
-    }
-    void setData(void* rec) override {
-        focusItemNum(static_cast<const DeviceDialogData*>(rec)->selection);
-    }
-
-  private:
-    std::vector<std::string> lines_;
-    std::function<void(int)> onFocus_;
-};
 
 // What the lines below the list say about the focused line: the device's path, or why it cannot
 // be used.
@@ -118,7 +63,7 @@ TDialog* makeDeviceDialog(int port, const std::vector<FoundSerialDevice>& found)
     for (const FoundSerialDevice& d : found) {
         std::string label = shown(d.label(), labelWidth - 1);
         label.resize(labelWidth, ' ');
-        lines.push_back(label + stateWord(d.access.state));
+        lines.push_back(label + deviceStateWord(d.access.state));
     }
     lines.push_back(otherLine);
     const int rows = std::clamp(static_cast<int>(lines.size()), 3, 10);
@@ -130,9 +75,10 @@ TDialog* makeDeviceDialog(int port, const std::vector<FoundSerialDevice>& found)
     auto* detail = new TStaticText(TRect(2, 4 + rows, dialogWidth - 2, 4 + rows + detailRows), "");
     auto* bar = new TScrollBar(TRect(dialogWidth - 3, 3, dialogWidth - 2, 3 + rows));
     d->insert(bar);
+    // Focusing a device shows its path, or why it cannot be used, below the list.
     auto* list =
-        new DeviceList(TRect(2, 3, dialogWidth - 3, 3 + rows), bar, lines,
-                       [detail, found](int item) { detail->setText(detailOf(found, item)); });
+        new TextList(TRect(2, 3, dialogWidth - 3, 3 + rows), bar, lines,
+                     [detail, found](int item) { detail->setText(detailOf(found, item)); });
     list->helpCtx = hcSerialDevice;
     d->insert(list);
     d->insert(detail);

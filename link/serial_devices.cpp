@@ -174,6 +174,26 @@ std::string DeviceProblem::text() const {
     return remedy.empty() ? reason : reason + "; " + remedy;
 }
 
+const char* deviceStateWord(DeviceState state) {
+    switch (state) {
+        case DeviceState::usable:
+            return "usable";
+        case DeviceState::missing:
+            return "missing";
+        case DeviceState::busy:
+            return "in use";
+        case DeviceState::denied:
+            return "no permission";
+        case DeviceState::notSerial:
+            return "not serial";
+        case DeviceState::failed:
+            return "failed";
+        case DeviceState::removed:
+            return "removed";
+    }
+    return "";
+}
+
 std::vector<std::string> problemLines(const DeviceProblem& problem, const std::string& name) {
     std::vector<std::string> lines{name.empty() ? problem.reason : name + ": " + problem.reason};
     if (problem.remedy.empty()) return lines;

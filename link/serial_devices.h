@@ -39,6 +39,9 @@ struct DeviceProblem {
     std::string text() const;
 };
 
+// A word or two for a list of devices: "usable", "missing", "in use", "no permission", ...
+const char* deviceStateWord(DeviceState state);
+
 // The problem as lines to show one under another: the reason (after "NAME: " for a port's
 // `name`), then the remedy, its command on a line of its own ("Add yourself to the dialout
 // group:", "sudo usermod -aG dialout tech, then log in again").

@@ -21,38 +21,11 @@ struct PortLine {
     LowLatency latency = LowLatency::unsupported;
 };
 
-const char* stateName(DeviceState state) {
-    switch (state) {
-        case DeviceState::usable:
-            return "usable";
-        case DeviceState::missing:
-            return "missing";
-        case DeviceState::busy:
-            return "busy";
-        case DeviceState::denied:
-            return "denied";
-        case DeviceState::notSerial:
-            return "not-serial";
-        case DeviceState::failed:
-            return "failed";
-        case DeviceState::removed:
-            return "removed";
-    }
-    return "";
-}
-
-const char* latencyName(LowLatency result) {
-    switch (result) {
-        case LowLatency::set:
-            return "can-be-set";
-        case LowLatency::alreadyOn:
-            return "on";
-        case LowLatency::unsupported:
-            return "none";
-        case LowLatency::refused:
-            return "refused";
-    }
-    return "";
+// In JSON: whether low latency is on once asked for, null when the adapter has no such setting
+// or was not tried.
+nlohmann::json lowLatencyJson(const PortLine& line) {
+    if (!line.probed || line.latency == LowLatency::unsupported) return nullptr;
+    return line.latency != LowLatency::refused;
 }
 
 // The devices present, the USB serial adapters that can be used tried for low latency.
@@ -104,10 +77,10 @@ void printJson(const std::vector<PortLine>& lines) {
             {"model", f.model},
             {"serial", f.serial},
             {"usable", f.access.ok()},
-            {"state", stateName(f.access.state)},
+            {"state", deviceStateWord(f.access.state)},
             {"problem", f.access.reason},
             {"remedy", f.access.remedy},
-            {"lowLatency", l.probed ? nlohmann::json(latencyName(l.latency)) : nlohmann::json()},
+            {"lowLatency", lowLatencyJson(l)},
         };
         out.push_back(std::move(entry));
     }
