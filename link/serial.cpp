@@ -44,6 +44,13 @@ LowLatency requestLowLatency(int fd) {
     return (now.flags & ASYNC_LOW_LATENCY) ? LowLatency::set : LowLatency::refused;
 }
 
+void dropLowLatency(int fd) {
+    serial_struct info{};
+    if (::ioctl(fd, TIOCGSERIAL, &info) != 0 || !(info.flags & ASYNC_LOW_LATENCY)) return;
+    info.flags &= ~ASYNC_LOW_LATENCY;
+    ::ioctl(fd, TIOCSSERIAL, &info);
+}
+
 LowLatency probeLowLatency(const std::string& path, DeviceProblem& problem) {
     problem = {};
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -57,10 +64,8 @@ LowLatency probeLowLatency(const std::string& path, DeviceProblem& problem) {
         problem = deviceOpenFailure(path, EWOULDBLOCK);
         return LowLatency::unsupported;
     }
-    serial_struct before{};
-    const bool known = ::ioctl(fd, TIOCGSERIAL, &before) == 0;
     const LowLatency result = requestLowLatency(fd);
-    if (known && result == LowLatency::set) ::ioctl(fd, TIOCSSERIAL, &before);
+    if (result == LowLatency::set) dropLowLatency(fd);
     ::close(fd);
     return result;
 }
@@ -97,7 +102,9 @@ serial::~serial() {
 void serial::restoreSettings() {
     // Settings persist on the device: the next program (or getty) finds it as it was.
     if (fd_ >= 0 && settingsChanged_ && !gone_) ::tcsetattr(fd_, TCSANOW, &original_);
+    if (fd_ >= 0 && lowLatencySet_ && !gone_) dropLowLatency(fd_);
     settingsChanged_ = false;
+    lowLatencySet_ = false;
 }
 
 void serial::release() {
@@ -220,7 +227,8 @@ void serial::init_serial() {
         return;
     }
     // USB FTDI adapters hold received bytes up to 16 ms unless asked not to; others ignore it.
-    requestLowLatency(fd_);
+    // What this open set is taken back at close, with the line settings.
+    lowLatencySet_ = requestLowLatency(fd_) == LowLatency::set;
     int lines;
     if (::ioctl(fd_, TIOCMGET, &lines) != 0 && (errno == ENOTTY || errno == EINVAL))
         modemLines_ = false;  // a pseudo-terminal: CTS counts as on

@@ -35,6 +35,8 @@ enum class LowLatency {
 };
 // Asks the driver of the open tty `fd` for low latency.
 LowLatency requestLowLatency(int fd);
+// Takes back what requestLowLatency set.
+void dropLowLatency(int fd);
 // Opens `path` for a moment, asks for low latency as an open for a transfer does and puts the
 // driver's flags back as they were. `problem` says why the device could not be opened, if not.
 LowLatency probeLowLatency(const std::string& path, DeviceProblem& problem);
@@ -101,7 +103,7 @@ class serial {
     bool lost(int err);
     bool apply(const termios& wanted);
     void fail(const DeviceProblem& why);
-    // The line settings the device had at open, back on it.
+    // The line settings (and the driver's latency) the device had at open, back on it.
     void restoreSettings();
     // Gives the device back as it was found, and closes it.
     void release();
@@ -112,6 +114,7 @@ class serial {
     std::string device_;
     termios original_{};
     bool settingsChanged_ = false;
+    bool lowLatencySet_ = false;  // by this open, so taken back at close
     std::string problem_;
     DeviceProblem deviceProblem_;
     bool modemLines_ = true;

@@ -227,3 +227,21 @@ TEST_F(SerialTest, APortThatGoesAwayIsRemovedSendsNothingAndReadsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SerialTest, ALowLatencyProbeOfAPtyFindsNoSettingAndSaysWhyItCouldNotTry) {
+    // A pseudo-terminal has no latency setting; asking changes nothing and fails nothing.
+    DeviceProblem problem;
+    EXPECT_EQ(probeLowLatency(line->path(), problem), LowLatency::unsupported);
+    EXPECT_TRUE(problem.ok()) << problem.text();
+    serial port(com1, 4800, 0, 8, 1);
+    ASSERT_EQ(port.status(), 0) << port.problem();
+    // In use by the port: the probe leaves it alone and says so.
+    EXPECT_EQ(probeLowLatency(line->path(), problem), LowLatency::unsupported);
+    EXPECT_EQ(problem.state, DeviceState::busy);
+    EXPECT_EQ(probeLowLatency("/nonexistent/ttyUSB0", problem), LowLatency::unsupported);
+    EXPECT_EQ(problem.state, DeviceState::missing);
+}
+
+}  // namespace
