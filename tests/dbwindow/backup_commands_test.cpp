@@ -197,20 +197,24 @@ TEST_F(BackupCommandsTest, ADatabaseBackupThatCannotBeWrittenAsksBeforeSaving) {
     startWithStandIn();
     const auto records = inMemory();
     {
-        MessageScript boxes({cmYes, cmNo});
+        // The deleted record's pack goes without a backup (Yes), the database is not saved
+        // without one (No).
+        MessageScript boxes({cmYes, cmYes, cmNo});
         ui.command(cmDeleteRecord);
-        EXPECT_THAT(boxes.texts(), ElementsAre(HasSubstr("DELETE"),
-                                               HasSubstr("Cannot keep a backup of\n" + dbFile)));
+        EXPECT_THAT(
+            boxes.texts(),
+            ElementsAre(HasSubstr("DELETE"), HasSubstr("Cannot keep a backup of\n" + packFile(13)),
+                        HasSubstr("Cannot keep a backup of\n" + dbFile)));
     }
     EXPECT_EQ(editor()->unsaved, 1);
     EXPECT_EQ(onDisk(), records);
     // Moving through the list does not ask again; the next command does. Yes saves, and the
     // rest of the day does not ask again.
     {
-        MessageScript boxes({cmYes, cmYes});
+        MessageScript boxes({cmYes, cmYes, cmYes});
         ui.key(kbDown);
         ui.command(cmDeleteRecord);
-        EXPECT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown.size(), 3u);
     }
     EXPECT_EQ(editor()->unsaved, 0);
     EXPECT_EQ(onDisk(), inMemory());
