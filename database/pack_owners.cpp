@@ -117,8 +117,11 @@ BackupOrigin owner_origin(const PackOwner& owner) {
     return origin;
 }
 
-std::string pack_owner_message(const std::string& packFile, const PackOwner& owner) {
-    return centredLines({fileName(packFile), "belongs to " + ownerText(owner)});
+std::string pack_owner_message(const std::string& packFile, const std::vector<PackOwner>& owners) {
+    std::string text = centredLines({fileName(packFile)});
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        text += "\n" + centredLines({(i == 0 ? "belongs to " : "and to ") + ownerText(owners[i])});
+    return text;
 }
 
 bool pack_file_taken(const std::string& dataBaseName, const _dbase_record& rec, Decider& decider) {
@@ -126,7 +129,7 @@ bool pack_file_taken(const std::string& dataBaseName, const _dbase_record& rec, 
     if (pack.empty()) return false;
     const std::vector<PackOwner> owners = FolderPackOwners::others(dataBaseName).owners(pack);
     if (owners.empty()) return false;
-    decider.ask(pack_owner_message(pack, owners.front()), mfError | mfOKButton);
+    decider.ask(pack_owner_message(pack, owners), mfError | mfOKButton);
     return true;
 }
 

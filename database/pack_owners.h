@@ -53,8 +53,9 @@ class FolderPackOwners {
 BackupOrigin record_origin(const std::string& dataBaseName, const _dbase_record& rec);
 BackupOrigin owner_origin(const PackOwner& owner);
 
-// "V100500.E2M" / "belongs to Alice in A.HDB", every line centred.
-std::string pack_owner_message(const std::string& packFile, const PackOwner& owner);
+// "V100500.E2M" / "belongs to Alice in A.HDB", and a line "and to Bob in B.HDB" for each
+// further owner; every line centred.
+std::string pack_owner_message(const std::string& packFile, const std::vector<PackOwner>& owners);
 
 // Whether the pack file of `rec`, a record of the database `dataBaseName` that is about to have
 // that pack file made or take it over, is named by a record of another database of the folder:

@@ -132,7 +132,7 @@ bool delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
     const std::vector<PackOwner> owners = FolderPackOwners::others(dataBaseName).owners(name);
     if (!owners.empty()) {
         decider.ask(
-            pack_owner_message(name, owners.front()) + "\n" + centredLines({"The pack file stays"}),
+            pack_owner_message(name, owners) + "\n" + centredLines({"The pack file stays"}),
             mfInformation | mfOKButton);
         mark_record_deleted(name, origin);
         return true;

@@ -9,7 +9,7 @@
 #include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_list_line.h"
-#include "dbwindow/new_pack_file.h"
+#include "pack/new_pack_file.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "editors/db_indicator.h"

@@ -17,7 +17,7 @@
 #include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_editor.h"
-#include "dbwindow/new_pack_file.h"
+#include "pack/new_pack_file.h"
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"

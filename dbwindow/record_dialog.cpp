@@ -4,6 +4,7 @@
 
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
+#include "pack/new_pack_file.h"
 #include "radcomm/exec_dialog.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
@@ -35,9 +36,7 @@ RecordDialogData shown(const _dbase_record& rec) {
 
 // The default packs a new pack file is made from, as the New dialog offers them.
 TRadioButtons* defaultPackButtons(const TRect& bounds) {
-    return withHelp(
-        new TRadioButtons(bounds, {"Empty Pack", "ITU Marine", "Aust Marine", "Aust LandPack"}),
-        hcDefaultPacks);
+    return withHelp(new TRadioButtons(bounds, default_pack_titles), hcDefaultPacks);
 }
 
 template <class Record>

@@ -30,11 +30,12 @@ namespace {
 const char* const usageText =
     "  pack export FILE.E2M [--json|--csv]\n"
     "               print the pack as JSON (the whole pack, the default) or CSV (its channels)\n"
-    "  pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]\n"
+    "  pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup] [--shared]\n"
     "               write the pack file OUT.E2M from a JSON or CSV source; a CSV (channels\n"
     "               only) takes the configuration, locks, transmit bands and labels from\n"
-    "               PACK.E2M, else from a new pack; an OUT.E2M it replaces is kept in\n"
-    "               backup/ beside it first (--no-backup: not)\n"
+    "               PACK.E2M, else from a new pack; an existing OUT.E2M must be a pack file,\n"
+    "               and is kept in backup/ beside it first (--no-backup: not); one that\n"
+    "               records of several databases name is replaced only with --shared\n"
     "  pack diff A.E2M B.E2M\n"
     "               list what differs from A to B: channels, labels, transmit bands,\n"
     "               configuration and locks; exit code 0 when equal, 1 when they differ, 2 for a\n"
@@ -65,9 +66,12 @@ int packImport(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string baseFile;
     bool noBackup = false;
+    bool shared = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--no-backup") {
             noBackup = true;
+        } else if (args[i] == "--shared") {
+            shared = true;
         } else if (args[i] == "--base") {
             if (i + 1 == args.size()) return usageError("--base needs a pack file");
             baseFile = args[++i];
@@ -95,6 +99,13 @@ int packImport(const std::vector<std::string>& args) {
         return toolFailure("nothing written to " + out);
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
+    // What is there must be a pack: a database, its lock file or any other file is not
+    // replaced by one.
+    if (std::filesystem::exists(out, ec) &&
+        load_e2rom_file(out.c_str()).status == PackFileStatus::invalidFormat)
+        return toolFailure(out + ": not a radio pack file; nothing written");
+    const std::vector<PackOwner> owners = toolPackOwners(out);
+    if (!toolMayChangePack(out, owners, shared)) return 1;
 
     std::vector<std::string> problems;
     std::unique_ptr<version_A> pack(json ? pack_from_json(text, problems)
@@ -104,7 +115,7 @@ int packImport(const std::vector<std::string>& args) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
-    if (!toolKeepBackup(out, noBackup)) return 1;
+    if (!toolKeepBackup(out, noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
     const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
     if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
     if (!json && !base)

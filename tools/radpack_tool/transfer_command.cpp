@@ -47,13 +47,15 @@ const char* const sendUsage =
     "               in $XDG_STATE_HOME/radpack/traces)\n";
 const char* const receiveUsage =
     "  receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]\n"
-    "          [--no-backup]\n"
+    "          [--no-backup] [--shared]\n"
     "               read the radio on DEV into the pack file (a new pack when the file does not\n"
     "               exist) and print the radio's version byte (model and option pack) and\n"
     "               selcall identity; a checksum or radio type that does not match refuses the\n"
     "               data unless --accept-mismatch; --image-dir saves the images received as\n"
     "               DIR/first.img and DIR/second.img; the trace goes as for send; the pack\n"
-    "               file it replaces is kept in backup/ beside it first (--no-backup: not)\n";
+    "               file it replaces is kept in backup/ beside it first (--no-backup: not);\n"
+    "               a pack file that records of several databases name is replaced only with\n"
+    "               --shared\n";
 
 constexpr const char* firstImageName = "first.img";
 constexpr const char* secondImageName = "second.img";
@@ -66,6 +68,7 @@ struct TransferOptions {
     long selcall = -1;
     bool acceptMismatch = false;
     bool noBackup = false;
+    bool shared = false;
 };
 
 // Reads the words after "send" or "receive"; an empty string when they make sense, else why not.
@@ -94,6 +97,8 @@ std::string parse(const std::vector<std::string>& args, bool sending, TransferOp
             o.acceptMismatch = true;
         } else if (a == "--no-backup" && !sending) {
             o.noBackup = true;
+        } else if (a == "--shared" && !sending) {
+            o.shared = true;
         } else if (a.starts_with("-")) {
             return "unknown option '" + a + "'";
         } else if (!o.pack.empty()) {
@@ -324,7 +329,9 @@ int receiveCommand(const std::vector<std::string>& args) {
             return toolFailure(o.pack + ": cannot be written (" + std::strerror(error) + ")");
     }
     // The old pack is kept before it is replaced; a backup folder that cannot take it stops
-    // the receive before the radio is asked.
+    // the receive before the radio is asked, as does a pack file several databases name.
+    const std::vector<PackOwner> owners = toolPackOwners(o.pack);
+    if (!toolMayChangePack(o.pack, owners, o.shared)) return 1;
     if (!toolCheckBackup(o.pack, o.noBackup)) return 1;
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
@@ -372,7 +379,7 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    if (!toolKeepBackup(o.pack, o.noBackup)) return 1;
+    if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
     if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
         return toolBoxFailure(pack_file_message(saved));
 
