@@ -131,7 +131,9 @@ void parseLine(const std::string& line, BackupIndex& index) {
     index.entries[name] = std::move(origin);
 }
 
-BackupIndex parseIndex(const std::string& text) {
+}  // namespace
+
+BackupIndex parse_backup_index(const std::string& text) {
     BackupIndex index;
     for (std::string& line : split(text, '\n')) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -140,7 +142,7 @@ BackupIndex parseIndex(const std::string& text) {
     return index;
 }
 
-std::string formatIndex(const BackupIndex& index) {
+std::string format_backup_index(const BackupIndex& index) {
     std::string text = kHeader;
     for (const auto& [name, o] : index.entries) {
         text += escaped(name) + '\t' + escaped(o.database) + '\t' + std::to_string(o.serial) +
@@ -149,6 +151,8 @@ std::string formatIndex(const BackupIndex& index) {
     }
     return text;
 }
+
+namespace {
 
 bool readAll(int fd, std::string& text) {
     text.clear();
@@ -228,7 +232,7 @@ BackupIndex read_backup_index(const std::string& folder) {
     std::string text;
     const bool read = readAll(fd, text);
     close(fd);
-    return read ? parseIndex(text) : BackupIndex{};
+    return read ? parse_backup_index(text) : BackupIndex{};
 }
 
 bool change_backup_index(const std::string& folder,
@@ -242,11 +246,11 @@ bool change_backup_index(const std::string& folder,
         close(fd);
         return false;
     }
-    BackupIndex index = parseIndex(text);
+    BackupIndex index = parse_backup_index(text);
     change(index);
     for (auto it = index.entries.begin(); it != index.entries.end();)
         it = present(folder, it->first) ? std::next(it) : index.entries.erase(it);
-    const std::string out = formatIndex(index);
+    const std::string out = format_backup_index(index);
     bool written = out == text;
     if (!written) {
         SafeFileWriter writer(path);

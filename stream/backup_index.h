@@ -48,6 +48,10 @@ struct BackupIndex {
     BackupOrigin originOf(const std::string& path) const;
 };
 
+// The index as its file's text, and back: a line that does not read is left out.
+BackupIndex parse_backup_index(const std::string& text);
+std::string format_backup_index(const BackupIndex& index);
+
 // The index file of the backup folder `folder`.
 std::string backup_index_file(const std::string& folder);
 // The index of `folder`; empty when there is none. A line that cannot be read is skipped: its
