@@ -21,12 +21,17 @@ namespace {
 // Lines of shared pack files a message lists before it only counts the rest.
 constexpr std::size_t kListedShares = 8;
 
+// Whether `name` ends in `ext` (upper case) in any letter case, after at least one character.
+bool endsIn(const std::string& name, const std::string& ext) {
+    if (name.size() <= ext.size()) return false;
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i])
+            return false;
+    return true;
+}
+
 bool databaseName(const std::string& name) {
-    if (name.size() < 5) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == ".HDB";
+    return endsIn(name, ".HDB");
 }
 
 std::string fileName(const std::string& path) {
@@ -47,6 +52,10 @@ std::string ownerText(const PackOwner& owner) {
 }
 
 }  // namespace
+
+bool is_database_file_name(const std::string& name) {
+    return databaseName(name) || endsIn(name, ".HDB.LOCK");
+}
 
 FolderPackOwners FolderPackOwners::others(const std::string& dataBaseName) {
     FolderPackOwners owners;

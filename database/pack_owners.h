@@ -15,6 +15,10 @@
 
 class Decider;
 
+// Whether `name` (without a folder) is the name of a database ("A.HDB", "clients.hdb") or of
+// a database's lock file ("A.HDB.lock").
+bool is_database_file_name(const std::string& name);
+
 // A record of a database in the folder, as the owner of a pack file.
 struct PackOwner {
     std::string database;  // the database file's name, without its folder ("A.HDB")

@@ -17,11 +17,11 @@
 #include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_editor.h"
-#include "pack/new_pack_file.h"
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "operations/pack_operations.h"
+#include "pack/new_pack_file.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
@@ -302,5 +302,7 @@ bool DBEditor::usedByDatabase(const std::string& path) const {
             resolved(pack) == target)
             return true;
     }
-    return false;
+    // Nor is another database, its lock file or a pack file one of its records names.
+    return is_database_file_name(target.filename().string()) ||
+           !FolderPackOwners::all(target.parent_path().string()).owners(target).empty();
 }
