@@ -32,28 +32,10 @@
 
 namespace {
 
-const char* const usageText =
-    "  db export FILE.HDB [--json|--csv]\n"
-    "               print the client records as JSON (the default) or CSV\n"
-    "  db import SOURCE OUT.HDB [--replace] [--no-backup] [--pack DEFAULT]\n"
-    "               write the database OUT.HDB from the JSON or CSV that db export prints;\n"
-    "               every problem is listed and nothing is written on any, nor for a serial\n"
-    "               number whose pack file a record of another database in the folder names;\n"
-    "               an existing OUT.HDB is replaced only with --replace, which keeps it in\n"
-    "               backup/ first (--no-backup: not); every record without a pack file gets\n"
-    "               one made from DEFAULT: \"Empty Pack\" (the default), \"ITU Marine\",\n"
-    "               \"Aust Marine\", \"Aust LandPack\", or a pack file\n";
-
 // A source of 16380 records with long names stays far below this.
 constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
 
-int usageError(const std::string& text) {
-    return toolUsageError(text, usageText);
-}
-
-int dbExport(const std::vector<std::string>& args) {
-    ExportRequest request;
-    if (int code = parseExportRequest(args, "database", usageText, request)) return code;
+int dbExport(const ExportRequest& request) {
     const std::string& file = request.file;
 
     const std::unique_ptr<DataBase> db = toolReadDatabase(file);
@@ -162,35 +144,26 @@ bool makePackFiles(const std::string& out, const DataBase& db, const PackSource&
     return false;
 }
 
-int dbImport(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
+struct ImportRequest {
+    std::string source;
+    std::string out;
     bool replace = false;
     bool noBackup = false;
-    std::string packChoice;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--replace") {
-            replace = true;
-        } else if (arg == "--no-backup") {
-            noBackup = true;
-        } else if (arg == "--pack") {
-            if (i + 1 == args.size() || args[i + 1].empty())
-                return usageError("--pack needs a default pack or a pack file");
-            packChoice = args[++i];
-        } else if (arg.starts_with("--")) {
-            return usageError("unknown option '" + arg + "'");
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 2) return usageError("db import needs a source and a database file");
-    const std::string& source = files[0];
-    const std::string& out = files[1];
+    std::string pack;  // --pack: empty for the empty pack
+};
+
+int dbImport(const ImportRequest& request) {
+    if (request.source.empty() || request.out.empty())
+        return toolUsageError("db import needs a source and a database file");
+    const std::string& source = request.source;
+    const std::string& out = request.out;
+    const bool replace = request.replace;
+    const bool noBackup = request.noBackup;
     PackSource packs;
-    if (const std::string why =
-            choosePackSource(packChoice, std::filesystem::path(out).parent_path().string(), packs);
+    if (const std::string why = choosePackSource(
+            request.pack, std::filesystem::path(out).parent_path().string(), packs);
         !why.empty())
-        return usageError(why);
+        return toolUsageError(why);
 
     std::error_code ec;
     if (std::filesystem::equivalent(source, out, ec))
@@ -234,13 +207,35 @@ int dbImport(const std::vector<std::string>& args) {
     return makePackFiles(out, *imported.dataBase, packs) ? 0 : 1;
 }
 
-int dbCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return usageError("db needs a subcommand");
-    if (args[0] == "export") return dbExport({args.begin() + 1, args.end()});
-    if (args[0] == "import") return dbImport({args.begin() + 1, args.end()});
-    return usageError("unknown db subcommand '" + args[0] + "'");
+void addDbCommands(CommandLine& line) {
+    CLI::App& db = line.command(line.app(), "db", "the client database: export, import");
+    addExportCommand(db, "the client records as JSON (the default) or CSV", "database", "FILE.HDB",
+                     &dbExport);
+
+    CLI::App& import = line.command(db, "import", "write a database from JSON or CSV");
+    line.synopsis(import, {"SOURCE OUT.HDB [--replace] [--no-backup] [--pack DEFAULT]"});
+    import.footer(
+        "Write the database OUT.HDB from the JSON or CSV that db export prints (a client list "
+        "kept in a spreadsheet). Every problem is listed with its place, and on any problem "
+        "nothing is written, nor for a serial number whose pack file a record of another "
+        "database in the folder names. An existing OUT.HDB is replaced only with --replace, "
+        "which keeps it in backup/ beside it first. Every record without a pack file gets one "
+        "made from DEFAULT: \"Empty Pack\" (the default), \"ITU Marine\", \"Aust Marine\", "
+        "\"Aust LandPack\", or a pack file.");
+    auto request = std::make_shared<ImportRequest>();
+    import.add_option("source", request->source)->group("");
+    import.add_option("out", request->out)->group("");
+    import.add_flag("--replace", request->replace, "replace an existing OUT.HDB");
+    import.add_flag("--no-backup", request->noBackup,
+                    "replace it without keeping it in backup/ first");
+    import
+        .add_option("--pack", request->pack,
+                    "what the records' new pack files are made from: a default pack by its "
+                    "name, or a pack file")
+        ->type_name("DEFAULT");
+    line.action(import, [request] { return dbImport(*request); });
 }
 
-const ToolCommand dbToolCommand("db", usageText, &dbCommand);
+const ToolCommand dbToolCommand("db", &addDbCommands);
 
 }  // namespace

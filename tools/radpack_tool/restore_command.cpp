@@ -1,8 +1,10 @@
 // radpack-tool restore: a pack file put back as one of its backups, the ones that the program
 // and radpack-tool keep in the folder "backup" beside it before they replace it.
-//   restore PACK.E2M [--list] [--from BACKUP] [--no-backup]
-// Only a backup that reads as a whole pack is restored, and the pack file held before is kept
-// as a backup first: should that be impossible nothing is changed unless --no-backup.
+//   restore PACK.E2M [--list] [--from BACKUP] [--no-backup] [--unknown-origin] [--shared]
+// Only a backup of the record that names the pack file is restored (stream/backup_index.h), one
+// of unknown origin only when asked for by name; only a backup that reads as a whole pack is
+// restored, and the pack file held before is kept as a backup first: should that be impossible
+// nothing is changed unless --no-backup.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -14,14 +16,10 @@
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "stream/regular_file.h"
 #include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
-
-const char* const toolNoBackupUsage =
-    "               --no-backup replaces the file without keeping it in backup/ first\n";
-const char* const toolSharedUsage =
-    "               --shared changes a pack file that records of several databases name\n";
 
 namespace fs = std::filesystem;
 
@@ -64,49 +62,19 @@ bool toolMayChangePack(const std::string& file, const std::vector<PackOwner>& ow
 
 namespace {
 
-const char* const restoreUsage =
-    "  restore PACK.E2M [--list] [--from BACKUP] [--no-backup] [--unknown-origin] [--shared]\n"
-    "               put the pack file back as one of its backups, kept in backup/ beside it: the\n"
-    "               newest of the record that names it in a database of its folder, or BACKUP\n"
-    "               (a path, or a name in backup/); another record's backup is never restored,\n"
-    "               one of unknown origin (kept by an older version) only with --unknown-origin;\n"
-    "               the pack it holds is kept as a backup first, and nothing is changed when\n"
-    "               that cannot be done unless --no-backup; --list prints the record's backups,\n"
-    "               newest first, with when each was taken, its channel, label and band counts\n"
-    "               and whose it is\n";
-
 struct RestoreRequest {
     std::string pack;
     std::string from;
+    bool fromGiven = false;
     bool list = false;
     bool noBackup = false;
     bool unknownOrigin = false;
     bool shared = false;
 };
 
-// An empty string when the words make sense, else why not.
-std::string parse(const std::vector<std::string>& args, RestoreRequest& r) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--list") {
-            r.list = true;
-        } else if (a == "--no-backup") {
-            r.noBackup = true;
-        } else if (a == "--unknown-origin") {
-            r.unknownOrigin = true;
-        } else if (a == "--shared") {
-            r.shared = true;
-        } else if (a == "--from") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return "--from wants a backup";
-            r.from = args[++i];
-        } else if (a.starts_with("-")) {
-            return "unknown option '" + a + "'";
-        } else if (!r.pack.empty()) {
-            return "one pack file at a time";
-        } else {
-            r.pack = a;
-        }
-    }
+// An empty string when the request makes sense, else why not.
+std::string check(const RestoreRequest& r) {
+    if (r.fromGiven && r.from.empty()) return "--from wants a backup";
     if (r.pack.empty()) return "no pack file given";
     if (r.list && !r.from.empty()) return "--list and --from do not go together";
     return "";
@@ -206,10 +174,8 @@ std::string pickBackup(const RestoreRequest& r, const std::vector<OwnedBackup>& 
     return from;
 }
 
-int restoreCommand(const std::vector<std::string>& args) {
-    RestoreRequest r;
-    if (const std::string why = parse(args, r); !why.empty())
-        return toolUsageError(why, restoreUsage);
+int restoreCommand(const RestoreRequest& r) {
+    if (const std::string why = check(r); !why.empty()) return toolUsageError(why);
     const std::vector<PackOwner> owners = toolPackOwners(r.pack);
     const std::vector<OwnedBackup> backups = offered(r.pack, owners);
     if (r.list) return list(r, backups, owners);
@@ -234,6 +200,37 @@ int restoreCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommand restoreToolCommand("restore", restoreUsage, &restoreCommand);
+void addRestoreCommand(CommandLine& line) {
+    CLI::App& restore =
+        line.command(line.app(), "restore", "put a pack file back as one of its backups");
+    line.synopsis(
+        restore, {"PACK.E2M [--list] [--from BACKUP] [--no-backup] [--unknown-origin] [--shared]"});
+    restore.footer(
+        "Put the pack file back as one of its backups, kept in backup/ beside it: the newest of "
+        "the record that names it in a database of its folder, or BACKUP. Another record's "
+        "backup is never restored, one of unknown origin (kept by an older version) only with "
+        "--unknown-origin. The pack it holds is kept as a backup first, and nothing is changed "
+        "when that cannot be done unless --no-backup.");
+    auto request = std::make_shared<RestoreRequest>();
+    restore.add_option("pack", request->pack)->group("");
+    restore.add_flag("--list", request->list,
+                     "print the record's backups, newest first, with when each was taken, its "
+                     "channel, label and band counts and whose it is");
+    CLI::Option* from =
+        restore.add_option("--from", request->from, "this backup (a path, or a name in backup/)")
+            ->type_name("BACKUP");
+    restore.add_flag("--no-backup", request->noBackup,
+                     "restore without keeping the present pack in backup/ first");
+    restore.add_flag("--unknown-origin", request->unknownOrigin,
+                     "restore the backup --from names although its origin is unknown");
+    restore.add_flag("--shared", request->shared,
+                     "restore a pack file that records of several databases name");
+    line.action(restore, [request, from] {
+        request->fromGiven = from->count() > 0;
+        return restoreCommand(*request);
+    });
+}
+
+const ToolCommand restoreToolCommand("restore", &addRestoreCommand);
 
 }  // namespace

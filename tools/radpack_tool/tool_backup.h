@@ -13,9 +13,6 @@
 #include "stream/backup.h"
 #include "stream/backup_index.h"
 
-// The usage text of --shared, for a command's usage lines.
-extern const char* const toolSharedUsage;
-
 // The records of the databases in the folder of the pack file `file` that name it.
 std::vector<PackOwner> toolPackOwners(const std::string& file);
 // The origin the backups of a pack file with these owners have: the one owner's, else unknown.
@@ -24,9 +21,6 @@ BackupOrigin toolBackupOrigin(const std::vector<PackOwner>& owners);
 // the way round it told on standard error, when records of several databases name it (a pack
 // older versions let them share) and `shared` is false.
 bool toolMayChangePack(const std::string& file, const std::vector<PackOwner>& owners, bool shared);
-
-// The usage text of the option, for a command's usage lines.
-extern const char* const toolNoBackupUsage;
 
 // Before work that cannot be repeated cheaply, such as reading a radio: whether a backup of
 // `file` could be written now. False, with the reason and the way round it told on standard
