@@ -197,6 +197,14 @@ void DBEditor::Send_e2rom() {
 }
 
 namespace {
+// A pack a radio sent that does not go into the record `origin` (whose pack file is `file`):
+// kept as a received backup, and the user told where, or why it could not be kept.
+void keepPackNotTaken(const std::string& file, e2rom& pack, const BackupOrigin& origin,
+                      std::time_t when) {
+    const BackupResult kept = keep_received_pack(file, pack, origin, when);
+    messageBox(received_pack_message(kept), (kept.ok() ? mfInformation : mfError) | mfOKButton);
+}
+
 // After a Receive: how many channels and settings the radio's content changed against the pack
 // it replaced, so that the technician learns at once what was changed on the radio.
 void tellChanges(const e2rom* before, const e2rom& after) {
@@ -228,9 +236,7 @@ ushort DBEditor::Receive_e2rom() {
     // From here on the pack holds what the radio sent: should it not go into the record, it is
     // kept in the backup folder, and the user told where.
     const auto notTaken = [&] {
-        const BackupResult kept = keep_received_pack(loaded.file, *loaded.pack,
-                                                     record_origin(fileName, stored), clockNow());
-        messageBox(received_pack_message(kept), (kept.ok() ? mfInformation : mfError) | mfOKButton);
+        keepPackNotTaken(loaded.file, *loaded.pack, record_origin(fileName, stored), clockNow());
         return 0;
     };
 
