@@ -34,6 +34,9 @@ namespace {
 
 // A source of 16380 records with long names stays far below this.
 constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
+// Records refused for another database's pack file that are named one by one; the rest are
+// counted.
+constexpr int kToldTaken = 20;
 
 int dbExport(const ExportRequest& request) {
     const std::string& file = request.file;
@@ -97,16 +100,19 @@ std::string choosePackSource(const std::string& choice, const std::string& folde
 // names; true when there is none.
 bool packFilesFree(const std::string& out, const DataBase& db) {
     const FolderPackOwners others = FolderPackOwners::others(out);
-    bool free = true;
+    int taken = 0;
     db.forEach([&](const _dbase_record* rec) {
         const std::string pack = get_e2rom_filename(out, *rec);
         if (pack.empty()) return;
         const std::vector<PackOwner> owners = others.owners(pack);
         if (owners.empty()) return;
-        toolBoxFailure(pack_owner_message(pack, owners));
-        free = false;
+        if (++taken <= kToldTaken) toolBoxFailure(pack_owner_message(pack, owners));
     });
-    return free;
+    if (taken > kToldTaken)
+        toolFailure("and " + std::to_string(taken - kToldTaken) +
+                    " more pack files of other "
+                    "databases in the folder");
+    return taken == 0;
 }
 
 // Gives every record of `db` that has no pack file beside the database `out` one made from
