@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/file_bytes.h"
-#include "support/privileges.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_decider.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

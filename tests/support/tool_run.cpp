@@ -1,6 +1,6 @@
 #include "support/tool_run.h"
 
-#include "support/privileges.h"
+#include "support/unprivileged.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -143,7 +143,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& words, const ToolOption
             const rlimit limit{memory, memory};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execve(argp[0], argp.data(), envp.data());
+        execvpe(argp[0], argp.data(), envp.data());  // a program named without a path is looked up
         static const char failed[] = "tool_run: cannot run the program\n";
         [[maybe_unused]] const ssize_t said = write(2, failed, sizeof failed - 1);
         _exit(127);

@@ -72,7 +72,7 @@ TEST(Completion, OffersWhatFitsWhereTheCursorIs) {
     std::filesystem::create_directory(dir.path() / "images");
     const std::pair<std::string, std::string> cases[] = {
         {"radpack-tool pa", "pack"},
-        {"radpack-tool ''", "db help pack receive restore send trace"},
+        {"radpack-tool ''", "db help pack ports receive restore send trace"},
         {"radpack-tool --v", "--version"},
         {"radpack-tool pack ''", "diff export import print"},
         {"radpack-tool pack ex", "export"},
@@ -83,7 +83,7 @@ TEST(Completion, OffersWhatFitsWhereTheCursorIs) {
         {"radpack-tool send V100001.E2M --selcall ''", ""},
         {"radpack-tool receive V100001.E2M --image-dir i", "images"},
         {"radpack-tool trace ''", "show"},
-        {"radpack-tool help p", "pack"},
+        {"radpack-tool help pa", "pack"},
     };
     std::string script;
     for (const auto& [line, offered] : cases)
