@@ -28,7 +28,7 @@ namespace {
 constexpr unsigned long minDiskFreeForRecord = 50000;
 
 // Bits of pendingUpdate.
-constexpr uchar listChanged = 1;
+[[maybe_unused]] constexpr uchar listChanged = 1;
 constexpr uchar positionChanged = 4;
 
 std::int32_t now() {
