@@ -115,6 +115,13 @@ configure_and_build() {
     cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
+# The cache options of a build of the program alone (run, screenshots): the tests and the
+# benchmarks are left out while what they need is not installed, so that a first `run` needs
+# nothing more; a later `test` turns the tests on.
+program_only=()
+installed libgtest-dev && installed libgmock-dev || program_only+=(-DRADPACK_TESTS=OFF)
+installed libbenchmark-dev || program_only+=(-DRADPACK_BENCH=OFF)
+
 # run_tests DIR: the whole suite, with a fake home that must be left as it was.
 run_tests() {
     tests/support/with-fake-home ctest --test-dir "$source_dir/$1" --output-on-failure -j "$jobs"
@@ -131,7 +138,8 @@ case "$cmd" in
         ;;
     run)
         # The program and the data it reads (help file, default packs): no tests, no benchmarks.
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- radpack help_file default_packs
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${program_only[@]}" -- \
+            radpack help_file default_packs
         cd "$caller_dir"
         exec "$source_dir/build/app/radpack" "$@"
         ;;
@@ -162,7 +170,8 @@ case "$cmd" in
         for b in build-bench/bench/bench_*; do [ -x "$b" ] && "$b"; done
         ;;
     screenshots)
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- radpack help_file default_packs
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${program_only[@]}" -- \
+            radpack help_file default_packs
         tools/screenshots build "$(realpath -m "${1:-docs}")"
         ;;
     package)
