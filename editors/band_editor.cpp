@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "editors/customize.h"
 #include "editors/edit_lock.h"
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
@@ -206,20 +207,7 @@ VATXBands_Dialog::VATXBands_Dialog(const TRect& bounds, version_A& aPack)
 
 void VATXBands_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmChannels:
-        case cmLabels:
-        case cmSaveExit:
-            endModal(event.message.command);
-            clearEvent(event);
-            break;
-        default:
-            break;
-    }
+    endListStep(*this, event, cmTXBands);
 }
 
 TDialog* make_ed_txband(std::string_view title) {

@@ -263,22 +263,7 @@ VAChan_Dialog::VAChan_Dialog(const TRect& bounds, version_A& aPack, VALabel_Dial
 
 void VAChan_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmLabels:
-        case cmTXBands:
-        case cmSaveExit:
-            if (state & sfModal) {
-                endModal(event.message.command);
-                clearEvent(event);
-            }
-            break;
-        default:
-            break;
-    }
+    endListStep(*this, event, cmChannels);
 }
 
 // ---------------------------------------------------------------- record dialog

@@ -1,5 +1,6 @@
 #include "editors/label_editor.h"
 
+#include "editors/customize.h"
 #include "editors/edit_lock.h"
 
 #include <cstdio>
@@ -46,35 +47,6 @@ ushort editName(const char* title, _valabel_record& rec, bool& unchanged) {
     unchanged = std::memcmp(&name, &shown, sizeof name) == 0;
     if (!unchanged) std::memcpy(rec.text, name.text, sizeof name.text);
     return result;
-}
-
-// Commands that the program's status line and menus issue: they are not this dialog's, but
-// they are no fault either.
-bool programCommand(ushort command) {
-    switch (command) {
-        case cmQuit:
-        case cmMenu:
-        case cmClose:
-        case cmZoom:
-        case cmHelp:
-        case cmNewRecord:
-        case cmCopyRecord:
-        case cmEditRecord:
-        case cmDeleteRecord:
-        case cmAbout:
-        case cmExitApp:
-        case cmLabels:
-        case cmCustomize:
-        case cmSend:
-        case cmReceive:
-        case cmPrint:
-        case cmSerialPort:
-        case cmPrinterPort:
-        case cmScreenMode:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -261,27 +233,14 @@ VALabel_Dialog::VALabel_Dialog(const TRect& bounds, version_A& aPack)
 
 void VALabel_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmChannels:
-        case cmTXBands:
-        case cmSaveExit:
-            if (state & sfModal) {
-                endModal(event.message.command);
-                clearEvent(event);
-            }
-            break;
-        default:
-            if (!programCommand(event.message.command))
-                messageBox(mfInformation | mfOKButton,
-                           "\x03VALabel_Dialog Unrecognized Command \n\x03%04x",
-                           event.message.command);
-            clearEvent(event);
-            break;
-    }
+    if (event.what != evCommand || endListStep(*this, event, cmLabels)) return;
+    const ushort command = event.message.command;
+    // Outside a modal run the moves are left to whoever runs the dialog.
+    if (command != cmLabels && (command == cmCancel || movesOn(command))) return;
+    if (command != cmLabels && !isProgramCommand(command))
+        messageBox(mfInformation | mfOKButton, "\x03VALabel_Dialog Unrecognized Command \n\x03%04x",
+                   command);
+    clearEvent(event);
 }
 
 void VALabel_Dialog::getData(void* rec) {
