@@ -30,10 +30,6 @@ constexpr unsigned long minDiskFreeForRecord = 50000;
 constexpr uchar listChanged = 1;
 constexpr uchar positionChanged = 4;
 
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
-
 void tell(const char* text) {
     messageBox(text, mfError | mfOKButton);
 }
@@ -267,7 +263,7 @@ std::unique_ptr<_dbase_record> DBEditor::blank_record() {
         *rec = *dataBase->record(focused);
     } else {
         rec->pack_version = defaultPackVersion;
-        rec->created = rec->modified = now();
+        rec->created = rec->modified = stamp();
     }
     rec->version = defaultRadioVersion;
     return rec;
@@ -304,7 +300,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     rec.selcall_id = temp->selcall_id;
     rec.pack_version = temp->pack_version;
     rec.version = temp->version;
-    rec.created = rec.modified = now();
+    rec.created = rec.modified = stamp();
     int index = 0;
     const ushort added = dataBase->add_record(rec, index, messageBoxDecider());
     if (added == cmYes) return cmYes;
@@ -321,7 +317,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     setRange(dataBase->getCount());
     focusRecord(index);
     _dbase_record& fresh = *dataBase->record(index);
-    fresh.created = fresh.modified = now();
+    fresh.created = fresh.modified = stamp();
     return cmOK;
 }
 
@@ -359,7 +355,7 @@ ushort DBEditor::copy_record() {
         setRange(dataBase->getCount());
         focusRecord(index);
         _dbase_record& made = *dataBase->record(index);
-        made.created = made.modified = now();
+        made.created = made.modified = stamp();
         return 1;
     }
 }
@@ -397,7 +393,7 @@ ushort DBEditor::edit_record() {
             continue;
         }
         out.drop();
-        dataBase->record(index)->modified = now();
+        dataBase->record(index)->modified = stamp();
         focusRecord(index);
         return 1;
     }

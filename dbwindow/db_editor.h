@@ -10,6 +10,7 @@
 // command states and the save pass follow once, when the lock ends.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -120,13 +121,16 @@ class DBEditor : public MListEdit {
     // process's configuration). Tests give their own.
     std::function<PackOperations*(const e2rom&)> packOperations;
     std::function<const DeviceConfig&()> devices;
-    // The time backups are named by and whose day the daily backup follows. Tests give their
-    // own.
+    // The time records are stamped with, backups are named by and whose day the daily backup
+    // follows. Tests give their own.
     std::function<std::time_t()> clockNow;
 
   private:
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
+    // The time a record is stamped with now (created, modified): clockNow's, as the record
+    // keeps it.
+    std::int32_t stamp() const { return static_cast<std::int32_t>(clockNow()); }
 
     void changed() {
         unsaved = 1;

@@ -37,10 +37,6 @@ std::string traceName(const std::string& packFile) {
     return std::filesystem::path(packFile).stem().string();
 }
 
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
-
 void tell(const std::string& text) {
     messageBox(text, mfError | mfOKButton);
 }
@@ -126,7 +122,7 @@ ushort DBEditor::Customize_e2rom() {
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
     if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
     if (!backup.keep(loaded.file) || !savePack(loaded.file, *loaded.pack)) return 0;
-    dataBase->record(index)->modified = now();
+    dataBase->record(index)->modified = stamp();
     return 1;
 }
 
@@ -183,7 +179,7 @@ ushort DBEditor::Receive_e2rom() {
         }
         RecordOut out(*dataBase, index);
         int placed = 0;
-        received.modified = now();
+        received.modified = stamp();
         const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
         if (added == cmYes) continue;
         if (added != cmOK) return 0;

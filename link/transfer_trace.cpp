@@ -197,10 +197,6 @@ bool isTraceName(const std::string& name) {
     return true;
 }
 
-std::string errorText(int err) {
-    return err ? std::strerror(err) : "write error";
-}
-
 }  // namespace
 
 TransferTrace::TransferTrace(TickSource& clock, bool sending, std::string device,

@@ -23,10 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-std::string errorText(int err) {
-    return std::strerror(err);
-}
-
 std::string secondsText(milliseconds limit) {
     const long long ms = limit.count();
     if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
