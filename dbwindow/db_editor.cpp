@@ -132,13 +132,13 @@ void DBEditor::handleEvent(TEvent& event) {
     bool handled = true;
     switch (event.message.command) {
         case cmNewRecord:
-            if (new_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(new_record()); })) changed();
             break;
         case cmCopyRecord:
-            if (copy_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(copy_record()); })) changed();
             break;
         case cmEditRecord:
-            if (edit_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(edit_record()); })) changed();
             break;
         case cmDeleteRecord:
             if (delete_record()) changed();
@@ -256,9 +256,12 @@ Boolean DBEditor::mayQuit() {
 
 // ---------------------------------------------------------------- records
 
+void DBEditor::noMemory() {
+    tell("\003 Insufficent memory available");
+}
+
 std::unique_ptr<_dbase_record> DBEditor::blank_record() {
-    std::unique_ptr<_dbase_record> rec(new (std::nothrow) _dbase_record);
-    if (rec == nullptr) return nullptr;
+    auto rec = std::make_unique<_dbase_record>();
     if (dataBase->getCount() > 0) {
         *rec = *dataBase->record(focused);
     } else {
@@ -270,11 +273,7 @@ std::unique_ptr<_dbase_record> DBEditor::blank_record() {
 }
 
 ushort DBEditor::new_record() {
-    std::unique_ptr<_temp_new_record> temp(new (std::nothrow) _temp_new_record);
-    if (temp == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
+    auto temp = std::make_unique<_temp_new_record>();
     ushort answer = cmCancel;
     do {
         if (runRecordDialog(*temp) == cmCancel) break;
@@ -327,10 +326,6 @@ ushort DBEditor::copy_record() {
         return 0;
     }
     std::unique_ptr<_dbase_record> copy = blank_record();
-    if (copy == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
     const _dbase_record source = *dataBase->record(focused);
     if (get_e2rom_filename(fileName, source).empty()) {
         messageBox(pack_unavailable_message(source), mfError | mfOKButton);
@@ -366,10 +361,6 @@ ushort DBEditor::edit_record() {
         return 0;
     }
     std::unique_ptr<_dbase_record> edited = blank_record();
-    if (edited == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
     const ccIndex oldIndex = focused;
     const _dbase_record stored = *dataBase->record(oldIndex);
     // The radio's own version byte, from its last Receive, stays with the record.

@@ -125,6 +125,10 @@ class DBEditor : public MListEdit {
     // follows. Tests give their own.
     std::function<std::time_t()> clockNow;
 
+  protected:
+    // The database window's box for a record that memory could not be found for.
+    void noMemory() override;
+
   private:
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();

@@ -64,7 +64,7 @@ void VATXBands_Editor::handleEvent(TEvent& event) {
     }
     clearEvent(event);
     const EditLock held(*this);
-    if ((this->*operation)() == 1) {
+    if (recordCommand([this, operation] { return (this->*operation)(); }) == 1) {
         bandList->changed = 1;
         updateFlags |= 1;
     }
@@ -94,7 +94,7 @@ std::unique_ptr<vatxband_record_> VATXBands_Editor::new_txband() {
     const vatxband_record_ start = bandList->getCount() > 0 && focused < bandList->getCount()
                                        ? *bandList->band(focused)
                                        : vatxband_record_{va_band_min, va_band_max};
-    return std::unique_ptr<vatxband_record_>(new (std::nothrow) vatxband_record_(start));
+    return std::make_unique<vatxband_record_>(start);
 }
 
 void VATXBands_Editor::showBands(int focus) {
@@ -141,10 +141,6 @@ short VATXBands_Editor::insert_txband() {
         return 0;
     }
     std::unique_ptr<vatxband_record_> band = new_txband();
-    if (band == nullptr) {
-        noMemory();
-        return 0;
-    }
     ushort result;
     do {
         result = execDialog(make_ed_txband("Insert"), *band);
@@ -156,10 +152,6 @@ short VATXBands_Editor::insert_txband() {
 short VATXBands_Editor::edit_txband() {
     if (bandList->getCount() == 0 || focused >= bandList->getCount()) return 0;
     std::unique_ptr<vatxband_record_> band = new_txband();
-    if (band == nullptr) {
-        noMemory();
-        return 0;
-    }
     // Out of the list while it is edited, so that the band rules do not meet it.
     const int at = focused;
     std::unique_ptr<vatxband_record_> remembered(bandList->band(at));

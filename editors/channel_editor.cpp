@@ -71,13 +71,13 @@ void VAChan_Editor::handleEvent(TEvent& event) {
         switch (event.message.command) {
             case cmNewRecord:
             case cmCopyRecord:
-                done = insert_channel();
+                done = recordCommand([this] { return insert_channel(); });
                 break;
             case cmEditRecord:
-                done = edit_channel();
+                done = recordCommand([this] { return edit_channel(); });
                 break;
             case cmDeleteRecord:
-                done = delete_channel();
+                done = recordCommand([this] { return delete_channel(); });
                 break;
             default:
                 mine = false;
@@ -136,10 +136,8 @@ void VAChan_Editor::focusItem(short item) {
 }
 
 std::unique_ptr<_vachan_record> VAChan_Editor::new_channel() {
-    if (range > 0)
-        return std::unique_ptr<_vachan_record>(new (std::nothrow)
-                                                   _vachan_record(*channelList->channel(focused)));
-    return std::unique_ptr<_vachan_record>(new (std::nothrow) _vachan_record{
+    if (range > 0) return std::make_unique<_vachan_record>(*channelList->channel(focused));
+    return std::make_unique<_vachan_record>(_vachan_record{
         .number = 1,
         .rx_freq = 10000000,
         .tx_freq = 10000000,
@@ -164,10 +162,6 @@ short VAChan_Editor::insert_channel() {
         return 0;
     }
     std::unique_ptr<_vachan_record> rec = new_channel();
-    if (rec == nullptr) {
-        noMemory();
-        return 0;
-    }
     const ccIndex self = range > 0 ? focused : -1;
     ushort result;
     for (;;) {
@@ -206,10 +200,6 @@ short VAChan_Editor::insert_channel() {
 short VAChan_Editor::edit_channel() {
     if (range == 0) return 0;
     std::unique_ptr<_vachan_record> copy = new_channel();
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
     const ccIndex self = focused;
     ushort result;
     for (;;) {

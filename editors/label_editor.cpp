@@ -66,16 +66,16 @@ void VALabel_Editor::handleEvent(TEvent& event) {
     bool mine = true;
     switch (event.message.command) {
         case cmCopyRecord:
-            done = insert_label();
+            done = recordCommand([this] { return insert_label(); });
             break;
         case cmEditRecord:
             if (spaceExits)
                 owner->endModal(cmOK);
             else
-                done = edit_label();
+                done = recordCommand([this] { return edit_label(); });
             break;
         case cmDeleteRecord:
-            done = delete_label();
+            done = recordCommand([this] { return delete_label(); });
             break;
         default:
             mine = false;
@@ -111,12 +111,7 @@ short VALabel_Editor::insert_label() {
         return 0;
     }
     const ccIndex self = range > 0 ? focused : 0;
-    std::unique_ptr<_valabel_record> copy(new (std::nothrow)
-                                              _valabel_record(*labelList->label(self)));
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
+    auto copy = std::make_unique<_valabel_record>(*labelList->label(self));
     ushort result;
     for (;;) {
         bool unchanged = false;
@@ -154,12 +149,7 @@ short VALabel_Editor::edit_label() {
         messageBox("\nERROR:\n\x03This label cannot be editted", mfError | mfOKButton);
         return 0;
     }
-    std::unique_ptr<_valabel_record> copy(new (std::nothrow)
-                                              _valabel_record(*labelList->label(self)));
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
+    auto copy = std::make_unique<_valabel_record>(*labelList->label(self));
     ushort result;
     for (;;) {
         bool unchanged = false;
