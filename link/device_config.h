@@ -27,8 +27,9 @@ class DeviceConfig {
     // The configuration of this process, read on first use.
     static const DeviceConfig& current();
 
-    // The file to read: ./radpack.conf when it exists, else $XDG_CONFIG_HOME/radpack/radpack.conf,
-    // else ~/.config/radpack/radpack.conf (empty when no home directory is known).
+    // The file to read: ./radpack.conf when it exists, else radpack/radpack.conf in the user's
+    // configuration folder (core/xdg.h: $XDG_CONFIG_HOME, else ~/.config; empty when neither
+    // is known).
     static std::string filePath(const Environment& env);
 
     // Reads `path` (a missing file is an empty configuration); `env` is asked on every lookup.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/xdg.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
 
@@ -375,13 +376,8 @@ bool TransferTrace::save() {
 }
 
 std::string traceDirectory() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory rules: a relative value is to be ignored.
-    if (state != nullptr && state[0] == '/') return (fs::path(state) / "radpack/traces").string();
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return (fs::path(home) / ".local/state/radpack/traces").string();
-    return "";
+    const std::string state = xdgDirectory("XDG_STATE_HOME", ".local/state", ::getenv);
+    return state.empty() ? state : state + "/radpack/traces";
 }
 
 std::string readTraceFile(const std::string& path, TraceFile& trace) {
