@@ -111,7 +111,7 @@ bool radpackSide(bool sending, bool traced, const std::string& device, Run& run)
     }
     CloneSession session('1', first.data(), second.data(), sending ? kFirstCount : 0,
                          sending ? kSecondCount : 0, {device, "COM1"}, sending, display, waiter,
-                         biosTickSource(), trace.get());
+                         biosTickSource(), userBreak(), trace.get());
     if (sending) session.onDefault();  // armed; the next key starts
     const double cpu = threadCpu();
     const auto start = Clock::now();
