@@ -11,7 +11,7 @@
 #include "dbwindow/new_pack_file.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
-#include "editors/db_indicator.h"
+#include "radcomm/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"

@@ -1,7 +1,7 @@
 #include "dbwindow/db_window.h"
 
 #include "dbwindow/db_editor.h"
-#include "editors/db_indicator.h"
+#include "radcomm/db_indicator.h"
 #include "dbwindow/db_list_line.h"
 #include "help/help_contexts.h"
 #include "tv/scroll_bar.h"

@@ -5,7 +5,7 @@
 
 #include "editors/channel_fields.h"
 #include "editors/customize.h"
-#include "editors/db_indicator.h"
+#include "radcomm/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "editors/label_editor.h"
 #include "help/help_contexts.h"

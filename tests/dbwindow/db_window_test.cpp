@@ -6,7 +6,7 @@
 #include "db_window_fixture.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/record_dialog.h"
-#include "editors/db_indicator.h"
+#include "radcomm/db_indicator.h"
 #include "radcomm/commands.h"
 #include "tv/dialog.h"
 #include "tv/menu_bar.h"
