@@ -12,6 +12,7 @@
 #include "link/clone_session.h"
 #include "link/poll_waiter.h"
 #include "link_fixture.h"
+#include "tools/radpack_tool/trace_description.h"
 
 namespace {
 
