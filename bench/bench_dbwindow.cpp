@@ -23,6 +23,7 @@
 #include "database/database_file.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_window.h"
+#include "link/device_config.h"
 #include "stream/safe_file.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
@@ -74,6 +75,8 @@ struct Bench {
     DBWindow* window = nullptr;
     int move = 0;
     int save = 0;
+    // No port is opened here.
+    const DeviceConfig devices{"", [](const char*) -> const char* { return nullptr; }};
 };
 Bench* bench = nullptr;
 
@@ -82,8 +85,8 @@ void Start(benchmark::State& state) {
     for (auto _ : state) {
         DataBaseReadResult read = read_database_file(bench->file);
         BenchApp app;
-        auto* window =
-            new DBWindow(TProgram::deskTop->getExtent(), bench->file, read.dataBase.get());
+        auto* window = new DBWindow(TProgram::deskTop->getExtent(), bench->file,
+                                    read.dataBase.get(), bench->devices);
         TProgram::deskTop->insert(window);
         TScreen::flush();
         state.PauseTiming();
@@ -97,7 +100,8 @@ void openWindow() {
     if (bench->app) return;
     bench->db = std::move(read_database_file(bench->file).dataBase);
     bench->app = std::make_unique<BenchApp>();
-    bench->window = new DBWindow(TProgram::deskTop->getExtent(), bench->file, bench->db.get());
+    bench->window =
+        new DBWindow(TProgram::deskTop->getExtent(), bench->file, bench->db.get(), bench->devices);
     TProgram::deskTop->insert(bench->window);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -50,6 +51,7 @@ struct TransferOptions {
     long selcall = -1;
     bool acceptMismatch = false;
     bool noBackup = false;
+    bool shared = false;
 };
 
 // An empty string when the options make sense (the selcall identity read), else why not.
@@ -73,7 +75,7 @@ std::string check(TransferOptions& o, bool sending) {
 // name), else the path itself, named in messages as given.
 SerialDevice deviceFor(const std::string& device) {
     if (device != "COM1" && device != "COM2") return {device, ""};
-    const DeviceConfig& config = DeviceConfig::current();
+    const DeviceConfig config = DeviceConfig::load(::getenv);
     for (const std::string& problem : config.problems())
         std::cerr << "radpack-tool: " << problem << '\n';
     return config.comPort(device == "COM1" ? 1 : 2);
@@ -278,7 +280,9 @@ int receiveCommand(TransferOptions& o) {
             return toolFailure(o.pack + ": cannot be written (" + std::strerror(error) + ")");
     }
     // The old pack is kept before it is replaced; a backup folder that cannot take it stops
-    // the receive before the radio is asked.
+    // the receive before the radio is asked, as does a pack file several databases name.
+    const std::vector<PackOwner> owners = toolPackOwners(o.pack);
+    if (!toolMayChangePack(o.pack, owners, o.shared)) return 1;
     if (!toolCheckBackup(o.pack, o.noBackup)) return 1;
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
@@ -326,7 +330,7 @@ int receiveCommand(TransferOptions& o) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    if (!toolKeepBackup(o.pack, o.noBackup)) return 1;
+    if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
     if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
         return toolBoxFailure(pack_file_message(saved));
 
@@ -376,16 +380,19 @@ void addSendCommand(CommandLine& line) {
 void addReceiveCommand(CommandLine& line) {
     CLI::App& receive = line.command(line.app(), "receive", "read a radio into a pack file");
     line.synopsis(receive, {"PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] "
-                            "[--trace FILE] [--no-backup]"});
+                            "[--trace FILE] [--no-backup] [--shared]"});
     receive.footer(
         "Read the radio on DEV into the pack file (a new pack when the file does not exist) and "
         "print the radio's version byte (model and option pack) and selcall identity. The pack "
-        "file it replaces is kept in backup/ beside it first.");
+        "file it replaces is kept in backup/ beside it first; one that records of several "
+        "databases name is replaced only with --shared.");
     const auto o = addTransferOptions(receive);
     receive.add_flag("--accept-mismatch", o->acceptMismatch,
                      "take data whose checksum or radio type does not match");
     receive.add_flag("--no-backup", o->noBackup,
                      "replace the pack file without keeping it in backup/ first");
+    receive.add_flag("--shared", o->shared,
+                     "replace a pack file that records of several databases name");
     line.action(receive, [o] { return receiveCommand(*o); });
 }
 
