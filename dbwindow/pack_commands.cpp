@@ -1,15 +1,18 @@
 // The pack commands of the database window: Customize, Send, Receive and Print on the focused
 // record's pack. Each command loads its own copy of the pack and destroys it at its end; the
 // pack file on disk and the record are all that last.
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/progress.h"
+#include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
 #include "database/record_files.h"
@@ -141,15 +144,28 @@ void DBEditor::Send_e2rom() {
 
 namespace {
 // After a Receive: how many channels and settings the radio's content changed against the pack
-// it replaced, so that the technician learns at once what was changed on the radio.
-void tellChanges(const e2rom* before, const e2rom& after) {
-    const auto* was = dynamic_cast<const version_A*>(before);
-    const auto* now = dynamic_cast<const version_A*>(&after);
-    if (was == nullptr || now == nullptr) return;
-    const PackDiffSummary summary = summarize_differences(compare_packs(*was, *now));
-    messageBox("\003Radio Pack received\n\003" + summary_text(summary) +
-                   "\n\003against the pack it replaced",
-               mfInformation | mfOKButton);
+// it replaced, and a selcall identity or version byte of the radio's that the record did not
+// have, so that the technician learns at once what was changed on the radio.
+void tellChanges(const _dbase_record& was, const _dbase_record& now, const e2rom* before,
+                 const e2rom& after) {
+    const auto* packWas = dynamic_cast<const version_A*>(before);
+    const auto* packNow = dynamic_cast<const version_A*>(&after);
+    if (packWas == nullptr || packNow == nullptr) return;
+    const PackDiffSummary summary = summarize_differences(compare_packs(*packWas, *packNow));
+    std::vector<std::string> lines = {"Radio Pack received", summary_text(summary),
+                                      "against the pack it replaced"};
+    char line[48];
+    if (was.selcall_id != now.selcall_id) {
+        std::snprintf(line, sizeof line, "selcall %04u \x1A %04u", unsigned{was.selcall_id},
+                      unsigned{now.selcall_id});
+        lines.emplace_back(line);
+    }
+    if (was.version != now.version) {
+        std::snprintf(line, sizeof line, "version byte 0x%02X \x1A 0x%02X", unsigned{was.version},
+                      unsigned{now.version});
+        lines.emplace_back(line);
+    }
+    messageBox(centredLines(lines), mfInformation | mfOKButton);
 }
 }  // namespace
 
@@ -176,33 +192,37 @@ ushort DBEditor::Receive_e2rom() {
     for (bool again = false;; again = true) {
         if (again) {
             if (runRecordDialog(rdEditRecord, received) == cmCancel) return 0;
-            if (received.client[0] == '\0') {
+            if (!client_has_name(received.client)) {
                 tell("\003Record must have a name");
                 continue;
             }
         }
-        RecordOut out(*dataBase, index);
-        int placed = 0;
-        received.modified = now();
-        const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
-        if (added == cmYes) continue;
-        if (added != cmOK) return 0;
-        // An edited serial number moves the old pack first, so that the received one is saved
-        // under the name the record will give it.
-        if (!rename_e2rom_file(fileName, stored, received, messageBoxDecider())) {
+        HeldMessages why;
+        {
+            RecordOut out(*dataBase, index);
+            int placed = 0;
+            received.modified = now();
+            const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
+            if (added == cmYes) continue;
+            if (added != cmOK) return 0;
+            // An edited serial number moves the old pack first, so that the received one is
+            // saved under the name the record will give it.
+            if (rename_e2rom_file(fileName, stored, received, why)) {
+                const std::string target = get_e2rom_filename(fileName, received);
+                if (!backup.keep(target) || !savePack(target, *loaded.pack)) {
+                    rename_e2rom_file(fileName, received, stored, messageBoxDecider());
+                    dataBase->atFree(placed);
+                    return 0;
+                }
+                out.drop();
+                focusRecord(placed);
+                tellChanges(stored, received, before.pack.get(), *loaded.pack);
+                return 1;
+            }
             dataBase->atFree(placed);
-            continue;
         }
-        const std::string target = get_e2rom_filename(fileName, received);
-        if (!backup.keep(target) || !savePack(target, *loaded.pack)) {
-            rename_e2rom_file(fileName, received, stored, messageBoxDecider());
-            dataBase->atFree(placed);
-            return 0;
-        }
-        out.drop();
-        focusRecord(placed);
-        tellChanges(before.pack.get(), *loaded.pack);
-        return 1;
+        drawView();
+        why.tell(messageBoxDecider());
     }
 }
 

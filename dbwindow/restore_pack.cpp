@@ -99,8 +99,9 @@ std::string backup_list_line(const std::string& when, const version_A* backup,
 
 TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines) {
     const int rows = std::max(3, std::min(static_cast<int>(lines.size()), 12));
-    // As wide as the screen: a line of every difference takes 74 columns.
-    auto* d = new TDialog(TRect(0, 2, 80, 10 + rows), "Restore Radio Pack");
+    // As wide as the screen: a line of every difference takes 74 columns. The buttons and
+    // their shadows have a row of their own inside the frame.
+    auto* d = new TDialog(TRect(0, 2, 80, 11 + rows), "Restore Radio Pack");
     d->helpCtx = hcRestoreDialog;
     d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
     d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));

@@ -245,6 +245,12 @@ TEST_F(BackupCommandsTest, RestoreListsTheBackupsAndPutsTheChosenOneBackWithTheR
     ASSERT_NE(oldest, std::string::npos);
     EXPECT_LT(newest, oldest);
     EXPECT_THAT(text.substr(newest, 70), HasSubstr("config"));
+    // The buttons and their shadows stand inside the frame: its bottom line is whole.
+    std::string bottom = "╚";
+    for (int i = 0; i < 78; ++i)
+        bottom += "═";
+    EXPECT_EQ(ui.row(TView::TheTopView->makeGlobal({0, 0}).y + TView::TheTopView->size.y - 1),
+              bottom + "╝");
 
     const std::string oldestPath = backupsOf(packFile(12))[1].path;
     {

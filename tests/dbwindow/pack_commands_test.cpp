@@ -133,6 +133,35 @@ TEST_F(PackCommandsTest, CustomizeDiscardedOrUnchangedLeavesFileAndRecord) {
     EXPECT_EQ(onDisk(), records);
 }
 
+TEST_F(PackCommandsTest, ACustomizationLeftWithoutSavingLeavesTheRecordCommandsOn) {
+    addPacked("Jones", 7, 1);
+    addPacked("Smith", 12, 34);
+    start();
+    const struct {
+        const char* what;
+        std::vector<ushort> keys;
+        std::vector<ushort> answers;
+    } cases[] = {
+        {"Esc at once", {kbEsc}, {}},
+        {"No to saving", {kSpace, kbEsc}, {cmNo}},
+        {"F9 with nothing changed", {kbF6, kbF9}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageScript boxes(c.answers);
+        ui.key(kbF3);
+        for (ushort key : c.keys)
+            ui.key(key);
+        ASSERT_FALSE(shows("Configuration")) << ui.screenText();
+        for (ushort command : {cmNewRecord, cmEditRecord, cmCopyRecord, cmDeleteRecord})
+            EXPECT_TRUE(TView::commandEnabled(command)) << command;
+        // F2 opens the New Record dialog straight away, as before the customization.
+        ui.key(kbF2);
+        EXPECT_TRUE(shows("New Record")) << ui.screenText();
+        ui.key(kbEsc);
+    }
+}
+
 TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedLeavesTheRecord) {
     addPacked("Smith", 12, 34);
     start();
@@ -207,9 +236,11 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     const std::int32_t started = now();
     receive();
     ui.key(kAnyKey);
-    // It ends by telling what the radio changed against the pack it replaced.
+    // It ends by telling what the radio changed against the pack it replaced, and the record.
     EXPECT_TRUE(shows("Radio Pack received")) << ui.screenText();
     EXPECT_TRUE(shows("against the pack it replaced")) << ui.screenText();
+    EXPECT_TRUE(shows("selcall 0034 → 4321")) << ui.screenText();
+    EXPECT_TRUE(shows("version byte 0x50 → 0x53")) << ui.screenText();
     ui.key(kbEnter);
     const auto pack = packIn(packFile(12));
     ASSERT_NE(pack, nullptr);
@@ -287,17 +318,21 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     // No: the radio's pack is not kept.
     radioSends(*fullSizePack(), 0x53, 100);
     startWithRadio();
-    {
-        MessageScript boxes({cmNo});
-        receive();
-        ui.key(kAnyKey);
-        EXPECT_THAT(boxes.texts(), ElementsAre(exists));
-        EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
-    }
+    receive();
+    ui.key(kAnyKey);
+    ASSERT_TRUE(shows(" Record already exists !")) << ui.screenText();
+    ui.text("n");
     radio.report();
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
+    // Both records are in the list again, and F2 works at once.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith                          │     12 │"));
+    EXPECT_THAT(ui.row(4), HasSubstr("Smith                          │     13 │"));
+    EXPECT_THAT(ui.row(23), HasSubstr("═ 1:2 ═"));
+    ui.key(kbF2);
+    EXPECT_TRUE(shows("New Record")) << ui.screenText();
+    ui.key(kbEsc);
 
     // Yes: the record is edited again, showing the radio's selcall identity.
     radioSends(*fullSizePack(), 0x53, 100);
