@@ -234,14 +234,19 @@ short VAChan_Editor::delete_channel() {
 VAChan_Dialog::VAChan_Dialog(const TRect& bounds, version_A& aPack, VALabel_Dialog* aLabelDialog)
     : TDialog(bounds, "Channels") {
     helpCtx = hcChannelEditor;
+    // It fills the editing area and follows the terminal's size.
+    growMode = gfGrowHiX | gfGrowHiY;
     const int w = size.x;
     const int h = size.y;
     auto* indicator = new DBIndicator(TRect(4, h - 1, 4 + DBIndicator::width, h));
     insert(indicator);
-    insert(new TStaticText(TRect(2, 1, w - 2, 2), version_A::channel_header));
+    auto* header = new TStaticText(TRect(2, 1, w - 2, 2), version_A::channel_header);
+    header->growMode = gfGrowHiX;
+    insert(header);
     auto* bar = new TScrollBar(TRect(w - 2, 2, w - 1, h - 1));
     insert(bar);
     editor = new VAChan_Editor(TRect(1, 2, w - 2, h - 1), bar, aPack, aLabelDialog, indicator);
+    editor->growMode = gfGrowHiX | gfGrowHiY;
     insert(editor);
 }
 

@@ -162,6 +162,40 @@ TEST_F(PackCommandsTest, ACustomizationLeftWithoutSavingLeavesTheRecordCommandsO
     }
 }
 
+TEST_F(PackCommandsTest, TheEditorsFollowTheTerminalsSize) {
+    addPacked("Smith", 12, 34);
+    start({132, 43});
+    ui.key(kbF3);
+    ui.key(kbF6);
+    ASSERT_TRUE(shows("═ 1:278 ═")) << ui.screenText();
+    const TView* channels = TView::TheTopView;
+    EXPECT_EQ(channels->getBounds(), TRect(0, 1, 132, 41));
+
+    // Smaller while the channels are open: the window is within the screen, frame and all.
+    ui.resize(90, 28);
+    EXPECT_EQ(channels->getBounds(), TRect(0, 1, 90, 26));
+    EXPECT_THAT(ui.row(2), HasSubstr(" Channels "));
+    EXPECT_EQ(ui.row(2).substr(ui.row(2).size() - 3), "╗");
+    EXPECT_THAT(ui.row(26), HasSubstr("╚═══ 1:278 ═"));
+    EXPECT_EQ(ui.row(26).substr(ui.row(26).size() - 3), "╝");
+    EXPECT_THAT(ui.row(27), HasSubstr("F5 Config"));
+
+    // Larger again while another editor is open: the channels come back at the new size, and
+    // so do the labels.
+    ui.key(kbF5);
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    ui.resize(132, 43);
+    ui.key(kbF6);
+    EXPECT_EQ(TView::TheTopView, channels);
+    EXPECT_EQ(channels->getBounds(), TRect(0, 1, 132, 41));
+    EXPECT_THAT(ui.row(41), HasSubstr("╚═══ 1:278 ═"));
+    ui.resize(100, 30);
+    ui.key(kbF7);
+    EXPECT_EQ(TView::TheTopView->getBounds(), TRect(30, 1, 46, 28));
+    ui.key(kbF9);
+    EXPECT_TRUE(shows("F2 New Pack")) << ui.screenText();
+}
+
 TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedLeavesTheRecord) {
     addPacked("Smith", 12, 34);
     start();
