@@ -35,11 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The record as its transfer trace names it: its pack file's name, without the folder.
-std::string traceName(const std::string& packFile) {
-    return std::filesystem::path(packFile).stem().string();
-}
-
 std::int32_t now() {
     return static_cast<std::int32_t>(std::time(nullptr));
 }
@@ -139,7 +134,8 @@ void DBEditor::Send_e2rom() {
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     // How it went, the transfer dialog showed.
     if (loaded)
-        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id, traceName(loaded.file));
+        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id,
+                                {rec.client, loaded.file});
 }
 
 namespace {
@@ -181,7 +177,8 @@ ushort DBEditor::Receive_e2rom() {
     // What the pack held before, to tell afterwards what the radio changed in it.
     const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
-    if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
+    if (loaded.operations->receive(*loaded.pack, radio_port, radio, {stored.client, loaded.file}) !=
+        1)
         return 0;
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as

@@ -20,9 +20,9 @@ class version_A_operations : public PackOperations {
     version_A_operations(PortDevices devices, TickSource& clock);
 
     short customize(e2rom& pack, const TRect& bounds) override;
-    void send(e2rom& pack, ushort port, ushort selcall, const std::string& record) override;
+    void send(e2rom& pack, ushort port, ushort selcall, const TransferRecord& record) override;
     short receive(e2rom& pack, ushort port, RadioIdentity& radio,
-                  const std::string& record) override;
+                  const TransferRecord& record) override;
     short print(e2rom& pack, const _dbase_record& record, PrintOutput& out, int lines) override;
 
   private:

@@ -220,8 +220,8 @@ TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
             seen.push_back(bounds);
             return 0;
         }
-        void send(e2rom&, ushort, ushort, const std::string&) override {}
-        short receive(e2rom&, ushort, RadioIdentity&, const std::string&) override { return 0; }
+        void send(e2rom&, ushort, ushort, const TransferRecord&) override {}
+        short receive(e2rom&, ushort, RadioIdentity&, const TransferRecord&) override { return 0; }
         short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
         std::vector<TRect> seen;
     } noting;
