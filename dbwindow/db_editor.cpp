@@ -15,6 +15,7 @@
 #include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
+#include "print/print_output.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "radcomm/disk_free.h"
@@ -64,7 +65,8 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       diskFree(disk_free),
       packOperations(operations_for),
       devices(&DeviceConfig::current),
-      clockNow([] { return std::time(nullptr); }) {
+      clockNow([] { return std::time(nullptr); }),
+      printWaiter(&systemPrintWaiter()) {
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
     newList(dataBase);

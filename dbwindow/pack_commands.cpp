@@ -228,8 +228,13 @@ void DBEditor::Print_e2rom() {
     const _dbase_record rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     if (!loaded) return;
+    // A printer that keeps the report waiting leaves the screen alive and can be given up.
+    ScreenPrintWaiter waiter(*printWaiter);
+    PrintLimits limits;
+    limits.waiter = &waiter;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); });
+        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); },
+        limits);
     if (out == nullptr) return;
     bool delivered = false;
     {
@@ -237,7 +242,12 @@ void DBEditor::Print_e2rom() {
         const short whole = loaded.operations->print(*loaded.pack, rec, *out, lines_per_page);
         delivered = out->close(whole == 1);
     }
-    if (!delivered) tell(print_failure_message(out->name(), out->reason()));
+    if (delivered)
+        messageBox(print_done_message(*out), mfInformation | mfOKButton);
+    else if (out->stopped())
+        messageBox(print_stopped_message(out->name()), mfInformation | mfOKButton);
+    else
+        tell(print_failure_message(out->name(), out->reason()));
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {

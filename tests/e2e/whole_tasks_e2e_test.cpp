@@ -344,7 +344,11 @@ TEST_P(WholeTask, PrintToAFile) {
     ASSERT_TRUE(desk.shows("Radpack.prn")) << desk.screen();
     desk.keys("Enter");
     ASSERT_TRUE(waitFor([&] { return fileExists(desk.file("Radpack.prn")); })) << desk.screen();
-    ASSERT_TRUE(waitFor([&] { return desk.screen().find("Printer File") == std::string::npos; }))
+    // It says where the report went.
+    ASSERT_TRUE(desk.shows("Report written to " + desk.file("Radpack.prn") + " (2 pages)"))
+        << desk.screen();
+    desk.keys("Enter");
+    ASSERT_TRUE(waitFor([&] { return desk.screen().find("Report written") == std::string::npos; }))
         << desk.screen();
 
     const std::string report = fileText(desk.file("Radpack.prn"));
