@@ -9,6 +9,7 @@
 #include "core/progress.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
+#include "database/pack_owners.h"
 #include "help/help_contexts.h"
 #include "link/device_config.h"
 #include "radcomm/clock_view.h"
@@ -518,6 +519,10 @@ void RadApp::EditDataBase() {
     if (w == nullptr) return;
     dataBaseWindow = static_cast<TWindow*>(w);
     deskTop->insert(w);
+    // Older versions let two databases of one folder name the same pack file: told once, here;
+    // the commands on those records ask before they change such a pack.
+    if (const std::string shared = shared_packs_message(dataBaseName, *dataBase); !shared.empty())
+        messageBox(shared, mfWarning | mfOKButton);
 }
 
 void RadApp::ExitApp() {

@@ -6,9 +6,10 @@
 
 #include "database/centred_lines.h"
 #include "database/database_file.h"
+#include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_list_line.h"
-#include "dbwindow/new_pack_file.h"
+#include "pack/new_pack_file.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "editors/db_indicator.h"
@@ -308,6 +309,8 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     rec.pack_version = temp->pack_version;
     rec.version = temp->version;
     rec.created = rec.modified = now();
+    // The pack file of another database's client is not taken over: another serial number.
+    if (pack_file_taken(fileName, rec, messageBoxDecider())) return cmYes;
     int index = 0;
     const ushort added = dataBase->add_record(rec, index, messageBoxDecider());
     if (added == cmYes) return cmYes;
@@ -422,10 +425,13 @@ ushort DBEditor::delete_record() {
                    "want to delete ?",
                    mfWarning | mfYesNoCancel) != cmYes)
         return 0;
-    const ccIndex index = focused;
-    std::unique_ptr<_dbase_record> rec(dataBase->record(index));
-    dataBase->atRemove(index);
+    const _dbase_record rec = *dataBase->record(focused);
+    {
+        // Back in its place unless its pack file could go as the user wished.
+        RecordOut out(*dataBase, focused);
+        if (!delete_e2rom_file(fileName, *dataBase, rec, messageBoxDecider(), clockNow())) return 0;
+        out.drop();
+    }
     setRange(dataBase->getCount());
-    delete_e2rom_file(fileName, *dataBase, *rec, messageBoxDecider());
     return 1;
 }

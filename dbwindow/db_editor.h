@@ -84,7 +84,10 @@ class DBEditor : public MListEdit {
     // pack file holds; a failed save leaves the record as it was. Before a pack file is
     // replaced its old bytes are kept as a backup (stream/backup.h); a backup folder that
     // cannot be written is found before the editors open or the radio is asked, and the user
-    // chooses whether to go on without a backup.
+    // chooses whether to go on without a backup. Edits that cannot be saved lead back into the
+    // editors; a radio's pack that is not taken is kept in the backup folder (told). A record
+    // whose pack file is missing is offered one made from a default pack; a pack file that
+    // another database's record names too is changed only after a question.
     ushort Customize_e2rom();
     void Send_e2rom();
     ushort Receive_e2rom();
@@ -131,6 +134,9 @@ class DBEditor : public MListEdit {
   private:
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
+    // Before a pack command on the record at `index`: true when its pack file is there, or was
+    // missing and the user had it made from a default pack (the record is then stamped).
+    bool havePackFile(ccIndex index);
 
     void changed() {
         unsaved = 1;

@@ -16,6 +16,7 @@
 #include "pack/version_a.h"
 #include "radcomm/commands.h"
 #include "radcomm/settings.h"
+#include "stream/backup.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -196,21 +197,62 @@ TEST_F(PackCommandsTest, TheEditorsFollowTheTerminalsSize) {
     EXPECT_TRUE(shows("F2 New Pack")) << ui.screenText();
 }
 
-TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedLeavesTheRecord) {
+TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedGoesBackToTheEditsUnsaved) {
     addPacked("Smith", 12, 34);
     start();
+    const auto before = packIn(packFile(12));
     const auto records = inMemory();
-    MessageScript boxes({cmOK});
-    ui.key(kbF3);
-    ui.key(kSpace);
-    blockPack(12);
-    ui.key(kbF9);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
-    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    {
+        MessageScript boxes({cmOK});
+        ui.key(kbF3);
+        ui.key(kSpace);
+        blockPack(12);
+        ui.key(kbF9);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Nothing was saved: back to the editors"));
+        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    }
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
     EXPECT_TRUE(fs::is_directory(packFile(12)));
+    // The edit is still there: once the pack can be written, F9 saves it.
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    fs::remove(packFile(12));
+    ASSERT_TRUE(create_eprom(packFile(12).c_str(), '1', 1).ok());
+    ui.key(kbF9);
+    EXPECT_FALSE(shows("Configuration"));
+    EXPECT_EQ(packIn(packFile(12))->statics->config, before->statics->config ^ cfg_tx_freq_prog);
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+TEST_F(PackCommandsTest, NoToSavingWithoutABackupGoesBackToTheEditsUnsaved) {
+    addPacked("Smith", 12, 34);
+    start();
+    const auto bytes = fileBytes(packFile(12));
+    const auto before = packIn(packFile(12));
+    ui.key(kbF3);
+    ui.key(kSpace);
+    // The backup folder, there when the editors opened, has gone: a file has its name.
+    fs::remove_all(dir.file("backup"));
+    writeFile(dir.file("backup"), "not a folder");
+    {
+        MessageScript boxes({cmNo});
+        ui.key(kbF9);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Cannot keep a backup of\n" + packFile(12)));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("No: nothing is saved, back to the editors"));
+        EXPECT_EQ(boxes.shown[0].options, mfWarning | mfYesButton | mfNoButton);
+    }
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    const bool wasOn = (before->statics->config & cfg_tx_freq_prog) != 0;
+    EXPECT_TRUE(shows(wasOn ? "[ ] TX FCY programming" : "[X] TX FCY programming"));
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    // Yes saves without one, and the database's own backup asks for itself.
+    MessageScript boxes({cmYes, cmYes});
+    ui.key(kbF9);
+    EXPECT_FALSE(shows("Configuration"));
+    EXPECT_EQ(packIn(packFile(12))->statics->config, before->statics->config ^ cfg_tx_freq_prog);
 }
 
 TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
@@ -331,12 +373,19 @@ TEST_F(PackCommandsTest, ReceiveWhosePackCannotBeSavedLeavesTheRecord) {
     const auto records = inMemory();
     radioSends(*fullSizePack(), 0x53, 4321);
     startWithRadio();
-    MessageScript boxes({cmOK});
+    MessageScript boxes({cmOK, cmOK});
     receive();
     blockPack(12);
     ui.key(kAnyKey);
-    ASSERT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+    // What the radio sent is kept all the same.
+    EXPECT_THAT(boxes.texts()[1],
+                HasSubstr("The Radio Pack received was not taken\nIt is kept as"));
+    const std::vector<BackupEntry> kept = list_backups(packFile(12));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].tag, "received");
+    EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
     EXPECT_EQ(editor()->focused, 0);
@@ -349,13 +398,24 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     const auto records = inMemory();
     const char* const exists = " Record already exists !\nEdit record again ?";
 
-    // No: the radio's pack is not kept.
+    // No: the record and its pack stay as they were, and the radio's pack is kept in the
+    // backup folder, named as received.
     radioSends(*fullSizePack(), 0x53, 100);
     startWithRadio();
     receive();
     ui.key(kAnyKey);
     ASSERT_TRUE(shows(" Record already exists !")) << ui.screenText();
     ui.text("n");
+    ASSERT_TRUE(shows("The Radio Pack received was not taken")) << ui.screenText();
+    const std::vector<BackupEntry> kept = list_backups(packFile(12));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_THAT(kept[0].path, ::testing::EndsWith("-received.E2M"));
+    EXPECT_TRUE(shows("The record and its pack stay as they were"));
+    EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
+    // Behind the box the list already holds both records as they are.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith                          │     12 │"));
+    EXPECT_THAT(ui.row(4), HasSubstr("Smith                          │     13 │"));
+    ui.key(kbEnter);
     radio.report();
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
     EXPECT_EQ(inMemory(), records);
@@ -391,24 +451,38 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
 
 // ---------------------------------------------------------------- a pack that does not load
 
-TEST_F(PackCommandsTest, APackFileGoneMakesEveryPackCommandSayItAndDoNothing) {
+TEST_F(PackCommandsTest, APackFileGoneIsOfferedFromADefaultPackAndCancelLeavesAllAsItWas) {
     addPacked("Smith", 12, 34);
     startWithRadio();
     fs::remove(packFile(12));
     const auto records = inMemory();
     for (ushort command : {cmCustomize, cmSend, cmReceive, cmPrint}) {
         SCOPED_TRACE(command);
-        MessageScript boxes({cmOK});
+        MessageScript boxes;
         ui.command(command);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("No such file or directory"));
+        ASSERT_TRUE(shows("Missing Radio Pack")) << ui.screenText();
+        EXPECT_TRUE(shows("V100012.E2M"));
+        ui.key(kbEsc);
+        EXPECT_THAT(boxes.shown, IsEmpty());
         EXPECT_FALSE(shows("Configuration"));
         EXPECT_FALSE(shows("Printer File"));
     }
     EXPECT_FALSE(fs::exists(packFile(12)));
     EXPECT_EQ(inMemory(), records);
     EXPECT_THAT(app->unhandled, IsEmpty());
+
+    // Create: the default pack chosen becomes the record's pack, and the command goes on.
+    ui.command(cmCustomize);
+    ui.key(kbDown);  // ITU Marine
+    ui.key(kbEnter);
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    ui.key(kbEsc);
+    EXPECT_FALSE(shows("Configuration")) << ui.screenText();
+    ASSERT_TRUE(fs::exists(packFile(12)));
+    ASSERT_TRUE(create_eprom(dir.file("itu.pack").c_str(), '1', 1).ok());
+    EXPECT_EQ(fileBytes(packFile(12)), fileBytes(dir.file("itu.pack")));
+    EXPECT_GT(+focusedRecord().modified, kLongAgo);
+    EXPECT_EQ(onDisk(), inMemory());
 }
 
 }  // namespace
