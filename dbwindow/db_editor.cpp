@@ -57,7 +57,7 @@ ushort DBDialog(ushort kind, const std::string& name) {
 }
 
 DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
-                   DataBase* aDataBase, const std::string& aFileName)
+                   DataBase* aDataBase, const std::string& aFileName, const DeviceConfig& aDevices)
     : MListEdit(bounds, 1, aScrollBar),
       dataBase(aDataBase),
       scrollBar(aScrollBar),
@@ -65,7 +65,7 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       fileName(aFileName),
       diskFree(disk_free),
       packOperations(operations_for),
-      devices(&DeviceConfig::current),
+      devices(&aDevices),
       clockNow([] { return std::time(nullptr); }),
       printWaiter(&systemPrintWaiter()) {
     growMode = gfGrowHiX | gfGrowHiY;

@@ -34,10 +34,10 @@ ushort DBDialog(ushort kind, const std::string& name);
 
 class DBEditor : public MListEdit {
   public:
-    // Shows `aDataBase` (not owned), stored in the file `aFileName`; the first refresh and
-    // save pass run at once.
+    // Shows `aDataBase` (not owned), stored in the file `aFileName`; the ports and printers
+    // lead where `aDevices` (not owned) says. The first refresh and save pass run at once.
     DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
-             DataBase* aDataBase, const std::string& aFileName);
+             DataBase* aDataBase, const std::string& aFileName, const DeviceConfig& aDevices);
 
     // MListEdit's shut-down, then the record commands it does not give up are disabled too.
     void shutDown() override;
@@ -120,10 +120,11 @@ class DBEditor : public MListEdit {
     // Free bytes for new records; below or at 50000 a new record is refused. Tests give their
     // own.
     std::function<unsigned long()> diskFree;
-    // The operations of a pack's kind (operations_for), and where the ports lead (this
-    // process's configuration). Tests give their own.
+    // The operations of a pack's kind (operations_for). Tests give their own.
     std::function<PackOperations*(const e2rom&)> packOperations;
-    std::function<const DeviceConfig&()> devices;
+    // Where the ports and printers lead: the program's configuration, which it reloads when
+    // the user assigns a device, so the next transfer uses it.
+    const DeviceConfig* devices;
     // The time backups are named by and whose day the daily backup follows. Tests give their
     // own.
     std::function<std::time_t()> clockNow;

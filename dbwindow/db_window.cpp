@@ -10,7 +10,8 @@
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
 
-DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase)
+DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+                   const DeviceConfig& devices)
     : TWindow(bounds, fileName, wnNoNumber) {
     flags = wfMove;
     helpCtx = hcDBWindow;
@@ -26,7 +27,7 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     bar->growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
     bar->hide();
     insert(bar);
-    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName);
+    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName, devices);
     insert(editor);
 }
 

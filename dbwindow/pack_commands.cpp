@@ -23,6 +23,7 @@
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
+#include "link/device_config.h"
 #include "operations/pack_operations.h"
 #include "pack/new_pack_file.h"
 #include "pack/pack_diff.h"
@@ -191,7 +192,7 @@ void DBEditor::Send_e2rom() {
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     // How it went, the transfer dialog showed.
     if (loaded)
-        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id,
+        loaded.operations->send(*loaded.pack, devices->comPort(radio_port + 1), rec.selcall_id,
                                 {rec.client, loaded.file});
 }
 
@@ -243,8 +244,8 @@ ushort DBEditor::Receive_e2rom() {
     // What the pack held before, to tell afterwards what the radio changed in it.
     const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
-    if (loaded.operations->receive(*loaded.pack, radio_port, radio, {stored.client, loaded.file}) !=
-        1)
+    if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
+                                   {stored.client, loaded.file}) != 1)
         return 0;
     // From here on the pack holds what the radio sent: should it not go into the record, it is
     // kept in the backup folder, and the user told where.
@@ -312,7 +313,7 @@ void DBEditor::Print_e2rom() {
     PrintLimits limits;
     limits.waiter = &waiter;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); },
+        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); },
         limits);
     if (out == nullptr) return;
     bool delivered = false;

@@ -18,11 +18,11 @@
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "radcomm/exec_dialog.h"
+#include "radcomm/text_list.h"
 #include "stream/backup.h"
 #include "stream/backup_index.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
-#include "tv/list_viewer.h"
 #include "tv/msgbox.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
@@ -40,54 +40,6 @@ bool sameItems(const List& a, const List& b) {
 const version_A* asVersionA(const PackLoadResult& loaded) {
     return loaded.ok() ? dynamic_cast<const version_A*>(loaded.pack.get()) : nullptr;
 }
-
-// A line of text that can be changed while it is shown.
-class LineText : public TStaticText {
-  public:
-    using TStaticText::TStaticText;
-    void setText(const std::string& aText) {
-        text = aText;
-        drawView();
-    }
-};
-
-// The backups as the list shows them; the origin line follows the focus.
-class BackupList : public TListViewer {
-  public:
-    BackupList(const TRect& bounds, TScrollBar* bar, std::vector<std::string> lines,
-               std::vector<std::string> origins, LineText* originLine)
-        : TListViewer(bounds, 1, nullptr, bar),
-          lines_(std::move(lines)),
-          origins_(std::move(origins)),
-          originLine_(originLine) {
-        setRange(static_cast<int>(lines_.size()));
-    }
-    void getText(char* dest, int item, int maxLen) override {
-        dest[0] = '\0';
-        if (item < 0 || item >= static_cast<int>(lines_.size()) || maxLen <= 0) return;
-        const std::size_t n = std::min(lines_[item].size(), static_cast<std::size_t>(maxLen));
-        std::memcpy(dest, lines_[item].data(), n);
-        dest[n] = '\0';
-    }
-    void focusItem(short item) override {
-        TListViewer::focusItem(item);
-        if (item >= 0 && item < static_cast<short>(origins_.size()))
-            originLine_->setText(origins_[item]);
-    }
-    // The dialog moves the focused line's index.
-    ushort dataSize() override { return sizeof(RestoreDialogData); }
-    void getData(void* rec) override {
-        static_cast<RestoreDialogData*>(rec)->selection = static_cast<ushort>(focused);
-    }
-    void setData(void* rec) override {
-        focusItemNum(static_cast<const RestoreDialogData*>(rec)->selection);
-    }
-
-  private:
-    std::vector<std::string> lines_;
-    std::vector<std::string> origins_;
-    LineText* originLine_;
-};
 
 void tell(const std::string& text) {
     messageBox(text, mfError | mfOKButton);
@@ -140,10 +92,15 @@ TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>&
     d->helpCtx = hcRestoreDialog;
     d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
     d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));
-    auto* originLine = new LineText(TRect(2, 5 + rows, 78, 6 + rows), "");
+    auto* originLine = new TStaticText(TRect(2, 5 + rows, 78, 6 + rows), "");
     auto* bar = new TScrollBar(TRect(77, 5, 78, 5 + rows));
     d->insert(bar);
-    auto* list = new BackupList(TRect(1, 5, 77, 5 + rows), bar, lines, origins, originLine);
+    // The origin line follows the focus.
+    auto* list =
+        new TextList(TRect(1, 5, 77, 5 + rows), bar, lines, [originLine, origins](int item) {
+            if (item >= 0 && item < static_cast<int>(origins.size()))
+                originLine->setText(origins[item]);
+        });
     list->helpCtx = hcRestoreDialog;
     d->insert(list);
     d->insert(originLine);

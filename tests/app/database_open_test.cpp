@@ -73,7 +73,7 @@ class DataBaseOpenTest : public AppTest {
         AppTest::SetUp();
         savedFactory = RadApp::dataBaseWindowFactory;
         RadApp::dataBaseWindowFactory = [this](const TRect& bounds, const std::string& name,
-                                               DataBase* db) {
+                                               DataBase* db, const DeviceConfig&) {
             ++windowsMade;
             return window = new StandInWindow(bounds, name, db);
         };

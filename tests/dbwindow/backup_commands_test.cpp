@@ -34,8 +34,9 @@ struct StandIn : PackOperations {
         static_cast<version_A&>(pack).statics->scan_dwell = 9;
         return 1;
     }
-    void send(e2rom&, ushort, ushort, const TransferRecord&) override {}
-    short receive(e2rom& pack, ushort, RadioIdentity& radio, const TransferRecord&) override {
+    void send(e2rom&, const SerialDevice&, ushort, const TransferRecord&) override {}
+    short receive(e2rom& pack, const SerialDevice&, RadioIdentity& radio,
+                  const TransferRecord&) override {
         ++receives;
         static_cast<version_A&>(pack).statics->ssl_level = sslLevel;
         radio.version = 0x53;

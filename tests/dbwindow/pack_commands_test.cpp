@@ -53,8 +53,12 @@ class PackCommandsTest : public DBWindowTest {
         ASSERT_TRUE(create_eprom(packFile(serial).c_str(), '1', 1).ok());
     }
 
-    // Opens the window with COM1 leading to the simulated radio.
+    // Opens the window with the port chosen (radio_port) leading to the simulated radio, and
+    // the other to no device at all.
     void startWithRadio() {
+        const int chosen = radio_port + 1;
+        deviceEnv["RADPACK_COM" + std::to_string(chosen)] = radio.device().path;
+        deviceEnv["RADPACK_COM" + std::to_string(3 - chosen)] = dir.file("no-such-tty");
         start();
         editor()->packOperations = [this](const e2rom&) { return &operations; };
     }
@@ -86,11 +90,7 @@ class PackCommandsTest : public DBWindowTest {
     const _dbase_record& focusedRecord() const { return *db.record(editor()->focused); }
 
     SimulatedRadio radio;
-    version_A_operations operations{[this](ushort port) {
-                                        EXPECT_EQ(port, radio_port);
-                                        return radio.device();
-                                    },
-                                    radio.clock};
+    version_A_operations operations{radio.clock};
 };
 
 // ---------------------------------------------------------------- Customize
@@ -262,8 +262,10 @@ TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
             seen.push_back(bounds);
             return 0;
         }
-        void send(e2rom&, ushort, ushort, const TransferRecord&) override {}
-        short receive(e2rom&, ushort, RadioIdentity&, const TransferRecord&) override { return 0; }
+        void send(e2rom&, const SerialDevice&, ushort, const TransferRecord&) override {}
+        short receive(e2rom&, const SerialDevice&, RadioIdentity&, const TransferRecord&) override {
+            return 0;
+        }
         short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
         std::vector<TRect> seen;
     } noting;
@@ -335,7 +337,7 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     EXPECT_EQ(onDisk(), inMemory());
 }
 
-TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
+TEST_F(PackCommandsTest, ReceiveRefusedAbortedOrCutOffChangesNothing) {
     addPacked("Smith", 12, 34);
     const auto bytes = fileBytes(packFile(12));
     const auto records = inMemory();
@@ -362,6 +364,15 @@ TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
     EXPECT_TRUE(shows(kAborted)) << ui.screenText();
     ui.key(kAnyKey);
     ui.key(kAnyKey);
+    // A third, whose adapter is pulled out part-way: it ends at once, and says so.
+    o.faults.closeAt = 3;
+    images.first[0] ^= 0xFF;  // good data this time
+    o.first.assign(images.first.begin(), images.first.begin() + images.firstLength);
+    radio.serve(o);
+    ui.command(cmReceive);
+    EXPECT_TRUE(shows(kRemoved)) << ui.screenText();
+    ui.key(kAnyKey);
+    EXPECT_EQ(radio.report().outcome, radiosim::Outcome::lineClosed);
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);

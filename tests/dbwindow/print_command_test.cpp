@@ -41,7 +41,7 @@ class PrintCommandTest : public DBWindowTest {
         fs::remove(packFile(12));
         ASSERT_TRUE(create_eprom(packFile(12).c_str(), '1', 1).ok());
         start();
-        editor()->devices = [this]() -> const DeviceConfig& { return config; };
+        editor()->devices = &config;
     }
     void TearDown() override {
         DBWindowTest::TearDown();

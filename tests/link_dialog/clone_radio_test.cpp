@@ -306,9 +306,9 @@ TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
 
 TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {
     send({.closeAt = 3});
-    EXPECT_EQ(line(kStatusRow), kTimedOut);
+    EXPECT_EQ(line(kStatusRow), kRemoved);
     const std::string rows = line(6) + " " + line(7) + " " + line(8);
-    EXPECT_THAT(rows, ::testing::HasSubstr("went away (adapter unplugged?)"));
+    EXPECT_THAT(rows, ::testing::HasSubstr("the serial device was removed"));
     EXPECT_THAT(rows, ::testing::Not(::testing::HasSubstr("\xDB")));
     EXPECT_EQ(close(), cmCancel);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -74,7 +75,7 @@ std::string check(TransferOptions& o, bool sending) {
 // name), else the path itself, named in messages as given.
 SerialDevice deviceFor(const std::string& device) {
     if (device != "COM1" && device != "COM2") return {device, ""};
-    const DeviceConfig& config = DeviceConfig::current();
+    const DeviceConfig config = DeviceConfig::load(::getenv);
     for (const std::string& problem : config.problems())
         std::cerr << "radpack-tool: " << problem << '\n';
     return config.comPort(device == "COM1" ? 1 : 2);
