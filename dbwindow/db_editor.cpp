@@ -9,13 +9,13 @@
 #include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_list_line.h"
-#include "pack/new_pack_file.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
+#include "pack/new_pack_file.h"
 #include "print/print_output.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
@@ -39,7 +39,6 @@ std::int32_t now() {
 void tell(const char* text) {
     messageBox(text, mfError | mfOKButton);
 }
-
 }  // namespace
 
 ushort DBDialog(ushort kind, const std::string& name) {
