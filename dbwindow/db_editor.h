@@ -22,6 +22,7 @@
 class DBIndicator;
 class DeviceConfig;
 class PackOperations;
+class PrintWaiter;
 class TScrollBar;
 class e2rom;
 
@@ -128,6 +129,9 @@ class DBEditor : public MListEdit {
     // The time records are stamped with, backups are named by and whose day the daily backup
     // follows. Tests give their own.
     std::function<std::time_t()> clockNow;
+    // The clock and the waits of printing to a printer that keeps the report waiting (the
+    // system's). Tests give their own.
+    PrintWaiter* printWaiter;
 
   protected:
     // The database window's box for a record that memory could not be found for.
