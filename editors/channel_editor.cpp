@@ -5,7 +5,6 @@
 
 #include "editors/channel_fields.h"
 #include "editors/customize.h"
-#include "radcomm/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "editors/label_editor.h"
 #include "editors/moves_on_dialog.h"
@@ -14,6 +13,7 @@
 #include "pack/version_a.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "radcomm/exec_dialog.h"
 #include "tv/button.h"
 #include "tv/check_boxes.h"
