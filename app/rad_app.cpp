@@ -532,8 +532,8 @@ void RadApp::EditDataBase() {
 }
 
 void RadApp::ExitApp() {
-    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel) !=
-        cmYes)
+    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel,
+                   hcExitQuestion) != cmYes)
         return;
     show_info("Saving Configuration...");
     fpstream f(desktopFileName, std::ios::out);

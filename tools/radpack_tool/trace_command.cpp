@@ -7,6 +7,7 @@
 
 #include "link/transfer_trace.h"
 #include "tools/radpack_tool/tool_command.h"
+#include "tools/radpack_tool/trace_description.h"
 
 namespace {
 

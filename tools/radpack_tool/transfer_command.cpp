@@ -169,6 +169,8 @@ bool transfer(CloneSession& session, StderrDisplay& display) {
         session.onDefault();  // armed
     }
     session.onDefault();
+    if (const CloneTimeoutHint hint = timeout_hint(session); !hint.tried.empty())
+        std::cerr << "radpack-tool: " << hint.tried << "\nradpack-tool: " << hint.check << '\n';
     if (session.trace() != nullptr) reportTrace(*session.trace());
     return session.state() == csComplete;
 }
@@ -251,7 +253,7 @@ int sendCommand(TransferOptions& o) {
     PollWaiter waiter;
     StderrDisplay display;
     CloneSession session('1', first.data(), second.data(), firstCount, secondCount, device, True,
-                         display, waiter, biosTickSource(), trace.get());
+                         display, waiter, biosTickSource(), userBreak(), trace.get());
     if (transfer(session, display)) return 0;
     // Once data packets went out the radio has begun to overwrite its memory.
     if (session.progress() > 0)
@@ -295,7 +297,7 @@ int receiveCommand(TransferOptions& o) {
         PollWaiter waiter;
         StderrDisplay display;
         CloneSession session('1', first.data(), second.data(), 0, 0, device, False, display, waiter,
-                             biosTickSource(), trace.get());
+                             biosTickSource(), userBreak(), trace.get());
         complete = transfer(session, display);
         session.get_counts(firstCount, secondCount);
     }  // the port is closed before anything is written
