@@ -1,6 +1,7 @@
 // The radpack program: RadApp on the terminal.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,9 @@ void usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past the file size limit (ulimit -f) a write fails with "File too large" and the save
+    // keeps the old file, instead of the signal killing the program without a word.
+    signal(SIGXFSZ, SIG_IGN);
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
         usage(stdout);
         return 0;

@@ -49,6 +49,7 @@ void tell(const std::string& text) {
 struct LoadedPack {
     std::string file;
     std::unique_ptr<e2rom> pack;
+    FileIdentity identity;  // the file as it was loaded
     PackOperations* operations = nullptr;
 
     explicit operator bool() const { return operations != nullptr; }
@@ -71,15 +72,18 @@ LoadedPack loadPack(const std::string& dataBaseName, const _dbase_record& rec,
     // Every kind the loader knows has its operations.
     loaded.operations = operationsOf(*read.pack);
     loaded.pack = std::move(read.pack);
+    loaded.identity = read.identity;
     return loaded;
 }
 
-// Saves the pack a command changed; false, with the reason told, when the file still holds the
-// pack as it was.
-bool savePack(const std::string& file, e2rom& pack) {
-    const PackFileResult saved = save_e2rom_file(file.c_str(), &pack);
-    if (!saved.ok()) tell(pack_file_message(saved));
-    return saved.ok();
+// Whether the pack file is still the one loaded. Looked at before a command goes on to move the
+// file or keep its bytes as a backup: another program's file is neither. If it is not, the pack
+// is kept in backup/ instead and the user told where.
+bool stillLoaded(const LoadedPack& loaded, std::time_t when) {
+    const PackSaveResult kept = keep_if_changed(loaded.file, *loaded.pack, loaded.identity, when);
+    if (kept.ok()) return true;
+    tell(pack_save_message(kept));
+    return false;
 }
 
 // The backup of a pack file that a command is about to replace, in two steps: check() before
@@ -106,6 +110,17 @@ class PackBackup {
     bool without_ = false;
 };
 
+// Saves the pack a command changed as `file`, over the file it was loaded from and no other,
+// keeping the old file as a backup first; false, with the reason told, when the file still
+// holds the pack as it was.
+bool savePack(const std::string& file, const LoadedPack& loaded, PackBackup& backup,
+              std::time_t when) {
+    const PackSaveResult saved = save_loaded_pack(
+        file, *loaded.pack, loaded.identity, [&] { return backup.keep(file); }, when);
+    if (const std::string message = pack_save_message(saved); !message.empty()) tell(message);
+    return saved.ok();
+}
+
 // `path` absolute, with its links and dots resolved as far as it exists.
 fs::path resolved(const fs::path& path) {
     std::error_code ec;
@@ -125,7 +140,7 @@ ushort DBEditor::Customize_e2rom() {
     // The whole screen below the menu bar.
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
     if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
-    if (!backup.keep(loaded.file) || !savePack(loaded.file, *loaded.pack)) return 0;
+    if (!savePack(loaded.file, loaded, backup, clockNow())) return 0;
     dataBase->record(index)->modified = now();
     return 1;
 }
@@ -167,6 +182,7 @@ ushort DBEditor::Receive_e2rom() {
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
         return 0;
+    if (!stillLoaded(loaded, clockNow())) return 0;
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
     // a new record is, and the user may edit it again when it would repeat another record.
@@ -194,7 +210,7 @@ ushort DBEditor::Receive_e2rom() {
             continue;
         }
         const std::string target = get_e2rom_filename(fileName, received);
-        if (!backup.keep(target) || !savePack(target, *loaded.pack)) {
+        if (!savePack(target, loaded, backup, clockNow())) {
             rename_e2rom_file(fileName, received, stored, messageBoxDecider());
             dataBase->atFree(placed);
             return 0;

@@ -160,8 +160,8 @@ ushort DBEditor::Restore_e2rom() {
                           "The pack now is kept as a backup"}),
             mfWarning | mfYesButton | mfNoButton) != cmYes)
         return 0;
-    const BackupResult restored =
-        restore_backup(from.path, file, packBackupsKept, messageBoxDecider(), clockNow());
+    const BackupResult restored = restore_backup(from.path, file, packBackupsKept,
+                                                 messageBoxDecider(), clockNow(), &now.identity);
     if (!restored.ok()) {
         if (const std::string message = backup_message(restored); !message.empty()) tell(message);
         return 0;

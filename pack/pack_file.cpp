@@ -22,6 +22,12 @@ PackFileResult failed(PackFileStatus status, const char* name, std::string reaso
     return result;
 }
 
+void writePackFile(opstream& os, e2rom* pack) {
+    os.writeWord(kPackMark);
+    os.writeObjectPointer(pack);
+    os.writeWord(kPackMark);
+}
+
 }  // namespace
 
 std::string pack_file_message(const PackFileResult& result) {
@@ -44,6 +50,9 @@ std::string pack_file_message(const PackFileResult& result) {
         case PackFileStatus::writeError:
             what = "Writing Radio Pack";
             break;
+        case PackFileStatus::changed:
+            what = "Radio Pack not saved";
+            break;
         case PackFileStatus::unknownKind:
             // One line, as it always was.
             return "\x03 --- Internal Error --- \x03 Create version invalid " +
@@ -54,25 +63,81 @@ std::string pack_file_message(const PackFileResult& result) {
     return text;
 }
 
-PackFileResult save_e2rom_file(const char* name, e2rom* pack) {
+PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity* loaded) {
     ProgressText progress("Saving Radio Pack...");
     // A file the loader would refuse must not replace a good one.
     if (pack == nullptr || pack->valid() != 1)
         return failed(PackFileStatus::writeError, name, "the pack is incomplete");
-    // Only a regular file is replaced: a FIFO or a device in its place stays as it is.
-    const FileStatus target = checkReplaceable(name);
-    if (!target.ok()) return failed(PackFileStatus::cannotCreate, name, describeFileStatus(target));
-    ofpstream os(name);
-    if (!os.isOpen())
-        return failed(PackFileStatus::cannotCreate, name, std::strerror(os.openError()));
-    os.writeWord(kPackMark);
-    os.writeObjectPointer(pack);
-    os.writeWord(kPackMark);
+    ofpstream os;
+    if (loaded != nullptr)
+        os.open(name, *loaded);
+    else
+        os.open(name);
+    if (os.conflict() != FileChange::none)
+        return failed(PackFileStatus::changed, name, describe_change(os.conflict(), os.found()));
+    if (!os.isOpen()) {
+        // Only a regular file is replaced: a FIFO or a device in its place stays as it is.
+        const FileStatus target = checkReplaceable(name);
+        return failed(PackFileStatus::cannotCreate, name,
+                      target.ok() ? std::strerror(os.openError()) : describeFileStatus(target));
+    }
+    writePackFile(os, pack);
     os.close();
+    if (os.conflict() != FileChange::none)
+        return failed(PackFileStatus::changed, name, describe_change(os.conflict(), os.found()));
     if (os.fail())
         return failed(PackFileStatus::writeError, name,
                       os.writeError() != 0 ? std::strerror(os.writeError()) : os.failReason());
     return failed(PackFileStatus::ok, name);
+}
+
+namespace {
+// The pack kept as a new backup of `name`, as private as the file it was loaded from.
+BackupResult keepInBackup(const std::string& name, e2rom& pack, const FileIdentity& loaded,
+                          std::time_t when) {
+    omemstream os;
+    writePackFile(os, &pack);
+    const std::vector<std::uint8_t>& bytes = os.bytes();
+    return keep_as_backup(
+        name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        loaded.reached ? loaded.mode : 0600, packBackupsKept, when);
+}
+}  // namespace
+
+PackSaveResult keep_if_changed(const std::string& name, e2rom& pack, const FileIdentity& loaded,
+                               std::time_t when) {
+    PackSaveResult result;
+    result.saved = failed(PackFileStatus::ok, name.c_str());
+    const FileIdentity now = file_identity(name);
+    if (const FileChange change = compare_identity(loaded, now); change != FileChange::none) {
+        result.saved = failed(PackFileStatus::changed, name.c_str(), describe_change(change, now));
+        result.kept = keepInBackup(name, pack, loaded, when);
+    }
+    return result;
+}
+
+PackSaveResult save_loaded_pack(const std::string& name, e2rom& pack, const FileIdentity& loaded,
+                                const std::function<bool()>& keepBackup, std::time_t when) {
+    PackSaveResult result = keep_if_changed(name, pack, loaded, when);
+    if (!result.ok()) return result;
+    if (!keepBackup()) {
+        result.declined = true;
+        result.saved = failed(PackFileStatus::writeError, name.c_str());
+        return result;
+    }
+    result.saved = save_e2rom_file(name.c_str(), &pack, &loaded);
+    if (result.saved.status == PackFileStatus::changed)
+        result.kept = keepInBackup(name, pack, loaded, when);
+    return result;
+}
+
+std::string pack_save_message(const PackSaveResult& result) {
+    if (result.ok() || result.declined) return {};
+    std::string text = pack_file_message(result.saved);
+    if (result.saved.status != PackFileStatus::changed) return text;
+    if (result.kept.status == BackupStatus::ok)
+        return text + "\n\003Your changes are kept in\n\003" + result.kept.backup;
+    return text + "\n\003Your changes could not be kept:\n\003" + result.kept.reason;
 }
 
 PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
@@ -109,9 +174,12 @@ PackLoadResult load_e2rom_file(const char* name) {
         result.status = PackFileStatus::cannotOpen;
         result.file = name;
         result.reason = describeFileStatus(is.openStatus());
+        result.identity = is.identity();
         return result;
     }
-    return read_e2rom_stream(is, name);
+    PackLoadResult result = read_e2rom_stream(is, name);
+    result.identity = is.identity();
+    return result;
 }
 
 std::string default_pack_name(ushort defpack, short version) {

@@ -4,10 +4,14 @@
 // screen and radpack-tool say the same words.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "pack/e2rom.h"
+#include "stream/backup.h"
+#include "stream/file_identity.h"
 #include "stream/ipstream.h"
 
 enum class PackFileStatus {
@@ -18,6 +22,7 @@ enum class PackFileStatus {
     cannotCreate,   // the file cannot be opened for writing
     writeError,     // writing failed, or the pack is missing or incomplete (never written)
     unknownKind,    // a new pack of a kind this program does not know
+    changed,        // not written: the file is no longer the one read (the reason says how)
 };
 
 struct PackFileResult {
@@ -30,6 +35,7 @@ struct PackFileResult {
 
 struct PackLoadResult : PackFileResult {
     std::unique_ptr<e2rom> pack;  // set only when ok
+    FileIdentity identity;        // the file read, for the save to compare with
 };
 
 // The message box text of a failed result, every line centred, the reason on a line of its own
@@ -37,8 +43,38 @@ struct PackLoadResult : PackFileResult {
 std::string pack_file_message(const PackFileResult& result);
 
 // Writes `pack` to the file `name`, replacing it only once the whole file is written; a failure
-// leaves the old file as it was. A missing or incomplete pack is not written.
-PackFileResult save_e2rom_file(const char* name, e2rom* pack);
+// leaves the old file as it was. A missing or incomplete pack is not written. Given the
+// identity of the file the pack was loaded from, the file is replaced only while it is still
+// that file (status changed otherwise: another program rewrote or removed it, or put a link in
+// its place), and a link is followed only if it was there when the pack was loaded.
+PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity* loaded = nullptr);
+
+struct PackSaveResult {
+    PackFileResult saved;   // ok, or why not; changed: the file is no longer the one loaded
+    BackupResult kept;      // for changed: where the pack was kept instead
+    bool declined = false;  // the backup step said not to go on (and told why): nothing written
+    bool ok() const { return saved.ok(); }
+};
+
+// Saves `pack`, loaded from the file `loaded` describes, as `name` (the same file, or where a
+// change of serial number moved it). Another program's file is neither backed up nor replaced:
+// when the file is no longer the one loaded, the pack is kept as a new backup of `name` (with
+// the permission bits of the file loaded), so that the work is not lost and restore can bring
+// it back. Otherwise `keepBackup` keeps the old file as a backup first and says whether to go
+// on; then the file is written, checked once more just before it is replaced.
+PackSaveResult save_loaded_pack(const std::string& name, e2rom& pack, const FileIdentity& loaded,
+                                const std::function<bool()>& keepBackup,
+                                std::time_t when = std::time(nullptr));
+
+// The first step of save_loaded_pack alone, for a command that must look before it moves the
+// file: when `name` is no longer the file loaded, `pack` is kept in backup/ and the result is
+// changed; else ok, and nothing is done.
+PackSaveResult keep_if_changed(const std::string& name, e2rom& pack, const FileIdentity& loaded,
+                               std::time_t when = std::time(nullptr));
+
+// The message of a save that failed: the file's message, and for a changed file where the
+// pack was kept instead. Empty when it was saved or declined.
+std::string pack_save_message(const PackSaveResult& result);
 
 // The pack in the file `name`; nothing partly read is kept.
 PackLoadResult load_e2rom_file(const char* name);

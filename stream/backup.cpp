@@ -13,6 +13,7 @@
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/message_flags.h"
+#include "stream/file_identity.h"
 #include "stream/file_moves.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
@@ -70,6 +71,18 @@ int number(const std::string& s, std::size_t from, std::size_t n) {
     return std::stoi(s.substr(from, n));
 }
 
+// Whether the fields name a moment of the calendar: 13 months or a 31st of June are no time a
+// backup was taken at, and such a name is no backup (a leap second passes).
+bool isTime(const std::tm& t) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_hour > 23 || t.tm_min > 59 || t.tm_sec > 60)
+        return false;
+    const int year = t.tm_year + 1900;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int inMonth = days[t.tm_mon] + (t.tm_mon == 1 && leap ? 1 : 0);
+    return t.tm_mday >= 1 && t.tm_mday <= inMonth;
+}
+
 // Reads a backup's name: `stem`, "-YYYYMMDD-HHMMSS", optionally "-N", then `ext`.
 bool parseName(const std::string& name, const std::string& stem, const std::string& ext,
                BackupEntry& entry) {
@@ -97,7 +110,7 @@ bool parseName(const std::string& name, const std::string& stem, const std::stri
     entry.taken.tm_hour = number(name, at + 10, 2);
     entry.taken.tm_min = number(name, at + 12, 2);
     entry.taken.tm_sec = number(name, at + 14, 2);
-    return true;
+    return isTime(entry.taken);
 }
 
 // Newest first: by the time in the name, then by the sequence.
@@ -110,9 +123,15 @@ bool newer(const BackupEntry& a, const BackupEntry& b) {
     return key(a) > key(b);
 }
 
-// Makes the backup folder of `file` when it is missing; empty when it is there, else why not.
+// Makes the backup folder of `file` when it is missing, with the permissions of the folder it is
+// in (less the umask), so that a private folder's backups stay private; empty when it is there,
+// else why not.
 std::string ensureFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0777) == 0) return "";
+    struct stat parent;
+    const std::string above = fs::path(folder).parent_path().string();
+    const mode_t mode =
+        stat(above.empty() ? "." : above.c_str(), &parent) == 0 ? parent.st_mode & 0777 : 0777;
+    if (mkdir(folder.c_str(), mode) == 0) return "";
     const int err = errno;
     struct stat st;
     if (err == EEXIST) {
@@ -193,15 +212,19 @@ bool has_backup_on_day(const std::string& file, std::time_t when) {
     return false;
 }
 
-BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when) {
-    if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+namespace {
+
+// Writes a new backup of `file` taken at `when` with `write`, which makes the new file it is
+// given or fails as copy_file_no_replace does; then prunes to the newest `keep`.
+template <class Write>
+BackupResult newBackup(const std::string& file, std::size_t keep, std::time_t when, Write write) {
     const std::string folder = backup_folder(file);
     if (const std::string why = ensureFolder(folder); !why.empty())
         return folderFailure(file, folder, why);
     for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
         const std::string target = (fs::path(folder) / backup_name(file, when, sequence)).string();
         if (exists(target)) continue;
-        const FileCopyResult copied = copy_file_no_replace(file, target);
+        const FileCopyResult copied = write(target);
         if (copied.status == FileCopy::cannotRead)
             return {BackupStatus::cannotRead, file, target, copied.reason};
         if (!copied.ok()) {
@@ -214,6 +237,26 @@ BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t 
     }
     return {BackupStatus::cannotWrite, file, backup_name(file, when, kMaxSequence),
             std::strerror(EEXIST)};
+}
+
+}  // namespace
+
+BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when) {
+    if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+    // The backup is as private as the file it keeps.
+    return newBackup(file, keep, when, [&](const std::string& target) {
+        return copy_file_no_replace(file, target, true);
+    });
+}
+
+BackupResult keep_as_backup(const std::string& file, std::string_view bytes, mode_t mode,
+                            std::size_t keep, std::time_t when) {
+    return newBackup(file, keep, when, [&](const std::string& target) -> FileCopyResult {
+        SafeFileWriter out(target);
+        out.setMode(mode & 0777);
+        if (out.write(bytes.data(), bytes.size()) && out.commitNew()) return {};
+        return {FileCopy::failed, std::strerror(out.error() ? out.error() : EIO)};
+    });
 }
 
 BackupResult check_backup_folder(const std::string& file) {
@@ -231,8 +274,17 @@ BackupResult check_backup_folder(const std::string& file) {
 }
 
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
-                            Decider& decider, std::time_t when) {
+                            Decider& decider, std::time_t when, const FileIdentity* present) {
     BackupResult result{BackupStatus::ok, file, backup, "", true};
+    // The file the user chose to replace, and no other: not one another program put there
+    // since, nor the file a link put in its place names.
+    const FileIdentity seen = present != nullptr ? *present : file_identity(file);
+    if (const FileIdentity now = file_identity(file);
+        compare_identity(seen, now) != FileChange::none) {
+        result.status = BackupStatus::cannotWrite;
+        result.reason = describe_change(compare_identity(seen, now), now);
+        return result;
+    }
     std::string bytes;
     if (const FileStatus read = readRegularFile(backup, kMaxRestoreBytes, bytes); !read.ok()) {
         result.status = BackupStatus::cannotRead;
@@ -247,10 +299,12 @@ BackupResult restore_backup(const std::string& backup, const std::string& file, 
             return result;
         }
     }
-    SafeFileWriter out(file);
+    SafeFileWriter out(file, seen);
     if (!out.write(bytes.data(), bytes.size()) || !out.commit()) {
         result.status = BackupStatus::cannotWrite;
-        result.reason = std::strerror(out.error() ? out.error() : EIO);
+        result.reason = out.conflict() != FileChange::none
+                            ? describe_change(out.conflict(), out.found())
+                            : std::strerror(out.error() ? out.error() : EIO);
     }
     return result;
 }

@@ -13,9 +13,13 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 class Decider;
+struct FileIdentity;
 
 // How many backups are kept of each pack file, and of the database file.
 constexpr std::size_t packBackupsKept = 10;
@@ -63,11 +67,19 @@ struct BackupResult {
     bool ok() const { return status == BackupStatus::ok || status == BackupStatus::nothingToKeep; }
 };
 
-// Keeps the present bytes of `file` as a new backup taken at `when`, then removes the oldest
-// backups of `file` beyond the newest `keep` (never the one just written). A missing file, or a
-// directory or device in its place, gives nothingToKeep and writes nothing.
+// Keeps the present bytes of `file` as a new backup taken at `when`, with the permission bits
+// of `file`, then removes the oldest backups of `file` beyond the newest `keep` (never the one
+// just written). The backup folder, when it must be made, gets the permissions of the folder
+// `file` is in. Names in the folder that hold no valid time (a 13th month) are no backups. A
+// missing file, or a directory or device in its place, gives nothingToKeep and writes nothing.
 BackupResult backup_file(const std::string& file, std::size_t keep,
                          std::time_t when = std::time(nullptr));
+
+// Keeps `bytes` as a new backup of `file` taken at `when`, with the permission bits `mode`, and
+// prunes as backup_file does: where work goes that may not replace `file` itself (a pack that
+// another program changed while it was being edited), so that restore can bring it back.
+BackupResult keep_as_backup(const std::string& file, std::string_view bytes, mode_t mode,
+                            std::size_t keep, std::time_t when = std::time(nullptr));
 
 // Whether a backup of `file` could be written now: the backup folder exists (it is made when
 // missing) and a file can be created in it. Checked before work that cannot be repeated cheaply,
@@ -79,9 +91,13 @@ BackupResult check_backup_folder(const std::string& file);
 // present file is kept as a backup first (taken at `when`); should that fail, `decider` is asked
 // whether to go on without one (go_on_without_backup), and No leaves the file as it was. The
 // bytes of `backup` are read before anything is removed, so restoring the oldest backup works
-// even when keeping the present file removes it. The backup itself stays.
+// even when keeping the present file removes it. The backup itself stays. `file` is replaced
+// only while it is the file `present` describes (the one the user saw; by default, the one
+// there when the restore starts): never one that another program put there meanwhile, nor
+// through a link put in its place.
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
-                            Decider& decider, std::time_t when = std::time(nullptr));
+                            Decider& decider, std::time_t when = std::time(nullptr),
+                            const FileIdentity* present = nullptr);
 
 // The text of a failed result, every line centred: "Cannot keep a backup of", the file, the
 // reason; for a failed restore "Cannot restore", the file, "from", the backup, the reason.

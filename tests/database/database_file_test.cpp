@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 #include "support/dbase_records.h"
+#include "support/file_size_limit.h"
 #include "support/hex_bytes.h"
 
 namespace {
@@ -128,26 +130,6 @@ TEST_F(DataBaseFile, ContentOtherThanOneBracketedDatabaseIsRejected) {
     }
 }
 
-// Lets a process write files of at most `bytes` bytes; a longer write fails with EFBIG.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
-    }
-
-  private:
-    rlimit saved{};
-    sighandler_t oldHandler;
-};
-
 // Records what the progress line shows.
 class ProgressLog : public ProgressDisplay {
   public:
@@ -169,7 +151,7 @@ TEST_F(DataBaseFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
     bool saved = true;
     {
         FileSizeLimit limit(20);  // the disk fills up midway
-        saved = save_database_file(file, *db);
+        saved = save_database_file(file, *db).ok;
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(contents(file), old);
@@ -247,8 +229,14 @@ TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
 
 TEST_F(DataBaseFile, AMissingFileIsToldApartFromABadOne) {
     EXPECT_EQ(read_database_file(path("none.HDB")).status, DataBaseRead::missing);
+    // Anything else of that name is said to be what it is.
     fs::create_directory(path("folder.HDB"));
-    EXPECT_EQ(read_database_file(path("folder.HDB")).status, DataBaseRead::missing);
+    const DataBaseReadResult folder = read_database_file(path("folder.HDB"));
+    EXPECT_EQ(folder.status, DataBaseRead::cannotOpen);
+    EXPECT_EQ(database_read_message(folder.status, path("folder.HDB"), folder.reason),
+              "\x03 Cannot open Database\n\x03" + path("folder.HDB") + "\n\x03is a directory");
+    ASSERT_EQ(mkfifo(path("fifo.HDB").c_str(), 0600), 0);
+    EXPECT_EQ(read_database_file(path("fifo.HDB")).reason, "is a FIFO, not a regular file");
     put(path("short.HDB"), hexBytes("34"));
     EXPECT_EQ(read_database_file(path("short.HDB")).status, DataBaseRead::invalidFormat);
 }

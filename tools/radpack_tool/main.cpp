@@ -3,6 +3,7 @@
 // in a box goes to standard error, and a question gets the safe answer unless a command's
 // options say otherwise.
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -73,8 +74,9 @@ int parseExportRequest(const std::vector<std::string>& args, const char* what,
     return 0;
 }
 
-std::unique_ptr<version_A> toolLoadPack(const std::string& file) {
+std::unique_ptr<version_A> toolLoadPack(const std::string& file, FileIdentity* identity) {
     PackLoadResult loaded = load_e2rom_file(file.c_str());
+    if (identity != nullptr) *identity = loaded.identity;
     if (!loaded.ok()) {
         toolBoxFailure(pack_file_message(loaded));
         return nullptr;
@@ -93,7 +95,7 @@ std::unique_ptr<DataBase> toolReadDatabase(const std::string& file) {
         return nullptr;
     }
     if (read.status != DataBaseRead::ok) {
-        toolBoxFailure(database_read_message(read.status, file));
+        toolBoxFailure(database_read_message(read.status, file, read.reason));
         return nullptr;
     }
     return std::move(read.dataBase);
@@ -111,6 +113,9 @@ bool isJsonSource(const std::string& source, const std::string& text, char openi
 }
 
 int main(int argc, char** argv) {
+    // Past the file size limit (ulimit -f) a write fails with "File too large" and the save
+    // keeps the old file, instead of the signal killing the program without a word.
+    signal(SIGXFSZ, SIG_IGN);
     // The box texts of the shared code carry this program's prefix like its own messages.
     setMessageProgram("radpack-tool");
     std::vector<std::string> args(argv + 1, argv + argc);

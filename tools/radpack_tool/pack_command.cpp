@@ -21,6 +21,7 @@
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
+#include "stream/file_identity.h"
 #include "stream/regular_file.h"
 #include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
@@ -95,6 +96,8 @@ int packImport(const std::vector<std::string>& args) {
         return toolFailure("nothing written to " + out);
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
+    // The file the import replaces, and no other.
+    const FileIdentity target = file_identity(out);
 
     std::vector<std::string> problems;
     std::unique_ptr<version_A> pack(json ? pack_from_json(text, problems)
@@ -104,9 +107,13 @@ int packImport(const std::vector<std::string>& args) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
-    if (!toolKeepBackup(out, noBackup)) return 1;
-    const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
-    if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
+    const PackSaveResult saved =
+        save_loaded_pack(out, *pack, target, [&] { return toolKeepBackup(out, noBackup); });
+    if (!saved.ok()) {
+        if (const std::string message = pack_save_message(saved); !message.empty())
+            toolBoxFailure(message);
+        return 1;
+    }
     if (!json && !base)
         std::cerr << "radpack-tool: " << out
                   << ": the configuration, locks and transmit bands are a new pack's (use --base "

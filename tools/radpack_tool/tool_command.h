@@ -8,6 +8,7 @@
 
 class DataBase;
 class version_A;
+struct FileIdentity;
 
 // Runs one command group with the words after the group name; returns the exit code
 // (0 when the job was done).
@@ -39,7 +40,8 @@ int parseExportRequest(const std::vector<std::string>& args, const char* what, c
 
 // The version A pack in `file`, or null with the reason told on standard error (the loader's
 // box text, or that it is another kind of pack).
-std::unique_ptr<version_A> toolLoadPack(const std::string& file);
+// With `identity`, the file read is put there, for the save to compare with.
+std::unique_ptr<version_A> toolLoadPack(const std::string& file, FileIdentity* identity = nullptr);
 // The database in `file`, or null with the reason told on standard error ("no database file"
 // for a missing one, else the loader's box text).
 std::unique_ptr<DataBase> toolReadDatabase(const std::string& file);

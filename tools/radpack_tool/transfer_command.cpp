@@ -28,6 +28,7 @@
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
+#include "stream/file_identity.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_backup.h"
@@ -312,7 +313,9 @@ int receiveCommand(const std::vector<std::string>& args) {
         return toolFailure(o.pack + ": cannot be written" + because(status));
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
-    auto pack = exists ? toolLoadPack(o.pack) : std::make_unique<version_A>();
+    // The pack file as it is now: the one the received pack may replace, and no other.
+    FileIdentity loaded = file_identity(o.pack);
+    auto pack = exists ? toolLoadPack(o.pack, &loaded) : std::make_unique<version_A>();
     if (!pack) return 1;
     // Found out now rather than after the radio has sent everything.
     {
@@ -372,9 +375,15 @@ int receiveCommand(const std::vector<std::string>& args) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    if (!toolKeepBackup(o.pack, o.noBackup)) return 1;
-    if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
-        return toolBoxFailure(pack_file_message(saved));
+    // Should another program have changed the pack file meanwhile, the radio's pack is kept in
+    // backup/ instead.
+    const PackSaveResult saved =
+        save_loaded_pack(o.pack, *pack, loaded, [&] { return toolKeepBackup(o.pack, o.noBackup); });
+    if (!saved.ok()) {
+        if (const std::string message = pack_save_message(saved); !message.empty())
+            toolBoxFailure(message);
+        return 1;
+    }
 
     std::printf("version 0x%02X (the radio's version byte: model and option pack)\nselcall %u\n",
                 radio.version, radio.selcall_id);
