@@ -221,10 +221,9 @@ TEST_F(Backups, RestoreWithoutABackupOfThePresentFileAsksFirst) {
 
 TEST_F(Backups, NamesThatHoldNoValidTimeAreNoBackups) {
     fs::create_directories(dir.file("backup"));
-    for (const char* impossible :
-         {"V100012-99991399-996199.E2M", "V100012-20261131-120000.E2M",
-          "V100012-20250229-120000.E2M", "V100012-20261224-240000.E2M",
-          "V100012-20261224-236000.E2M", "V100012-20261200-120000.E2M"})
+    for (const char* impossible : {"V100012-99991399-996199.E2M", "V100012-20261131-120000.E2M",
+                                   "V100012-20250229-120000.E2M", "V100012-20261224-240000.E2M",
+                                   "V100012-20261224-236000.E2M", "V100012-20261200-120000.E2M"})
         writeFile(inFolder(impossible), "not a backup");
     writeFile(inFolder("V100012-20240229-235960.E2M"), "a leap day and a leap second");
     ASSERT_TRUE(backup_file(pack, packBackupsKept, kChristmas).ok());

@@ -101,12 +101,12 @@ TEST_P(MeddledSave, IsRefusedAndLeavesEveryFileAsItWas) {
     EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Meddlings, MeddledSave, ::testing::Combine(::testing::ValuesIn(meddlings), ::testing::Bool()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "WhileWriting" : "BeforeTheSave");
-    });
+INSTANTIATE_TEST_SUITE_P(Meddlings, MeddledSave,
+                         ::testing::Combine(::testing::ValuesIn(meddlings), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "WhileWriting" : "BeforeTheSave");
+                         });
 
 TEST_F(FileIdentityTest, AnUntouchedFileIsReplacedAndTheNextSaveComparesWithTheNewOne) {
     writeFile(pack, "first");
