@@ -98,6 +98,35 @@ TEST_F(DataBaseFile, ReadingKeepsTheStoredOrderAndEveryField) {
     EXPECT_STREQ(back.dataBase->record(1)->client, "Al");
 }
 
+TEST_F(DataBaseFile, AFullDatabaseOfTheLongestNamesAndEdgeValuesReadsBackTheSame) {
+    // 16380 records, each name 29 characters of every byte value but 0, every number at an
+    // edge of its type.
+    auto db = std::make_unique<DataBase>(maxCollectionSize, 10);
+    for (ccIndex i = 0; i < maxCollectionSize; ++i) {
+        auto rec = std::make_unique<_dbase_record>();
+        for (int k = 0; k < 29; ++k)
+            rec->client[k] = static_cast<char>(1 + (i + k) % 255);
+        rec->serial_no = i % 2 ? 0xFFFFFFFFu - i : static_cast<std::uint32_t>(i);
+        rec->selcall_id = static_cast<std::uint16_t>(i % 3 ? 0xFFFF : 9999);
+        rec->pack_version = static_cast<std::int16_t>(i % 2 ? -32768 : '1');
+        rec->version = static_cast<std::uint8_t>(i);
+        rec->created = i % 2 ? INT32_MIN : INT32_MAX;
+        rec->modified = -i;
+        ASSERT_TRUE(db->atInsert(i, std::move(rec)));
+    }
+    const std::string file = path("full.HDB");
+    ASSERT_TRUE(write_database_file(file, *db));
+    const Bytes first = contents(file);
+    EXPECT_EQ(first.size(), 2 + 1 + 1 + 10 + 6 + maxCollectionSize * 47u + 2 + 1 + 2);
+    DataBaseReadResult back = read_database_file(file);
+    ASSERT_EQ(back.status, DataBaseRead::ok);
+    ASSERT_EQ(back.dataBase->getCount(), maxCollectionSize);
+    for (ccIndex i = 0; i < maxCollectionSize; ++i)
+        ASSERT_EQ(fields(*back.dataBase->record(i)), fields(*db->record(i))) << i;
+    ASSERT_TRUE(write_database_file(path("again.HDB"), *back.dataBase));
+    EXPECT_EQ(contents(path("again.HDB")), first);
+}
+
 TEST_F(DataBaseFile, AFileCutShortIsRejectedAsAWhole) {
     const Bytes whole = encoded(*twoRecords());
     for (std::size_t n = 0; n < whole.size(); ++n) {

@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/decider.h"
@@ -97,6 +97,29 @@ TEST_F(DbImport, ReplacesOnlyWhenToldAndKeepsTheOldFileInTheBackups) {
     ASSERT_EQ(now.status, DataBaseRead::ok);
     ASSERT_EQ(now.dataBase->getCount(), 1);
     EXPECT_STREQ(now.dataBase->record(0)->client, "Zed");
+}
+
+TEST_F(DbImport, NamesAndNumbersAtTheirLimitsAreWrittenWhole) {
+    const std::string longest(29, 'N'), other = std::string(28, 'N') + "O";
+    std::ofstream(path("limits.csv"), std::ios::binary) << "client,serial_no,selcall_id\n"
+                                                        << longest << ",9999999,9999\n"
+                                                        << other << ",1,0\n";
+    const ToolRun r = run("db import '" + path("limits.csv") + "' '" + path("limits.HDB") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    DataBaseReadResult back = read_database_file(path("limits.HDB"));
+    ASSERT_EQ(back.status, DataBaseRead::ok);
+    ASSERT_EQ(back.dataBase->getCount(), 2);
+    EXPECT_EQ(std::get<0>(fields(*back.dataBase->record(0))), longest);
+    EXPECT_EQ(+back.dataBase->record(0)->serial_no, 9999999u);
+    EXPECT_EQ(std::get<0>(fields(*back.dataBase->record(1))), other);
+    // Two records of 47 bytes between the collection's head and tail.
+    EXPECT_EQ(read(path("limits.HDB")).size(), 2 + 1 + 1 + 10 + 6 + 2 * 47 + 2 + 1 + 2u);
+
+    // One character more is refused, and nothing written.
+    std::ofstream(path("over.csv"), std::ios::binary) << "client,serial_no,selcall_id\n"
+                                                      << longest << "N,5,1\n";
+    EXPECT_EQ(run("db import '" + path("over.csv") + "' '" + path("over.HDB") + "'").status, 1);
+    EXPECT_FALSE(fs::exists(path("over.HDB")));
 }
 
 TEST_F(DbImport, AProblemWritesNothing) {

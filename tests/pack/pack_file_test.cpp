@@ -16,6 +16,7 @@
 
 #include "core/decider.h"
 #include "core/progress.h"
+#include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "pack_bytes.h"
@@ -250,6 +251,57 @@ TEST_F(PackFiles, ListsAtTheirLimitsAreAccepted) {
     EXPECT_EQ(pack->labels->getCount(), 100);
     EXPECT_EQ(pack->channels->getCount(), 500);
     EXPECT_EQ(pack->txbands->getCount(), 12);
+}
+
+// A pack with every list full and every field at the edges of what its type holds: 99 labels
+// of 12 characters (the field; the editor takes 10) besides entry 0, 500 channels, 12 bands,
+// every bit of the blocks set.
+std::unique_ptr<version_A> packAtItsLimits() {
+    auto pack = std::make_unique<version_A>();
+    for (int i = 1; i <= VA_MAX_LABELS; ++i) {
+        const std::string digits = std::to_string(i);
+        const std::string text =
+            (i % 2 ? "\x01" : "\xFF") + std::string(10 - digits.size(), '0') + digits + "~";
+        EXPECT_EQ(pack->labels->append(text.c_str()), i);
+    }
+    for (int i = 0; i < VA_MAX_CHANNELS; ++i) {
+        auto c = std::make_unique<_vachan_record>();
+        c->number = static_cast<short>(i == 0 ? -32768 : va_channel_max - VA_MAX_CHANNELS + i);
+        c->rx_freq = i % 2 ? 0xFFFFFFFFu : va_rx_freq_min;
+        c->tx_freq = i % 3 ? 0 : va_freq_max;
+        c->label = static_cast<short>(i % (VA_MAX_LABELS + 1));
+        c->mode = c->alarm = c->type = static_cast<short>(i % 2 ? -1 : 32767);
+        c->options = 0xFFFF;
+        EXPECT_TRUE(pack->channels->atInsert(i, std::move(c)));
+    }
+    pack->txbands->freeAll();
+    for (int i = 0; i < VA_MAX_BANDS; ++i)
+        EXPECT_TRUE(pack->txbands->atInsert(
+            i, std::make_unique<vatxband_record_>(vatxband_record_{
+                   static_cast<ulong32>(i == 0 ? 0 : va_band_min + i), 0xFFFFFFFFu - i})));
+    std::memset(pack->locks.get(), 0xFF, sizeof *pack->locks);
+    std::memset(pack->statics.get(), 0xFF, sizeof *pack->statics);
+    return pack;
+}
+
+TEST_F(PackFiles, EveryFieldAtItsLimitSavesAndReadsBackTheSame) {
+    const auto pack = packAtItsLimits();
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), pack.get()).ok());
+    const Bytes first = contents("A.E2M");
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    ASSERT_TRUE(loaded.ok()) << loaded.reason;
+    auto& back = static_cast<version_A&>(*loaded.pack);
+    EXPECT_TRUE(compare_packs(*pack, back).empty());
+    EXPECT_EQ(back.labels->getCount(), VA_MAX_LABELS + 1);
+    EXPECT_STREQ(back.labels->label(1)->text,
+                 "\x01"
+                 "0000000001~");
+    EXPECT_EQ(std::memcmp(back.locks.get(), pack->locks.get(), sizeof *pack->locks), 0);
+    EXPECT_EQ(std::memcmp(back.statics.get(), pack->statics.get(), sizeof *pack->statics), 0);
+    for (ccIndex i = 0; i < VA_MAX_CHANNELS; ++i)
+        ASSERT_EQ(std::memcmp(back.channels->channel(i), pack->channels->channel(i), 20), 0) << i;
+    ASSERT_TRUE(save_e2rom_file(path("B.E2M").c_str(), &back).ok());
+    EXPECT_EQ(contents("B.E2M"), first);
 }
 
 TEST_F(PackFiles, EveryCutShortFileIsRefused) {
