@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/decider.h"
 #include "core/progress.h"
 #include "database/centred_lines.h"
+#include "database/database_file.h"
+#include "database/db_lock.h"
 #include "stream/file_moves.h"
 
 namespace {
@@ -99,4 +104,55 @@ void delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
         tell(decider, centredLines({"DELETE: Cannot delete Radio pack file", " " + name,
                                     std::strerror(err)}));
     }
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// `path` absolute, with its links and dots resolved as far as it exists.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path r = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path.lexically_normal() : r;
+}
+
+bool isDataBaseName(const fs::path& name) {
+    std::string ext = name.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return ext == ".HDB";
+}
+}  // namespace
+
+bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
+                        const std::string& path) {
+    const fs::path target = resolved(path);
+    if (target == resolved(dataBaseName) || target == resolved(database_lock_file(dataBaseName)))
+        return true;
+    // Pack files are named by their records; only a matching name needs its path resolved.
+    for (ccIndex i = 0; i < db.getCount(); ++i) {
+        const std::string pack = get_e2rom_filename(dataBaseName, *db.record(i));
+        if (!pack.empty() && fs::path(pack).filename() == target.filename() &&
+            resolved(pack) == target)
+            return true;
+    }
+    return false;
+}
+
+std::string database_using_file(const std::string& path, const std::vector<std::string>& named) {
+    std::vector<std::string> databases = named;
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (isDataBaseName(it->path().filename()) && it->is_regular_file(kind))
+            databases.push_back(it->path().lexically_normal().string());
+    }
+    const DataBase none(0, 1);
+    for (const std::string& name : databases) {
+        const DataBaseReadResult read = read_database_file(name);
+        if (database_uses_file(name, read.dataBase ? *read.dataBase : none, path)) return name;
+    }
+    return {};
 }

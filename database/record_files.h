@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "database/database.h"
@@ -42,3 +43,14 @@ bool rename_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
 // A failure is told; the record stays deleted.
 void delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
                        const _dbase_record& rec, Decider& decider);
+
+// Whether `path` names a file that the database `dataBaseName`, holding `db`, cannot do
+// without: the database file, its lock file, or the pack file of one of its records. Links and
+// dots are resolved, so another name for one of them is caught too.
+bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
+                        const std::string& path);
+
+// The first of the databases `named`, and of those in the folder of `path` (every "*.HDB" in
+// any letter case), that uses `path` as database_uses_file tells; empty when none does. A
+// database that cannot be read still has its own file and lock file.
+std::string database_using_file(const std::string& path, const std::vector<std::string>& named);

@@ -121,13 +121,6 @@ bool savePack(const std::string& file, const LoadedPack& loaded, PackBackup& bac
     return saved.ok();
 }
 
-// `path` absolute, with its links and dots resolved as far as it exists.
-fs::path resolved(const fs::path& path) {
-    std::error_code ec;
-    const fs::path r = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? path.lexically_normal() : r;
-}
-
 }  // namespace
 
 ushort DBEditor::Customize_e2rom() {
@@ -240,15 +233,5 @@ void DBEditor::Print_e2rom() {
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {
-    const fs::path target = resolved(path);
-    if (target == resolved(fileName) || target == resolved(database_lock_file(fileName)))
-        return true;
-    // Pack files are named by their records; only a matching name needs its path resolved.
-    for (ccIndex i = 0; i < dataBase->getCount(); ++i) {
-        const std::string pack = get_e2rom_filename(fileName, *dataBase->record(i));
-        if (!pack.empty() && fs::path(pack).filename() == target.filename() &&
-            resolved(pack) == target)
-            return true;
-    }
-    return false;
+    return database_uses_file(fileName, *dataBase, path);
 }
