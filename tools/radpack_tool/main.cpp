@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/decider.h"
+#include "core/printable.h"
 #include "database/database_file.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
@@ -112,10 +113,25 @@ bool isJsonSource(const std::string& source, const std::string& text, char openi
     return first != std::string::npos && text[first] == opening;
 }
 
+namespace {
+int run(int argc, char** argv);
+}  // namespace
+
 int main(int argc, char** argv) {
     // Past the file size limit (ulimit -f) a write fails with "File too large" and the save
     // keeps the old file, instead of the signal killing the program without a word.
     signal(SIGXFSZ, SIG_IGN);
+    // Messages name files and quote what files hold: no escape sequence from a file reaches
+    // the terminal.
+    PrintableBuffer printableErrors(std::cerr.rdbuf());
+    std::cerr.rdbuf(&printableErrors);
+    const int code = run(argc, argv);
+    std::cerr.rdbuf(printableErrors.target());
+    return code;
+}
+
+namespace {
+int run(int argc, char** argv) {
     // The box texts of the shared code carry this program's prefix like its own messages.
     setMessageProgram("radpack-tool");
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -139,3 +155,4 @@ int main(int argc, char** argv) {
     }
     return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
 }
+}  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/decider.h"
+#include "core/printable.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
@@ -131,7 +132,7 @@ int packDiff(const std::vector<std::string>& args) {
     if (!b) return 2;
     const std::vector<PackDifference> differences = compare_packs(*a, *b);
     for (const PackDifference& d : differences)
-        std::cout << d.text() << '\n';
+        std::cout << printable(d.text()) << '\n';
     std::cout.flush();
     if (!std::cout) {
         toolFailure("cannot write the differences");

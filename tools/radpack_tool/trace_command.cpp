@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/printable.h"
 #include "link/transfer_trace.h"
 #include "tools/radpack_tool/tool_command.h"
 
@@ -26,7 +27,8 @@ int traceCommand(const std::vector<std::string>& args) {
     TraceFile trace;
     if (const std::string why = readTraceFile(args[1], trace); !why.empty())
         return toolFailure(why);
-    std::cout << describeTrace(trace) << std::flush;
+    // Traces are files that other people send in: what they hold is shown, never obeyed.
+    std::cout << printable(describeTrace(trace)) << std::flush;
     return 0;
 }
 
