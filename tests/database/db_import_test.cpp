@@ -122,6 +122,27 @@ TEST_F(DbImport, NamesAndNumbersAtTheirLimitsAreWrittenWhole) {
     EXPECT_FALSE(fs::exists(path("over.HDB")));
 }
 
+TEST_F(DbImport, PastTheFileSizeLimitTheWriteFailsAndTheOldFileStays) {
+    std::ofstream csv(path("many.csv"), std::ios::binary);
+    csv << "client,serial_no,selcall_id\n";
+    for (int i = 1; i <= 100; ++i)
+        csv << "Client number " << i << "," << i << ",1\n";
+    csv.close();
+    const std::string old = read(path("clients.HDB"));
+    // ulimit -f counts blocks of 1024 bytes: the old database fits, the new one does not. The
+    // signal the limit raises would end the program without a word.
+    const std::string command = "ulimit -f 1; '" + tool.string() + "' db import '" +
+                                path("many.csv") + "' '" + path("clients.HDB") + "' --replace";
+    const int raw = std::system(("sh -c \"" + command + "\" 2>'" + path("err") + "'").c_str());
+    EXPECT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(read(path("err")),
+              "radpack-tool: " + path("clients.HDB") + ": File too large; nothing written\n");
+    EXPECT_EQ(read(path("clients.HDB")), old);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
 TEST_F(DbImport, AProblemWritesNothing) {
     std::ofstream(path("bad.csv"), std::ios::binary)
         << "client,serial_no,selcall_id\nZed,5,1\nAnn,5,2\n";
