@@ -304,6 +304,51 @@ TEST_F(PackFiles, EveryFieldAtItsLimitSavesAndReadsBackTheSame) {
     EXPECT_EQ(contents("B.E2M"), first);
 }
 
+TEST_F(PackFiles, ALoadedPackIsSavedOverTheFileItCameFromAndNoOther) {
+    ASSERT_TRUE(create_eprom(path("A.E2M").c_str(), '1', 0).ok());
+    PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    ASSERT_TRUE(loaded.ok());
+    auto& pack = static_cast<version_A&>(*loaded.pack);
+    pack.statics->scan_rate = 8;
+    int backups = 0;
+    const auto keepBackup = [&] {
+        ++backups;
+        return true;
+    };
+    // Unchanged: the old file's backup step first, then the file.
+    PackSaveResult saved =
+        save_loaded_pack(path("A.E2M"), pack, loaded.identity, keepBackup, 1798092930);
+    ASSERT_TRUE(saved.ok()) << saved.saved.reason;
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(pack_save_message(saved), "");
+
+    // Rewritten by another program since: kept in backup/ instead, no backup of the other file.
+    const FileIdentity ours = file_identity(path("A.E2M"));
+    const Bytes theirs = kNewPackFile;
+    put("A.E2M", theirs);
+    pack.statics->scan_rate = 7;
+    saved = save_loaded_pack(path("A.E2M"), pack, ours, keepBackup, 1798092930);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(saved.saved.status, PackFileStatus::changed);
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(contents("A.E2M"), theirs);
+    ASSERT_EQ(saved.kept.status, BackupStatus::ok);
+    const PackLoadResult kept = load_e2rom_file(saved.kept.backup.c_str());
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(static_cast<version_A&>(*kept.pack).statics->scan_rate, 7);
+    EXPECT_EQ(plainMessageText(pack_save_message(saved)),
+              "Radio Pack not saved\n" + path("A.E2M") +
+                  "\nwas changed by another program\nYour changes are kept in\n" +
+                  saved.kept.backup);
+
+    // A backup step that says no: nothing written, nothing more to say.
+    const PackLoadResult again = load_e2rom_file(path("A.E2M").c_str());
+    saved = save_loaded_pack(path("A.E2M"), pack, again.identity, [] { return false; });
+    EXPECT_TRUE(saved.declined);
+    EXPECT_EQ(pack_save_message(saved), "");
+    EXPECT_EQ(contents("A.E2M"), theirs);
+}
+
 TEST_F(PackFiles, EveryCutShortFileIsRefused) {
     for (std::size_t n = 0; n < kNewPackFile.size(); ++n) {
         put("A.E2M", Bytes(kNewPackFile.begin(), kNewPackFile.begin() + n));
