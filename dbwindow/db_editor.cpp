@@ -259,8 +259,8 @@ bool DBEditor::settleConflict(FileChange change, const FileIdentity& found) {
             if (!reload.ok()) return false;
             saved(reload.identity);
             // The list shows the file's records now.
-            setRange(static_cast<short>(dataBase->getCount()));
-            focusRecord(std::min<ccIndex>(focused, std::max(0, dataBase->getCount() - 1)));
+            setRange(dataBase->getCount());
+            focusRecord(focused);
             pendingUpdate |= listChanged;
             return true;
         }
