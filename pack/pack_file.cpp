@@ -22,12 +22,6 @@ PackFileResult failed(PackFileStatus status, const char* name, std::string reaso
     return result;
 }
 
-void writePackFile(opstream& os, e2rom* pack) {
-    os.writeWord(kPackMark);
-    os.writeObjectPointer(pack);
-    os.writeWord(kPackMark);
-}
-
 }  // namespace
 
 std::string pack_file_message(const PackFileResult& result) {
@@ -81,7 +75,7 @@ PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity
         return failed(PackFileStatus::cannotCreate, name,
                       target.ok() ? std::strerror(os.openError()) : describeFileStatus(target));
     }
-    writePackFile(os, pack);
+    write_e2rom_stream(os, pack);
     os.close();
     if (os.conflict() != FileChange::none)
         return failed(PackFileStatus::changed, name, describe_change(os.conflict(), os.found()));
@@ -96,7 +90,7 @@ namespace {
 BackupResult keepInBackup(const std::string& name, e2rom& pack, const FileIdentity& loaded,
                           std::time_t when) {
     omemstream os;
-    writePackFile(os, &pack);
+    write_e2rom_stream(os, &pack);
     const std::vector<std::uint8_t>& bytes = os.bytes();
     return keep_as_backup(
         name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -164,6 +158,12 @@ PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
     }
     result.pack = std::move(pack);
     return result;
+}
+
+void write_e2rom_stream(opstream& os, e2rom* pack) {
+    os.writeWord(kPackMark);
+    os.writeObjectPointer(pack);
+    os.writeWord(kPackMark);
 }
 
 PackLoadResult load_e2rom_file(const char* name) {

@@ -13,6 +13,7 @@
 #include "stream/backup.h"
 #include "stream/file_identity.h"
 #include "stream/ipstream.h"
+#include "stream/opstream.h"
 
 enum class PackFileStatus {
     ok,
@@ -82,6 +83,8 @@ PackLoadResult load_e2rom_file(const char* name);
 // The pack in a pack file's bytes on `is`; `name` is the file the result names.
 // load_e2rom_file reads through it.
 PackLoadResult read_e2rom_stream(ipstream& is, const char* name);
+// A pack file's bytes for `pack` on `os`, as save_e2rom_file writes them.
+void write_e2rom_stream(opstream& os, e2rom* pack);
 
 // Creates the pack file `name`: a new pack of kind `version` when `defpack` is 0, else a copy
 // of the default pack file "P<nn>.D<version>" (looked for beside `name`, then among the

@@ -37,15 +37,20 @@ FileIdentity file_identity(const std::string& path) {
     return id;
 }
 
-FileIdentity file_identity(int fd, const std::string& path) {
+FileIdentity file_identity(const std::string& path, const struct stat& reached) {
     FileIdentity id;
     linkOf(path, id);
+    // The file counts, even should the name have gone meanwhile.
+    id.exists = true;
+    reachedOf(reached, id);
+    return id;
+}
+
+FileIdentity file_identity(int fd, const std::string& path) {
     struct stat st;
-    if (fstat(fd, &st) == 0) {
-        // What was read counts, even should the name have gone meanwhile.
-        id.exists = true;
-        reachedOf(st, id);
-    }
+    if (fstat(fd, &st) == 0) return file_identity(path, st);
+    FileIdentity id;
+    linkOf(path, id);
     return id;
 }
 

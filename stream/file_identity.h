@@ -28,6 +28,8 @@ struct FileIdentity {
 FileIdentity file_identity(const std::string& path);
 // The file open on `fd`, which was opened by the name `path`.
 FileIdentity file_identity(int fd, const std::string& path);
+// The name `path` as it is now, leading to the file `reached` describes (one a writer put there).
+FileIdentity file_identity(const std::string& path, const struct stat& reached);
 
 enum class FileChange {
     none,      // the same file, as it was

@@ -201,15 +201,7 @@ bool SafeFileWriter::finish(bool replace) {
         if (!temp_.empty()) unlink(temp_.c_str());
     } else {
         // The name as it is now, and the file this writer put there.
-        written_ = file_identity(path_);
-        if (stated) {
-            written_.reached = true;
-            written_.device = st.st_dev;
-            written_.inode = st.st_ino;
-            written_.size = st.st_size;
-            written_.modified = st.st_mtim;
-            written_.mode = st.st_mode & 07777;
-        }
+        written_ = stated ? file_identity(path_, st) : file_identity(path_);
         const int dirFd = open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             fsync(dirFd);  // best effort: the rename is already visible

@@ -118,9 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        version_A other;
                                        other.statics->scan_rate = 8;
                                        omemstream os;
-                                       os.writeWord(0x5678);
-                                       os.writeObjectPointer(&other);
-                                       os.writeWord(0x5678);
+                                       write_e2rom_stream(os, &other);
                                        writeFile(pack, os.bytes());
                                    },
                                    "was changed by another program"}),

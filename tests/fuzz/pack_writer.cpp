@@ -6,20 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_pack.h"
 #include "fuzz_values.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 
 namespace {
-
-std::vector<std::uint8_t> packFile(version_A& pack) {
-    omemstream os;
-    os.writeWord(0x5678);
-    os.writeObjectPointer(&pack);
-    os.writeWord(0x5678);
-    if (os.fail()) std::abort();
-    return os.bytes();
-}
 
 template <class List>
 bool sameItems(const List& a, const List& b, std::size_t size) {
@@ -60,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.bytes(pack.locks.get(), sizeof *pack.locks);
     in.bytes(pack.statics.get(), sizeof *pack.statics);
 
-    const std::vector<std::uint8_t> first = packFile(pack);
+    const std::vector<std::uint8_t> first = packFileBytes(pack);
     imemstream is(first);
     const PackLoadResult loaded = read_e2rom_stream(is, "fuzz");
     auto* back = dynamic_cast<version_A*>(loaded.pack.get());
@@ -70,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcmp(back->locks.get(), pack.locks.get(), sizeof *pack.locks) != 0 ||
         std::memcmp(back->statics.get(), pack.statics.get(), sizeof *pack.statics) != 0)
         std::abort();
-    if (packFile(*back) != first) std::abort();
+    if (packFileBytes(*back) != first) std::abort();
     return 0;
 }
