@@ -200,8 +200,13 @@ bool SafeFileWriter::finish(bool replace) {
     if (!ok_) {
         if (!temp_.empty()) unlink(temp_.c_str());
     } else {
-        // The name as it is now, and the file this writer put there.
-        written_ = stated ? file_identity(path_, st) : file_identity(path_);
+        // The name as it is now, leading to the file this writer put there (as the file system
+        // tells it now, after the rename); should another program have replaced it already,
+        // the next save is to notice.
+        written_ = file_identity(path_);
+        if (stated &&
+            !(written_.reached && written_.device == st.st_dev && written_.inode == st.st_ino))
+            written_ = file_identity(path_, st);
         const int dirFd = open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             fsync(dirFd);  // best effort: the rename is already visible
