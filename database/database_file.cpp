@@ -8,6 +8,7 @@
 #include "core/decider.h"
 #include "core/progress.h"
 #include "database/centred_lines.h"
+#include "stream/backup_index.h"
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"
 
@@ -61,9 +62,8 @@ DataBaseReload reload_database(const std::string& fileName, DataBase& db, mode_t
     omemstream os;
     write_database(os, db);
     const std::vector<std::uint8_t>& bytes = os.bytes();
-    reload.kept = keep_as_backup(
-        fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode,
-        databaseBackupsKept, when);
+    reload.kept = backup_bytes(fileName, std::string(bytes.begin(), bytes.end()), when,
+                               BackupOrigin{}, {}, static_cast<int>(mode & 0777));
     if (reload.kept.status != BackupStatus::ok) return reload;
     DataBaseReadResult read = read_database_file(fileName);
     reload.read = read.status;

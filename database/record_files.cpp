@@ -1,11 +1,11 @@
 #include "database/record_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +14,9 @@
 #include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
+#include "database/pack_owners.h"
+#include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "stream/file_moves.h"
 
 namespace {
@@ -61,6 +64,7 @@ ushort copy_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
         tell(decider, pack_unavailable_message(source.empty() ? from : to));
         return 0;
     }
+    if (pack_file_taken(dataBaseName, to, decider)) return 0;
     const FileCopyResult copied = copy_file_no_replace(source, target);
     switch (copied.status) {
         case FileCopy::ok:
@@ -77,33 +81,77 @@ ushort copy_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
     return 0;
 }
 
+namespace {
+bool present(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Gives the record `to` the pack file `newName` from `oldName`: moved, or copied when another
+// database's record names the old file too. 0, or the errno.
+int movePack(const std::string& dataBaseName, const std::string& oldName,
+             const std::string& newName) {
+    if (!present(oldName)) {
+        // Nothing to move: only a file in the way stops the change.
+        return present(newName) ? EEXIST : 0;
+    }
+    if (FolderPackOwners::others(dataBaseName).owners(oldName).empty())
+        return rename_no_replace(oldName, newName);
+    const FileCopyResult copied = copy_file_no_replace(oldName, newName);
+    if (copied.ok()) return 0;
+    return present(newName) ? EEXIST : EIO;
+}
+}  // namespace
+
 bool rename_e2rom_file(const std::string& dataBaseName, const _dbase_record& from,
                        const _dbase_record& to, Decider& decider) {
     const std::string oldName = get_e2rom_filename(dataBaseName, from);
     const std::string newName = get_e2rom_filename(dataBaseName, to);
-    if (oldName.empty() || newName.empty() || oldName == newName) return true;
-    const int err = rename_no_replace(oldName, newName);
-    if (err == 0) return true;
-    tell(decider, centredLines({"RENAME: Cannot change radio pack file", "From: " + oldName,
-                                "To: " + newName, std::strerror(err)}));
-    return false;
+    if (oldName.empty() || newName.empty()) return true;
+    if (oldName != newName) {
+        if (pack_file_taken(dataBaseName, to, decider)) return false;
+        const int err = movePack(dataBaseName, oldName, newName);
+        if (err != 0) {
+            tell(decider, centredLines({"RENAME: Cannot change radio pack file", "From: " + oldName,
+                                        "To: " + newName, std::strerror(err)}));
+            return false;
+        }
+    }
+    // A backup left behind keeps its old name and entry: nothing is lost.
+    follow_record_backups(oldName, newName, record_origin(dataBaseName, from),
+                          record_origin(dataBaseName, to));
+    return true;
 }
 
-void delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
-                       const _dbase_record& rec, Decider& decider) {
+bool delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
+                       const _dbase_record& rec, Decider& decider, std::time_t when) {
     const std::string name = get_e2rom_filename(dataBaseName, rec);
-    if (name.empty()) return;
+    if (name.empty()) return true;
     const bool stillNamed = db.firstThat([&](void* item) {
         const auto& other = *static_cast<const _dbase_record*>(item);
         return other.serial_no == rec.serial_no && other.pack_version == rec.pack_version;
     }) != nullptr;
-    if (stillNamed) return;
+    if (stillNamed) return true;
+    BackupOrigin origin = record_origin(dataBaseName, rec);
+    const std::vector<PackOwner> owners = FolderPackOwners::others(dataBaseName).owners(name);
+    if (!owners.empty()) {
+        decider.ask(pack_owner_message(name, owners) + "\n" + centredLines({"The pack file stays"}),
+                    mfInformation | mfOKButton);
+        mark_record_deleted(name, origin);
+        return true;
+    }
     ProgressText progress("Removing Radio Pack...");
+    origin.deleted = true;
+    const BackupResult kept = backup_file(name, 0, when, origin, deletedBackupTag);
+    if (!go_on_without_backup(kept, decider)) return false;
+    origin.deleted = false;
+    mark_record_deleted(name, origin);
     if (unlink(name.c_str()) != 0) {
         const int err = errno;
         tell(decider, centredLines({"DELETE: Cannot delete Radio pack file", " " + name,
                                     std::strerror(err)}));
     }
+    return true;
 }
 
 namespace {
@@ -116,17 +164,8 @@ fs::path resolved(const fs::path& path) {
     return ec ? path.lexically_normal() : r;
 }
 
-bool isDataBaseName(const fs::path& name) {
-    std::string ext = name.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return ext == ".HDB";
-}
-}  // namespace
-
-bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
-                        const std::string& path) {
-    const fs::path target = resolved(path);
+// Whether `path` is the database `dataBaseName`'s own file, lock file or a pack file of `db`.
+bool ownFile(const std::string& dataBaseName, const DataBase& db, const fs::path& target) {
     if (target == resolved(dataBaseName) || target == resolved(database_lock_file(dataBaseName)))
         return true;
     // Pack files are named by their records; only a matching name needs its path resolved.
@@ -139,20 +178,32 @@ bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
     return false;
 }
 
+// The database of the folder of `target` that the file belongs to, or empty.
+std::string folderDatabaseUsing(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (is_database_file_name(name)) {
+        // A lock file is its database's.
+        const std::string stem = fs::path(name).stem().string();
+        return is_database_file_name(stem) ? stem : name;
+    }
+    const std::vector<PackOwner> owners =
+        FolderPackOwners::all(target.parent_path().string()).owners(target.string());
+    return owners.empty() ? std::string() : owners.front().database;
+}
+}  // namespace
+
+bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
+                        const std::string& path) {
+    const fs::path target = resolved(path);
+    return ownFile(dataBaseName, db, target) || !folderDatabaseUsing(target).empty();
+}
+
 std::string database_using_file(const std::string& path, const std::vector<std::string>& named) {
-    std::vector<std::string> databases = named;
-    std::error_code ec;
-    const fs::path folder = fs::path(path).parent_path();
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        if (isDataBaseName(it->path().filename()) && it->is_regular_file(kind))
-            databases.push_back(it->path().lexically_normal().string());
-    }
+    const fs::path target = resolved(path);
     const DataBase none(0, 1);
-    for (const std::string& name : databases) {
+    for (const std::string& name : named) {
         const DataBaseReadResult read = read_database_file(name);
-        if (database_uses_file(name, read.dataBase ? *read.dataBase : none, path)) return name;
+        if (ownFile(name, read.dataBase ? *read.dataBase : none, target)) return name;
     }
-    return {};
+    return folderDatabaseUsing(target);
 }

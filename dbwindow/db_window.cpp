@@ -1,13 +1,14 @@
 #include "dbwindow/db_window.h"
 
 #include "dbwindow/db_editor.h"
-#include "editors/db_indicator.h"
 #include "dbwindow/db_list_line.h"
+#include "editors/db_indicator.h"
 #include "help/help_contexts.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
 
-DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase)
+DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+                   const DeviceConfig& devices)
     : TWindow(bounds, fileName, wnNoNumber) {
     flags = wfMove;
     helpCtx = hcDBWindow;
@@ -23,7 +24,7 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     bar->growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
     bar->hide();
     insert(bar);
-    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName);
+    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName, devices);
     insert(editor);
 }
 

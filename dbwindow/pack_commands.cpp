@@ -1,6 +1,8 @@
 // The pack commands of the database window: Customize, Send, Receive and Print on the focused
 // record's pack. Each command loads its own copy of the pack and destroys it at its end; the
 // pack file on disk and the record are all that last.
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -12,19 +14,24 @@
 #include "core/progress.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
+#include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
+#include "link/device_config.h"
 #include "operations/pack_operations.h"
+#include "pack/new_pack_file.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "print/print_output.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
 
@@ -76,30 +83,54 @@ LoadedPack loadPack(const std::string& dataBaseName, const _dbase_record& rec,
     return loaded;
 }
 
-// Whether the pack file is still the one loaded. Looked at before a command goes on to move the
-// file or keep its bytes as a backup: another program's file is neither. If it is not, the pack
-// is kept in backup/ instead and the user told where.
-bool stillLoaded(const LoadedPack& loaded, std::time_t when) {
-    const PackSaveResult kept = keep_if_changed(loaded.file, *loaded.pack, loaded.identity, when);
-    if (kept.ok()) return true;
-    tell(pack_save_message(kept));
-    return false;
+// Saves the pack a command changed as `file`, over the file it was loaded from and no other;
+// false, with the reason told, when the file still holds the pack as it was.
+bool savePack(const std::string& file, const LoadedPack& loaded) {
+    const PackFileResult saved = save_e2rom_file(file.c_str(), loaded.pack.get(), &loaded.identity);
+    if (!saved.ok()) tell(pack_file_message(saved));
+    return saved.ok();
+}
+
+// Edits that another program's change keeps from their pack file: kept in backup/ as the
+// record's newest backup, and the user told where.
+void keepUnsaved(const PackFileResult& refused, const LoadedPack& loaded,
+                 const BackupOrigin& origin, std::time_t when) {
+    const int mode = loaded.identity.reached ? static_cast<int>(loaded.identity.mode & 0777) : -1;
+    const BackupResult kept = keep_unsaved_pack(loaded.file, *loaded.pack, origin, mode, when);
+    tell(unsaved_pack_message(pack_file_message(refused), kept));
 }
 
 // The backup of a pack file that a command is about to replace, in two steps: check() before
 // the work starts, so that a backup folder that cannot be written is found before the user
 // edits or the radio is read, and keep() just before the file is replaced. Either step that
 // fails asks whether to go on without a backup; once the user said Yes, no backup is tried.
+// The backups are the record `origin`'s.
 class PackBackup {
   public:
-    explicit PackBackup(std::function<std::time_t()> clock) : clock_(std::move(clock)) {}
+    PackBackup(std::function<std::time_t()> clock, BackupOrigin origin)
+        : clock_(std::move(clock)), origin_(std::move(origin)) {}
+
+    // The backups are of the record `origin` from now on (its serial number was changed).
+    void belongTo(BackupOrigin origin) { origin_ = std::move(origin); }
 
     bool check(const std::string& file) { return goOn(check_backup_folder(file)); }
-    bool keep(const std::string& file) {
-        return without_ || goOn(backup_file(file, packBackupsKept, clock_()));
+    bool keep(const std::string& file) { return without_ || goOn(take(file)); }
+    // Before edits are saved: No means "not without a backup", and the edits are not saved.
+    bool keepBeforeSaving(const std::string& file) {
+        if (without_) return true;
+        const BackupResult kept = take(file);
+        if (kept.ok()) return true;
+        without_ = messageBox(backup_message(kept) +
+                                  "\n\003Save the changes without a backup ?"
+                                  "\n\003No: nothing is saved, back to the editors",
+                              mfWarning | mfYesButton | mfNoButton) == cmYes;
+        return without_;
     }
 
   private:
+    BackupResult take(const std::string& file) {
+        return backup_file(file, packBackupsKept, clock_(), origin_);
+    }
     bool goOn(const BackupResult& result) {
         if (result.ok()) return true;
         without_ = go_on_without_backup(result, messageBoxDecider());
@@ -107,47 +138,89 @@ class PackBackup {
     }
 
     std::function<std::time_t()> clock_;
+    BackupOrigin origin_;
     bool without_ = false;
 };
 
-// Saves the pack a command changed as `file`, over the file it was loaded from and no other,
-// keeping the old file as a backup first; false, with the reason told, when the file still
-// holds the pack as it was.
-bool savePack(const std::string& file, const LoadedPack& loaded, PackBackup& backup,
-              std::time_t when) {
-    const PackSaveResult saved = save_loaded_pack(
-        file, *loaded.pack, loaded.identity, [&] { return backup.keep(file); }, when);
-    if (const std::string message = pack_save_message(saved); !message.empty()) tell(message);
-    return saved.ok();
+bool missing(const std::string& file) {
+    struct stat st;
+    return lstat(file.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 }  // namespace
 
+bool DBEditor::havePackFile(ccIndex index) {
+    _dbase_record& rec = *dataBase->record(index);
+    const std::string file = get_e2rom_filename(fileName, rec);
+    if (file.empty() || !missing(file)) return true;
+    ushort defaultPack = 0;
+    if (runMissingPackDialog(fs::path(file).filename().string(), defaultPack) == cmCancel)
+        return false;
+    if (pack_file_taken(fileName, rec, messageBoxDecider())) return false;
+    const NewPackResult made = create_new_pack_file(file, rec.pack_version, defaultPack);
+    if (!made.result.ok()) {
+        tell(pack_file_message(made.result));
+        return false;
+    }
+    rec.modified = now();
+    changed();
+    return true;
+}
+
 ushort DBEditor::Customize_e2rom() {
     if (dataBase->getCount() == 0) return 0;
     const ccIndex index = focused;
-    LoadedPack loaded = loadPack(fileName, *dataBase->record(index), packOperations);
-    if (!loaded) return 0;
-    PackBackup backup(clockNow);
+    if (!havePackFile(index)) return 0;
+    const _dbase_record& rec = *dataBase->record(index);
+    LoadedPack loaded = loadPack(fileName, rec, packOperations);
+    if (!loaded || ask_shared_pack(fileName, rec, messageBoxDecider()) != cmYes) return 0;
+    PackBackup backup(clockNow, record_origin(fileName, rec));
     if (!backup.check(loaded.file)) return 0;
     // The whole screen below the menu bar.
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
-    if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
-    if (!savePack(loaded.file, loaded, backup, clockNow())) return 0;
+    // Edits that cannot be saved are not lost: the user goes back to them, told that nothing
+    // was saved, and may try again or leave them.
+    // Should another program have changed the pack file meanwhile, or put a link in its place,
+    // neither that file is kept as the pack's backup nor is it replaced: the edits go to
+    // backup/ instead.
+    for (;;) {
+        if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
+        PackFileResult saved = check_unchanged(loaded.file.c_str(), loaded.identity);
+        if (saved.ok()) {
+            if (!backup.keepBeforeSaving(loaded.file)) continue;
+            saved = save_e2rom_file(loaded.file.c_str(), loaded.pack.get(), &loaded.identity);
+        }
+        if (saved.ok()) break;
+        if (saved.status == PackFileStatus::changed) {
+            keepUnsaved(saved, loaded, record_origin(fileName, rec), clockNow());
+            return 0;
+        }
+        tell(pack_file_message(saved) + "\n\003Nothing was saved: back to the editors");
+    }
     dataBase->record(index)->modified = now();
     return 1;
 }
 
 void DBEditor::Send_e2rom() {
     if (dataBase->getCount() == 0) return;
+    if (!havePackFile(focused)) return;
     const _dbase_record& rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     // How it went, the transfer dialog showed.
     if (loaded)
-        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id, traceName(loaded.file));
+        loaded.operations->send(*loaded.pack, devices->comPort(radio_port + 1), rec.selcall_id,
+                                traceName(loaded.file));
 }
 
 namespace {
+// A pack a radio sent that does not go into the record `origin` (whose pack file is `file`):
+// kept as a received backup, and the user told where, or why it could not be kept.
+void keepPackNotTaken(const std::string& file, e2rom& pack, const BackupOrigin& origin,
+                      std::time_t when) {
+    const BackupResult kept = keep_received_pack(file, pack, origin, when);
+    messageBox(received_pack_message(kept), (kept.ok() ? mfInformation : mfError) | mfOKButton);
+}
+
 // After a Receive: how many channels and settings the radio's content changed against the pack
 // it replaced, so that the technician learns at once what was changed on the radio.
 void tellChanges(const e2rom* before, const e2rom& after) {
@@ -164,18 +237,31 @@ void tellChanges(const e2rom* before, const e2rom& after) {
 ushort DBEditor::Receive_e2rom() {
     if (dataBase->getCount() == 0) return 0;
     const ccIndex index = focused;
+    if (!havePackFile(index)) return 0;
     const _dbase_record stored = *dataBase->record(index);
     LoadedPack loaded = loadPack(fileName, stored, packOperations);
-    if (!loaded) return 0;
+    if (!loaded || ask_shared_pack(fileName, stored, messageBoxDecider()) != cmYes) return 0;
     // Found out before the radio is asked, not after it has sent everything.
-    PackBackup backup(clockNow);
+    PackBackup backup(clockNow, record_origin(fileName, stored));
     if (!backup.check(loaded.file)) return 0;
     // What the pack held before, to tell afterwards what the radio changed in it.
     const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
-    if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
+    if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
+                                   traceName(loaded.file)) != 1)
         return 0;
-    if (!stillLoaded(loaded, clockNow())) return 0;
+    // From here on the pack holds what the radio sent: should it not go into the record, it is
+    // kept in the backup folder, and the user told where.
+    const auto notTaken = [&] {
+        keepPackNotTaken(loaded.file, *loaded.pack, record_origin(fileName, stored), clockNow());
+        return 0;
+    };
+    // Another program's pack file is neither kept as this record's backup nor moved.
+    if (const PackFileResult refused = check_unchanged(loaded.file.c_str(), loaded.identity);
+        !refused.ok()) {
+        tell(pack_file_message(refused));
+        return notTaken();
+    }
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
     // a new record is, and the user may edit it again when it would repeat another record.
@@ -184,7 +270,7 @@ ushort DBEditor::Receive_e2rom() {
     received.selcall_id = radio.selcall_id;
     for (bool again = false;; again = true) {
         if (again) {
-            if (runRecordDialog(rdEditRecord, received) == cmCancel) return 0;
+            if (runRecordDialog(rdEditRecord, received) == cmCancel) return notTaken();
             if (received.client[0] == '\0') {
                 tell("\003Record must have a name");
                 continue;
@@ -195,7 +281,7 @@ ushort DBEditor::Receive_e2rom() {
         received.modified = now();
         const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
         if (added == cmYes) continue;
-        if (added != cmOK) return 0;
+        if (added != cmOK) return notTaken();
         // An edited serial number moves the old pack first, so that the received one is saved
         // under the name the record will give it.
         if (!rename_e2rom_file(fileName, stored, received, messageBoxDecider())) {
@@ -203,10 +289,11 @@ ushort DBEditor::Receive_e2rom() {
             continue;
         }
         const std::string target = get_e2rom_filename(fileName, received);
-        if (!savePack(target, loaded, backup, clockNow())) {
+        backup.belongTo(record_origin(fileName, received));
+        if (!backup.keep(target) || !savePack(target, loaded)) {
             rename_e2rom_file(fileName, received, stored, messageBoxDecider());
             dataBase->atFree(placed);
-            return 0;
+            return notTaken();
         }
         out.drop();
         focusRecord(placed);
@@ -217,11 +304,12 @@ ushort DBEditor::Receive_e2rom() {
 
 void DBEditor::Print_e2rom() {
     if (dataBase->getCount() == 0) return;
+    if (!havePackFile(focused)) return;
     const _dbase_record rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     if (!loaded) return;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); });
+        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); });
     if (out == nullptr) return;
     bool delivered = false;
     {

@@ -85,53 +85,17 @@ PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity
     return failed(PackFileStatus::ok, name);
 }
 
-namespace {
-// The pack kept as a new backup of `name`, as private as the file it was loaded from.
-BackupResult keepInBackup(const std::string& name, e2rom& pack, const FileIdentity& loaded,
-                          std::time_t when) {
-    omemstream os;
-    write_e2rom_stream(os, &pack);
-    const std::vector<std::uint8_t>& bytes = os.bytes();
-    return keep_as_backup(
-        name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-        loaded.reached ? loaded.mode : 0600, packBackupsKept, when);
-}
-}  // namespace
-
-PackSaveResult keep_if_changed(const std::string& name, e2rom& pack, const FileIdentity& loaded,
-                               std::time_t when) {
-    PackSaveResult result;
-    result.saved = failed(PackFileStatus::ok, name.c_str());
+PackFileResult check_unchanged(const char* name, const FileIdentity& loaded) {
     const FileIdentity now = file_identity(name);
-    if (const FileChange change = compare_identity(loaded, now); change != FileChange::none) {
-        result.saved = failed(PackFileStatus::changed, name.c_str(), describe_change(change, now));
-        result.kept = keepInBackup(name, pack, loaded, when);
-    }
-    return result;
+    if (const FileChange change = compare_identity(loaded, now); change != FileChange::none)
+        return failed(PackFileStatus::changed, name, describe_change(change, now));
+    return failed(PackFileStatus::ok, name);
 }
 
-PackSaveResult save_loaded_pack(const std::string& name, e2rom& pack, const FileIdentity& loaded,
-                                const std::function<bool()>& keepBackup, std::time_t when) {
-    PackSaveResult result = keep_if_changed(name, pack, loaded, when);
-    if (!result.ok()) return result;
-    if (!keepBackup()) {
-        result.declined = true;
-        result.saved = failed(PackFileStatus::writeError, name.c_str());
-        return result;
-    }
-    result.saved = save_e2rom_file(name.c_str(), &pack, &loaded);
-    if (result.saved.status == PackFileStatus::changed)
-        result.kept = keepInBackup(name, pack, loaded, when);
-    return result;
-}
-
-std::string pack_save_message(const PackSaveResult& result) {
-    if (result.ok() || result.declined) return {};
-    std::string text = pack_file_message(result.saved);
-    if (result.saved.status != PackFileStatus::changed) return text;
-    if (result.kept.status == BackupStatus::ok)
-        return text + "\n\003Your changes are kept in\n\003" + result.kept.backup;
-    return text + "\n\003Your changes could not be kept:\n\003" + result.kept.reason;
+void write_e2rom_stream(opstream& os, e2rom* pack) {
+    os.writeWord(kPackMark);
+    os.writeObjectPointer(pack);
+    os.writeWord(kPackMark);
 }
 
 PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
@@ -158,12 +122,6 @@ PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {
     }
     result.pack = std::move(pack);
     return result;
-}
-
-void write_e2rom_stream(opstream& os, e2rom* pack) {
-    os.writeWord(kPackMark);
-    os.writeObjectPointer(pack);
-    os.writeWord(kPackMark);
 }
 
 PackLoadResult load_e2rom_file(const char* name) {

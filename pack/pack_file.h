@@ -4,13 +4,10 @@
 // screen and radpack-tool say the same words.
 #pragma once
 
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "pack/e2rom.h"
-#include "stream/backup.h"
 #include "stream/file_identity.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
@@ -50,41 +47,21 @@ std::string pack_file_message(const PackFileResult& result);
 // its place), and a link is followed only if it was there when the pack was loaded.
 PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity* loaded = nullptr);
 
-struct PackSaveResult {
-    PackFileResult saved;   // ok, or why not; changed: the file is no longer the one loaded
-    BackupResult kept;      // for changed: where the pack was kept instead
-    bool declined = false;  // the backup step said not to go on (and told why): nothing written
-    bool ok() const { return saved.ok(); }
-};
-
-// Saves `pack`, loaded from the file `loaded` describes, as `name` (the same file, or where a
-// change of serial number moved it). Another program's file is neither backed up nor replaced:
-// when the file is no longer the one loaded, the pack is kept as a new backup of `name` (with
-// the permission bits of the file loaded), so that the work is not lost and restore can bring
-// it back. Otherwise `keepBackup` keeps the old file as a backup first and says whether to go
-// on; then the file is written, checked once more just before it is replaced.
-PackSaveResult save_loaded_pack(const std::string& name, e2rom& pack, const FileIdentity& loaded,
-                                const std::function<bool()>& keepBackup,
-                                std::time_t when = std::time(nullptr));
-
-// The first step of save_loaded_pack alone, for a command that must look before it moves the
-// file: when `name` is no longer the file loaded, `pack` is kept in backup/ and the result is
-// changed; else ok, and nothing is done.
-PackSaveResult keep_if_changed(const std::string& name, e2rom& pack, const FileIdentity& loaded,
-                               std::time_t when = std::time(nullptr));
-
-// The message of a save that failed: the file's message, and for a changed file where the
-// pack was kept instead. Empty when it was saved or declined.
-std::string pack_save_message(const PackSaveResult& result);
+// Whether the file `name` is still the one `loaded` describes: ok, or status changed with the
+// reason saying what became of it. A command looks before it keeps the file as a backup or
+// moves it: another program's file is neither this pack's backup nor its to move.
+PackFileResult check_unchanged(const char* name, const FileIdentity& loaded);
 
 // The pack in the file `name`; nothing partly read is kept.
 PackLoadResult load_e2rom_file(const char* name);
 
+// A pack file's bytes for `pack` (complete) on `os`: the marks and the pack between them.
+// save_e2rom_file writes through it.
+void write_e2rom_stream(opstream& os, e2rom* pack);
+
 // The pack in a pack file's bytes on `is`; `name` is the file the result names.
 // load_e2rom_file reads through it.
 PackLoadResult read_e2rom_stream(ipstream& is, const char* name);
-// A pack file's bytes for `pack` on `os`, as save_e2rom_file writes them.
-void write_e2rom_stream(opstream& os, e2rom* pack);
 
 // Creates the pack file `name`: a new pack of kind `version` when `defpack` is 0, else a copy
 // of the default pack file "P<nn>.D<version>" (looked for beside `name`, then among the

@@ -18,8 +18,11 @@
 #include "core/progress.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "pack_bytes.h"
+#include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "stream/file_helpers.h"
 
 namespace {
@@ -310,43 +313,35 @@ TEST_F(PackFiles, ALoadedPackIsSavedOverTheFileItCameFromAndNoOther) {
     ASSERT_TRUE(loaded.ok());
     auto& pack = static_cast<version_A&>(*loaded.pack);
     pack.statics->scan_rate = 8;
-    int backups = 0;
-    const auto keepBackup = [&] {
-        ++backups;
-        return true;
-    };
-    // Unchanged: the old file's backup step first, then the file.
-    PackSaveResult saved =
-        save_loaded_pack(path("A.E2M"), pack, loaded.identity, keepBackup, 1798092930);
-    ASSERT_TRUE(saved.ok()) << saved.saved.reason;
-    EXPECT_EQ(backups, 1);
-    EXPECT_EQ(pack_save_message(saved), "");
+    EXPECT_TRUE(check_unchanged(path("A.E2M").c_str(), loaded.identity).ok());
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), &pack, &loaded.identity).ok());
 
-    // Rewritten by another program since: kept in backup/ instead, no backup of the other file.
+    // Rewritten by another program since: refused before anything is kept or written, and by
+    // the save itself, the other program's file left as it is.
     const FileIdentity ours = file_identity(path("A.E2M"));
-    const Bytes theirs = kNewPackFile;
-    put("A.E2M", theirs);
+    put("A.E2M", kNewPackFile);
     pack.statics->scan_rate = 7;
-    saved = save_loaded_pack(path("A.E2M"), pack, ours, keepBackup, 1798092930);
-    EXPECT_FALSE(saved.ok());
-    EXPECT_EQ(saved.saved.status, PackFileStatus::changed);
-    EXPECT_EQ(backups, 1);
-    EXPECT_EQ(contents("A.E2M"), theirs);
-    ASSERT_EQ(saved.kept.status, BackupStatus::ok);
-    const PackLoadResult kept = load_e2rom_file(saved.kept.backup.c_str());
-    ASSERT_TRUE(kept.ok());
-    EXPECT_EQ(static_cast<version_A&>(*kept.pack).statics->scan_rate, 7);
-    EXPECT_EQ(plainMessageText(pack_save_message(saved)),
-              "Radio Pack not saved\n" + path("A.E2M") +
-                  "\nwas changed by another program\nYour changes are kept in\n" +
-                  saved.kept.backup);
+    const PackFileResult refused = check_unchanged(path("A.E2M").c_str(), ours);
+    EXPECT_EQ(refused.status, PackFileStatus::changed);
+    EXPECT_EQ(plainMessageText(pack_file_message(refused)),
+              "Radio Pack not saved\n" + path("A.E2M") + "\nwas changed by another program");
+    EXPECT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack, &ours).status, PackFileStatus::changed);
+    EXPECT_EQ(contents("A.E2M"), kNewPackFile);
 
-    // A backup step that says no: nothing written, nothing more to say.
-    const PackLoadResult again = load_e2rom_file(path("A.E2M").c_str());
-    saved = save_loaded_pack(path("A.E2M"), pack, again.identity, [] { return false; });
-    EXPECT_TRUE(saved.declined);
-    EXPECT_EQ(pack_save_message(saved), "");
-    EXPECT_EQ(contents("A.E2M"), theirs);
+    // The edits are kept as the record's newest backup, as private as the pack was.
+    const BackupResult kept =
+        keep_unsaved_pack(path("A.E2M"), pack, BackupOrigin{}, 0600, 1798092930);
+    ASSERT_EQ(kept.status, BackupStatus::ok) << kept.reason;
+    const PackLoadResult back = load_e2rom_file(kept.backup.c_str());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(static_cast<version_A&>(*back.pack).statics->scan_rate, 7);
+    struct stat st;
+    ASSERT_EQ(stat(kept.backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(list_backups(path("A.E2M")).front().path, kept.backup);
+    EXPECT_EQ(plainMessageText(unsaved_pack_message(pack_file_message(refused), kept)),
+              "Radio Pack not saved\n" + path("A.E2M") +
+                  "\nwas changed by another program\nYour changes are kept in\n" + kept.backup);
 }
 
 TEST_F(PackFiles, EveryCutShortFileIsRefused) {

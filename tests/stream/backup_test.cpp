@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stream/backup_index.h"
 #include "stream/file_identity.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
@@ -255,7 +256,7 @@ TEST_F(Backups, ABackupIsAsPrivateAsItsOriginalAndItsFolderAsTheFolderAbove) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
     // Work kept in place of a file it may not replace gets the mode it is given.
-    const BackupResult work = keep_as_backup(pack, "edited", 0600, packBackupsKept, kChristmas + 2);
+    const BackupResult work = backup_bytes(pack, "edited", kChristmas + 2, {}, {}, 0600);
     ASSERT_TRUE(work.ok());
     EXPECT_EQ(fileText(work.backup), "edited");
     ASSERT_EQ(stat(work.backup.c_str(), &st), 0);
@@ -275,7 +276,8 @@ TEST_F(Backups, RestoreReplacesOnlyTheFileTheUserSaw) {
     fs::remove(pack);
     fs::create_symlink(other, pack);
     ScriptedDecider none;
-    const BackupResult r = restore_backup(backup, pack, packBackupsKept, none, kChristmas, &seen);
+    const BackupResult r =
+        restore_backup(backup, pack, packBackupsKept, none, kChristmas, BackupOrigin{}, &seen);
     EXPECT_EQ(r.status, BackupStatus::cannotWrite);
     EXPECT_THAT(r.reason, ::testing::StartsWith("is now a link to " + other));
     EXPECT_EQ(fileText(other), "private");

@@ -1,6 +1,6 @@
 // radpack-tool pack: pack files for scripts, spreadsheets and the shipped default packs.
 //   pack export FILE.E2M [--json|--csv]   the pack as JSON (the whole pack) or CSV (its channels)
-//   pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]
+//   pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup] [--shared]
 //                                         a pack file from JSON or CSV (pack/pack_json.h,
 //                                         pack/pack_csv.h), after the editors' checks; a CSV
 //                                         takes everything but the channels from the base
@@ -49,6 +49,7 @@ struct ImportRequest {
     std::string out;
     std::string base;
     bool noBackup = false;
+    bool shared = false;
 };
 
 int packImport(const ImportRequest& request) {
@@ -75,6 +76,13 @@ int packImport(const ImportRequest& request) {
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
     // The file the import replaces, and no other.
     const FileIdentity target = file_identity(out);
+    // What is there must be a pack: a database, its lock file or any other file is not
+    // replaced by one.
+    if (std::filesystem::exists(out, ec) &&
+        load_e2rom_file(out.c_str()).status == PackFileStatus::invalidFormat)
+        return toolFailure(out + ": not a radio pack file; nothing written");
+    const std::vector<PackOwner> owners = toolPackOwners(out);
+    if (!toolMayChangePack(out, owners, request.shared)) return 1;
 
     std::vector<std::string> problems;
     std::unique_ptr<version_A> pack(json ? pack_from_json(text, problems)
@@ -84,13 +92,13 @@ int packImport(const ImportRequest& request) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
-    const PackSaveResult saved =
-        save_loaded_pack(out, *pack, target, [&] { return toolKeepBackup(out, noBackup); });
-    if (!saved.ok()) {
-        if (const std::string message = pack_save_message(saved); !message.empty())
-            toolBoxFailure(message);
-        return 1;
+    // A file another program changed meanwhile, or a link put in its place, is left alone.
+    PackFileResult saved = check_unchanged(out.c_str(), target);
+    if (saved.ok()) {
+        if (!toolKeepBackup(out, noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
+        saved = save_e2rom_file(out.c_str(), pack.get(), &target);
     }
+    if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
     if (!json && !base)
         std::cerr << "radpack-tool: " << out
                   << ": the configuration, locks and transmit bands are a new pack's (use --base "
@@ -127,12 +135,14 @@ void addPackCommands(CommandLine& line) {
                      "pack", "FILE.E2M", &packExport);
 
     CLI::App& import = line.command(pack, "import", "write a pack file from JSON or CSV");
-    line.synopsis(import, {"SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]"});
+    line.synopsis(import, {"SOURCE OUT.E2M [--base PACK.E2M] [--no-backup] [--shared]"});
     import.footer(
         "Write the pack file OUT.E2M from a JSON or CSV source, after the checks of the editors; "
         "every problem is listed and nothing is written on any. A CSV source (channels only) "
         "takes the configuration, locks, transmit bands and labels from PACK.E2M, else from a "
-        "new pack. An OUT.E2M it replaces is kept in backup/ beside it first.");
+        "new pack. An existing OUT.E2M must be a pack file; it is kept in backup/ beside it "
+        "first, and one that records of several databases name is replaced only with "
+        "--shared.");
     auto importing = std::make_shared<ImportRequest>();
     import.add_option("source", importing->source)->group("");
     import.add_option("out", importing->out)->group("");
@@ -140,6 +150,8 @@ void addPackCommands(CommandLine& line) {
         ->type_name("PACK.E2M");
     import.add_flag("--no-backup", importing->noBackup,
                     "replace OUT.E2M without keeping it in backup/ first");
+    import.add_flag("--shared", importing->shared,
+                    "replace a pack file that records of several databases name");
     line.action(import, [importing] { return packImport(*importing); });
 
     CLI::App& diff = line.command(pack, "diff", "list what differs from one pack to another");

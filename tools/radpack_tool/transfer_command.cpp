@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "link/transfer_trace.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "stream/file_identity.h"
 #include "stream/regular_file.h"
@@ -51,6 +54,7 @@ struct TransferOptions {
     long selcall = -1;
     bool acceptMismatch = false;
     bool noBackup = false;
+    bool shared = false;
 };
 
 // An empty string when the options make sense (the selcall identity read), else why not.
@@ -74,7 +78,7 @@ std::string check(TransferOptions& o, bool sending) {
 // name), else the path itself, named in messages as given.
 SerialDevice deviceFor(const std::string& device) {
     if (device != "COM1" && device != "COM2") return {device, ""};
-    const DeviceConfig& config = DeviceConfig::current();
+    const DeviceConfig config = DeviceConfig::load(::getenv);
     for (const std::string& problem : config.problems())
         std::cerr << "radpack-tool: " << problem << '\n';
     return config.comPort(device == "COM1" ? 1 : 2);
@@ -281,7 +285,9 @@ int receiveCommand(TransferOptions& o) {
             return toolFailure(o.pack + ": cannot be written (" + std::strerror(error) + ")");
     }
     // The old pack is kept before it is replaced; a backup folder that cannot take it stops
-    // the receive before the radio is asked.
+    // the receive before the radio is asked, as does a pack file several databases name.
+    const std::vector<PackOwner> owners = toolPackOwners(o.pack);
+    if (!toolMayChangePack(o.pack, owners, o.shared)) return 1;
     if (!toolCheckBackup(o.pack, o.noBackup)) return 1;
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
@@ -329,13 +335,21 @@ int receiveCommand(TransferOptions& o) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    // Should another program have changed the pack file meanwhile, the radio's pack is kept in
-    // backup/ instead.
-    const PackSaveResult saved =
-        save_loaded_pack(o.pack, *pack, loaded, [&] { return toolKeepBackup(o.pack, o.noBackup); });
+    // Another program's pack file is neither kept as the record's backup nor replaced: should
+    // it have changed the file meanwhile, or put a link in its place, the radio's pack is kept
+    // in backup/ instead.
+    PackFileResult saved = check_unchanged(o.pack.c_str(), loaded);
+    if (saved.ok()) {
+        if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners)))
+            return 1;
+        saved = save_e2rom_file(o.pack.c_str(), pack.get(), &loaded);
+    }
     if (!saved.ok()) {
-        if (const std::string message = pack_save_message(saved); !message.empty())
-            toolBoxFailure(message);
+        toolBoxFailure(pack_file_message(saved));
+        if (saved.status == PackFileStatus::changed)
+            textDecider().ask(received_pack_message(keep_received_pack(
+                                  o.pack, *pack, toolBackupOrigin(owners), std::time(nullptr))),
+                              mfInformation | mfOKButton);
         return 1;
     }
 
@@ -385,16 +399,19 @@ void addSendCommand(CommandLine& line) {
 void addReceiveCommand(CommandLine& line) {
     CLI::App& receive = line.command(line.app(), "receive", "read a radio into a pack file");
     line.synopsis(receive, {"PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] "
-                            "[--trace FILE] [--no-backup]"});
+                            "[--trace FILE] [--no-backup] [--shared]"});
     receive.footer(
         "Read the radio on DEV into the pack file (a new pack when the file does not exist) and "
         "print the radio's version byte (model and option pack) and selcall identity. The pack "
-        "file it replaces is kept in backup/ beside it first.");
+        "file it replaces is kept in backup/ beside it first; one that records of several "
+        "databases name is replaced only with --shared.");
     const auto o = addTransferOptions(receive);
     receive.add_flag("--accept-mismatch", o->acceptMismatch,
                      "take data whose checksum or radio type does not match");
     receive.add_flag("--no-backup", o->noBackup,
                      "replace the pack file without keeping it in backup/ first");
+    receive.add_flag("--shared", o->shared,
+                     "replace a pack file that records of several databases name");
     line.action(receive, [o] { return receiveCommand(*o); });
 }
 
