@@ -507,8 +507,8 @@ void RadApp::EditDataBase() {
 }
 
 void RadApp::ExitApp() {
-    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel) !=
-        cmYes)
+    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel,
+                   hcExitQuestion) != cmYes)
         return;
     show_info("Saving Configuration...");
     // Another radpack of this folder may have written the settings since they were read: the

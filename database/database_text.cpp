@@ -210,7 +210,7 @@ class Builder {
     bool client(const RawRecord& raw, Problem& problem, _dbase_record& rec) {
         const Raw& r = raw.fields[fClient];
         if (r.state == Raw::bad) return false;
-        if (r.state == Raw::absent || r.value.empty()) {
+        if (r.state == Raw::absent || !client_has_name(r.value.c_str(), r.value.size())) {
             problem(fClient, "the name is empty (a record must have a name)");
             return false;
         }

@@ -16,6 +16,7 @@
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
 #include "pack/new_pack_file.h"
+#include "print/print_output.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "radcomm/disk_free.h"
@@ -37,10 +38,6 @@ std::int32_t now() {
 
 void tell(const char* text) {
     messageBox(text, mfError | mfOKButton);
-}
-
-bool hasName(const char* client) {
-    return client[0] != '\0';
 }
 }  // namespace
 
@@ -69,7 +66,8 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       diskFree(disk_free),
       packOperations(operations_for),
       devices(&aDevices),
-      clockNow([] { return std::time(nullptr); }) {
+      clockNow([] { return std::time(nullptr); }),
+      printWaiter(&systemPrintWaiter()) {
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
     newList(dataBase);
@@ -150,13 +148,17 @@ void DBEditor::handleEvent(TEvent& event) {
             if (delete_record()) changed();
             break;
         case cmCustomize:
+            // Refreshed however it ended: the editors' list views disable the record commands
+            // as they go, and a Receive may have drawn the list while its record was out.
             if (Customize_e2rom()) changed();
+            pendingUpdate |= listChanged;
             break;
         case cmSend:
             Send_e2rom();
             break;
         case cmReceive:
             if (Receive_e2rom()) changed();
+            pendingUpdate |= listChanged;
             break;
         case cmPrint:
             Print_e2rom();
@@ -346,7 +348,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
             "deleting");
         return cmCancel;
     }
-    if (!hasName(temp->client)) {
+    if (!client_has_name(temp->client)) {
         tell("\003Record must have a name");
         return cmYes;
     }
@@ -397,7 +399,7 @@ ushort DBEditor::copy_record() {
     for (;;) {
         if (runRecordDialog(rdCopyRecord, *copy) == cmCancel || !check_changed(*copy, source))
             return 0;
-        if (!hasName(copy->client)) {
+        if (!client_has_name(copy->client)) {
             tell("\003Record must have a name");
             continue;
         }
@@ -405,9 +407,12 @@ ushort DBEditor::copy_record() {
         const ushort added = dataBase->add_record(*copy, index, messageBoxDecider());
         if (added == cmYes) continue;
         if (added != cmOK) return 0;
-        if (!copy_e2rom_file(fileName, source, *copy, messageBoxDecider())) {
+        HeldMessages why;
+        if (!copy_e2rom_file(fileName, source, *copy, why)) {
             dataBase->atFree(index);
             setRange(dataBase->getCount());
+            drawView();
+            why.tell(messageBoxDecider());
             continue;
         }
         setRange(dataBase->getCount());
@@ -435,25 +440,29 @@ ushort DBEditor::edit_record() {
     for (;;) {
         if (runRecordDialog(rdEditRecord, *edited) == cmCancel || !check_changed(*edited, stored))
             return 0;
-        if (!hasName(edited->client)) {
+        if (!client_has_name(edited->client)) {
             tell("\003Record must have a name");
             continue;
         }
-        // Out of the database only while the checks run, so that its own name and serial
-        // number do not block them; it comes back unless the edit succeeds.
-        RecordOut out(*dataBase, oldIndex);
-        int index = 0;
-        const ushort added = dataBase->add_record(*edited, index, messageBoxDecider());
-        if (added == cmYes) continue;
-        if (added != cmOK) return 0;
-        if (!rename_e2rom_file(fileName, stored, *edited, messageBoxDecider())) {
+        HeldMessages why;
+        {
+            // Out of the database only while the checks run, so that its own name and serial
+            // number do not block them; it comes back unless the edit succeeds.
+            RecordOut out(*dataBase, oldIndex);
+            int index = 0;
+            const ushort added = dataBase->add_record(*edited, index, messageBoxDecider());
+            if (added == cmYes) continue;
+            if (added != cmOK) return 0;
+            if (rename_e2rom_file(fileName, stored, *edited, why)) {
+                out.drop();
+                dataBase->record(index)->modified = now();
+                focusRecord(index);
+                return 1;
+            }
             dataBase->atFree(index);
-            continue;
         }
-        out.drop();
-        dataBase->record(index)->modified = now();
-        focusRecord(index);
-        return 1;
+        drawView();
+        why.tell(messageBoxDecider());
     }
 }
 

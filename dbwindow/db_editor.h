@@ -22,6 +22,7 @@
 class DBIndicator;
 class DeviceConfig;
 class PackOperations;
+class PrintWaiter;
 class TScrollBar;
 class e2rom;
 
@@ -133,6 +134,9 @@ class DBEditor : public MListEdit {
     // The time backups are named by and whose day the daily backup follows. Tests give their
     // own.
     std::function<std::time_t()> clockNow;
+    // The clock and the waits of printing to a printer that keeps the report waiting (the
+    // system's). Tests give their own.
+    PrintWaiter* printWaiter;
 
   private:
     // The daily backup of the database file before a save: true when the save may go on.

@@ -1,5 +1,8 @@
 #include "dbwindow/db_window.h"
 
+#include <algorithm>
+
+#include "core/path_text.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_list_line.h"
 #include "editors/db_indicator.h"
@@ -15,7 +18,7 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     const int w = size.x;
     const int h = size.y;
 
-    indicator = new DBIndicator(TRect(4, h - 1, 14, h));
+    indicator = new DBIndicator(TRect(4, h - 1, 4 + DBIndicator::width, h));
     insert(indicator);
     auto* header = new TStaticText(TRect(3, 1, w - 1, 2), db_column_header());
     header->growMode = gfGrowHiX;
@@ -31,4 +34,8 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
 Boolean DBWindow::valid(ushort command) {
     if (command == cmQuit && editor != nullptr && !editor->mayQuit()) return False;
     return TWindow::valid(command);
+}
+
+std::string DBWindow::getTitle(int maxSize) {
+    return shortened_path(title, static_cast<std::size_t>(std::max(maxSize, 0)));
 }

@@ -3,15 +3,18 @@
 // pack file on disk and the record are all that last.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/progress.h"
+#include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
 #include "database/pack_owners.h"
@@ -38,11 +41,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The record as its transfer trace names it: its pack file's name, without the folder.
-std::string traceName(const std::string& packFile) {
-    return std::filesystem::path(packFile).stem().string();
-}
 
 std::int32_t now() {
     return static_cast<std::int32_t>(std::time(nullptr));
@@ -209,7 +207,7 @@ void DBEditor::Send_e2rom() {
     // How it went, the transfer dialog showed.
     if (loaded)
         loaded.operations->send(*loaded.pack, devices->comPort(radio_port + 1), rec.selcall_id,
-                                traceName(loaded.file));
+                                {rec.client, loaded.file});
 }
 
 namespace {
@@ -222,15 +220,28 @@ void keepPackNotTaken(const std::string& file, e2rom& pack, const BackupOrigin& 
 }
 
 // After a Receive: how many channels and settings the radio's content changed against the pack
-// it replaced, so that the technician learns at once what was changed on the radio.
-void tellChanges(const e2rom* before, const e2rom& after) {
-    const auto* was = dynamic_cast<const version_A*>(before);
-    const auto* now = dynamic_cast<const version_A*>(&after);
-    if (was == nullptr || now == nullptr) return;
-    const PackDiffSummary summary = summarize_differences(compare_packs(*was, *now));
-    messageBox("\003Radio Pack received\n\003" + summary_text(summary) +
-                   "\n\003against the pack it replaced",
-               mfInformation | mfOKButton);
+// it replaced, and a selcall identity or version byte of the radio's that the record did not
+// have, so that the technician learns at once what was changed on the radio.
+void tellChanges(const _dbase_record& was, const _dbase_record& now, const e2rom* before,
+                 const e2rom& after) {
+    const auto* packWas = dynamic_cast<const version_A*>(before);
+    const auto* packNow = dynamic_cast<const version_A*>(&after);
+    if (packWas == nullptr || packNow == nullptr) return;
+    const PackDiffSummary summary = summarize_differences(compare_packs(*packWas, *packNow));
+    std::vector<std::string> lines = {"Radio Pack received", summary_text(summary),
+                                      "against the pack it replaced"};
+    char line[48];
+    if (was.selcall_id != now.selcall_id) {
+        std::snprintf(line, sizeof line, "selcall %04u \x1A %04u", unsigned{was.selcall_id},
+                      unsigned{now.selcall_id});
+        lines.emplace_back(line);
+    }
+    if (was.version != now.version) {
+        std::snprintf(line, sizeof line, "version byte 0x%02X \x1A 0x%02X", unsigned{was.version},
+                      unsigned{now.version});
+        lines.emplace_back(line);
+    }
+    messageBox(centredLines(lines), mfInformation | mfOKButton);
 }
 }  // namespace
 
@@ -248,7 +259,7 @@ ushort DBEditor::Receive_e2rom() {
     const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
-                                   traceName(loaded.file)) != 1)
+                                   {stored.client, loaded.file}) != 1)
         return 0;
     // From here on the pack holds what the radio sent: should it not go into the record, it is
     // kept in the backup folder, and the user told where.
@@ -271,34 +282,43 @@ ushort DBEditor::Receive_e2rom() {
     for (bool again = false;; again = true) {
         if (again) {
             if (runRecordDialog(rdEditRecord, received) == cmCancel) return notTaken();
-            if (received.client[0] == '\0') {
+            if (!client_has_name(received.client)) {
                 tell("\003Record must have a name");
                 continue;
             }
         }
-        RecordOut out(*dataBase, index);
-        int placed = 0;
-        received.modified = now();
-        const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
-        if (added == cmYes) continue;
-        if (added != cmOK) return notTaken();
-        // An edited serial number moves the old pack first, so that the received one is saved
-        // under the name the record will give it.
-        if (!rename_e2rom_file(fileName, stored, received, messageBoxDecider())) {
-            dataBase->atFree(placed);
-            continue;
+        HeldMessages why;
+        bool refused = false;
+        {
+            RecordOut out(*dataBase, index);
+            int placed = 0;
+            received.modified = now();
+            const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
+            if (added == cmYes) continue;
+            if (added != cmOK) {
+                refused = true;
+            } else if (rename_e2rom_file(fileName, stored, received, why)) {
+                // An edited serial number moved the old pack first, so that the received one
+                // is saved under the name the record will give it.
+                const std::string target = get_e2rom_filename(fileName, received);
+                backup.belongTo(record_origin(fileName, received));
+                if (backup.keep(target) && savePack(target, loaded)) {
+                    out.drop();
+                    focusRecord(placed);
+                    tellChanges(stored, received, before.pack.get(), *loaded.pack);
+                    return 1;
+                }
+                rename_e2rom_file(fileName, received, stored, messageBoxDecider());
+                dataBase->atFree(placed);
+                refused = true;
+            } else {
+                dataBase->atFree(placed);
+            }
         }
-        const std::string target = get_e2rom_filename(fileName, received);
-        backup.belongTo(record_origin(fileName, received));
-        if (!backup.keep(target) || !savePack(target, loaded)) {
-            rename_e2rom_file(fileName, received, stored, messageBoxDecider());
-            dataBase->atFree(placed);
-            return notTaken();
-        }
-        out.drop();
-        focusRecord(placed);
-        tellChanges(before.pack.get(), *loaded.pack);
-        return 1;
+        // Told once the record is back in its place.
+        drawView();
+        if (refused) return notTaken();
+        why.tell(messageBoxDecider());
     }
 }
 
@@ -308,8 +328,13 @@ void DBEditor::Print_e2rom() {
     const _dbase_record rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     if (!loaded) return;
+    // A printer that keeps the report waiting leaves the screen alive and can be given up.
+    ScreenPrintWaiter waiter(*printWaiter);
+    PrintLimits limits;
+    limits.waiter = &waiter;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); });
+        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); },
+        limits);
     if (out == nullptr) return;
     bool delivered = false;
     {
@@ -317,7 +342,12 @@ void DBEditor::Print_e2rom() {
         const short whole = loaded.operations->print(*loaded.pack, rec, *out, lines_per_page);
         delivered = out->close(whole == 1);
     }
-    if (!delivered) tell(print_failure_message(out->name(), out->reason()));
+    if (delivered)
+        messageBox(print_done_message(*out), mfInformation | mfOKButton);
+    else if (out->stopped())
+        messageBox(print_stopped_message(out->name()), mfInformation | mfOKButton);
+    else
+        tell(print_failure_message(out->name(), out->reason()));
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {

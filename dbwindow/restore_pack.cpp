@@ -85,8 +85,10 @@ std::string backup_origin_line(const std::string& origin, const std::string& tag
 TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines,
                         const std::vector<std::string>& origins) {
     const int rows = std::max(3, std::min(static_cast<int>(lines.size()), 12));
-    // As wide as the screen: a line of every difference takes 74 columns.
-    auto* d = new TDialog(TRect(0, 2, 80, 11 + rows), "Restore Radio Pack");
+    // As wide as the screen: a line of every difference takes 74 columns. Below the list the
+    // focused backup's origin, a blank row, and the buttons with their shadows, all inside the
+    // frame: with twelve lines it fills a 25-row screen's desktop.
+    auto* d = new TDialog(TRect(0, 1, 80, 11 + rows), "Restore Radio Pack");
     d->helpCtx = hcRestoreDialog;
     d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
     d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));

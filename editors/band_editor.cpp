@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "editors/edit_lock.h"
 #include "editors/input_fields.h"
+#include "editors/moves_on_dialog.h"
 #include "help/help_contexts.h"
 #include "pack/band_list.h"
 #include "pack/va_limits.h"
@@ -62,11 +64,23 @@ void VATXBands_Editor::handleEvent(TEvent& event) {
             return;
     }
     clearEvent(event);
-    const EditLock held(*this);
-    if ((this->*operation)() == 1) {
-        bandList->changed = 1;
-        updateFlags |= 1;
+    {
+        const EditLock held(*this);
+        if ((this->*operation)() == 1) {
+            bandList->changed = 1;
+            updateFlags |= 1;
+        }
     }
+    if (moveOn != 0) {
+        TEvent e = TEvent::command(std::exchange(moveOn, ushort{0}));
+        putEvent(e);
+    }
+}
+
+ushort VATXBands_Editor::runBand(std::string_view title, vatxband_record_& band) {
+    const ushort result = execDialog(make_ed_txband(title), band);
+    moveOn = movesOn(result) ? result : 0;
+    return moveOn != 0 ? cmOK : result;
 }
 
 void VATXBands_Editor::getText(char* dest, int item, int maxLen) {
@@ -146,7 +160,7 @@ short VATXBands_Editor::insert_txband() {
     }
     ushort result;
     do {
-        result = execDialog(make_ed_txband("Insert"), *band);
+        result = runBand("Insert", *band);
         if (result != cmCancel) result = enter_band(band);
     } while (result == cmNo);
     return result == cmCancel ? 0 : 1;
@@ -170,7 +184,7 @@ short VATXBands_Editor::edit_txband() {
         showBands(at);
     };
     for (;;) {
-        const ushort ended = execDialog(make_ed_txband("Edit"), *band);
+        const ushort ended = runBand("Edit", *band);
         if (ended == cmCancel || std::memcmp(band.get(), remembered.get(), sizeof *band) == 0) {
             putBack();
             return ended == cmCancel ? 0 : 1;
@@ -223,7 +237,7 @@ void VATXBands_Dialog::handleEvent(TEvent& event) {
 }
 
 TDialog* make_ed_txband(std::string_view title) {
-    auto* d = new TDialog(TRect(0, 0, 34, 9), title);
+    auto* d = new MovesOnDialog(TRect(0, 0, 34, 9), title);
     d->options |= ofCentered;
     auto* low = new TFreqInputLine(TRect(3, 3, 15, 4), va_band_min, va_band_max, hcTXBandLow);
     d->insert(low);

@@ -8,6 +8,7 @@
 #include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "editors/label_editor.h"
+#include "editors/moves_on_dialog.h"
 #include "help/help_contexts.h"
 #include "pack/va_limits.h"
 #include "pack/version_a.h"
@@ -23,24 +24,7 @@
 #include "tv/static_text.h"
 
 namespace {
-
 const char* const chanExists = "\n\x03 Chan already exists\n\x03 Edit again ? ";
-
-// The record dialog: a framework dialog that also ends with the commands that move on, after
-// the usual checks of its fields.
-class ChannelRecordDialog : public TDialog {
-  public:
-    using TDialog::TDialog;
-
-    void handleEvent(TEvent& event) override {
-        TDialog::handleEvent(event);
-        if (event.what == evCommand && movesOn(event.message.command) && (state & sfModal)) {
-            endModal(event.message.command);
-            clearEvent(event);
-        }
-    }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- VAChan_Editor
@@ -250,14 +234,19 @@ short VAChan_Editor::delete_channel() {
 VAChan_Dialog::VAChan_Dialog(const TRect& bounds, version_A& aPack, VALabel_Dialog* aLabelDialog)
     : TDialog(bounds, "Channels") {
     helpCtx = hcChannelEditor;
+    // It fills the editing area and follows the terminal's size.
+    growMode = gfGrowHiX | gfGrowHiY;
     const int w = size.x;
     const int h = size.y;
-    auto* indicator = new DBIndicator(TRect(4, h - 1, 14, h));
+    auto* indicator = new DBIndicator(TRect(4, h - 1, 4 + DBIndicator::width, h));
     insert(indicator);
-    insert(new TStaticText(TRect(2, 1, w - 2, 2), version_A::channel_header));
+    auto* header = new TStaticText(TRect(2, 1, w - 2, 2), version_A::channel_header);
+    header->growMode = gfGrowHiX;
+    insert(header);
     auto* bar = new TScrollBar(TRect(w - 2, 2, w - 1, h - 1));
     insert(bar);
     editor = new VAChan_Editor(TRect(1, 2, w - 2, h - 1), bar, aPack, aLabelDialog, indicator);
+    editor->growMode = gfGrowHiX | gfGrowHiY;
     insert(editor);
 }
 
@@ -285,7 +274,7 @@ void VAChan_Dialog::handleEvent(TEvent& event) {
 
 TDialog* make_ed_channel(const char* title, VALabel_Dialog* labelDialog) {
     // Memory that runs out throws; what was built so far goes with the holders.
-    std::unique_ptr<TDialog> d(new ChannelRecordDialog(TRect(3, 2, 75, 16), title));
+    std::unique_ptr<TDialog> d(new MovesOnDialog(TRect(3, 2, 75, 16), title));
     d->options |= ofCentered;
 
     auto* number =

@@ -8,7 +8,10 @@
 
 class DBIndicator : public TView {
   public:
-    // Ten columns on the frame line; it keeps to the bottom edge.
+    // Its columns on the frame line: room for the largest counts, " *16380:16380 ".
+    static constexpr int width = 14;
+
+    // On the frame line; it keeps to the bottom edge.
     explicit DBIndicator(const TRect& bounds);
 
     void draw() override;

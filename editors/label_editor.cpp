@@ -249,6 +249,8 @@ short VALabel_Editor::renumbered(short label) const {
 VALabel_Dialog::VALabel_Dialog(const TRect& bounds, version_A& aPack)
     : TDialog(bounds, "Labels"), pack(&aPack) {
     helpCtx = hcLabelEditor;
+    // As high as the editing area, following the terminal's size.
+    growMode = gfGrowHiY;
     const int w = size.x;
     const int h = size.y;
     // The list scrolls with the bar, which is not shown.
@@ -256,6 +258,7 @@ VALabel_Dialog::VALabel_Dialog(const TRect& bounds, version_A& aPack)
     bar->hide();
     insert(bar);
     editor = new VALabel_Editor(TRect(1, 1, w - 1, h - 1), bar, aPack);
+    editor->growMode = gfGrowHiY;
     insert(editor);
 }
 

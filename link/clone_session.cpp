@@ -47,6 +47,10 @@ const char* cloneStatusText(ushort state) {
     }
 }
 
+std::string device_text(const SerialDevice& device) {
+    return device.name.empty() ? device.path : device.name + " (" + device.path + ")";
+}
+
 int progressCells(int progress, int total) {
     if (total <= 0 || progress <= 0) return 0;
     const int bytesPerCell = total / kBarCells;
@@ -69,6 +73,7 @@ CloneSession::CloneSession(char version, uchar* first, uchar* second, short firs
       secondCount_(secondCount),
       sending_(sending),
       state_(sending ? csSendReady : csWaitRadio),
+      device_(device),
       trace_(trace) {
     if (sending) total_ = firstCount + secondCount;
     port_ = std::make_unique<serial>(device, 4800, 0, 8, 1);
@@ -132,6 +137,7 @@ ushort CloneSession::send_byte(uchar c) {
         const int left = clock_.msUntilElapsed(start, kSendByteTicks);
         if (left == 0) {
             note(TraceEvent::sendTimedOut);
+            stalled_ = true;
             return kCloneTimeout;
         }
         // Nothing to wake on here (CTS cannot be polled); a port that is not there at all
@@ -235,9 +241,11 @@ void CloneSession::send_data() {
     ushort r;
     for (int offers = kHeaderOffers;;) {
         note(TraceEvent::headerOffered, kHeaderOffers - offers + 1, kHeaderOffers);
+        ++offers_;
         r = send_buffer(header);
         if (r == kAnswerAccept) {
             note(TraceEvent::headerAccepted);
+            headerPassed_ = true;
             break;
         }
         if (r == kAnswerIncompatible) {
@@ -293,6 +301,7 @@ void CloneSession::rec_data() {
     if (result == kAnswerAccept) {
         uchar reply = kAnswerAccept;
         if (header[1] == static_cast<uchar>(version_)) {
+            headerPassed_ = true;
             state_ = csTransferring;
             total_ = header[3] | header[4] << 8;
             version_ = static_cast<char>(header[2]);
@@ -342,4 +351,25 @@ void CloneSession::rec_data() {
     }
     state_ = result;
     showEnd();
+}
+
+CloneTimeoutHint timeout_hint(const CloneSession& session) {
+    if (session.state() != csTimedOut) return {};
+    const std::string device = device_text(session.device());
+    if (session.sending() && !session.headerPassed()) {
+        const int offers = session.headerOffers();
+        // A byte that could not go out: the port cannot be used (said above the status line),
+        // or the radio does not raise CTS.
+        const char* why = !session.sendStalled()              ? ", no answer"
+                          : !session.port().problem().empty() ? ", not sent"
+                                                              : ", not taken (CTS off)";
+        return {
+            std::to_string(offers) + (offers == 1 ? " offer" : " offers") + " to " + device + why,
+            "Check: cable and power, radio in clone mode, CTS raised by the radio."};
+    }
+    if (!session.sending() && !session.headerPassed())
+        return {"No header from " + device,
+                "Check: cable and power, radio in clone mode and sending."};
+    return {(session.sending() ? "Data not answered on " : "Radio stopped sending on ") + device,
+            "Check: cable and power, then try again."};
 }

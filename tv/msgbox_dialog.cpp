@@ -57,6 +57,7 @@ ushort screenMessageBox(const std::string& message, ushort aOptions) {
 
     auto* dialog = new TDialog(TRect(0, 0, width, height), titles[aOptions & 0x3]);
     dialog->options |= ofCentered;
+    dialog->helpCtx = messageBoxHelpContext();
     dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), text));
     int x = (width - buttonsWidth) / 2;
     for (int i = 0; i < 4; ++i) {

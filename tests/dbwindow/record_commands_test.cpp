@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -107,16 +108,18 @@ TEST_F(RecordCommandsTest, TheLongestNameTheDialogTakesIsSavedWhole) {
 TEST_F(RecordCommandsTest, NewAsksAgainForANameAndForAUniqueSerial) {
     add("Smith", 12, 34);
     start();
-    MessageScript boxes({cmOK, cmOK});
+    MessageScript boxes({cmOK, cmOK, cmOK});
     ui.key(kbF2);
     fill("", "20", "5");
     ASSERT_TRUE(shows("New Record"));  // the dialog again
+    fill("   ", "20", "5");            // blanks are no name either
+    ASSERT_TRUE(shows("New Record"));
     fill("Brown", "12", "5");
     ASSERT_TRUE(shows("New Record"));
     EXPECT_TRUE(shows("Brown"));  // with what was typed
     ui.key(kbEsc);
-    EXPECT_THAT(boxes.texts(),
-                ElementsAre("Record must have a name", " Serial number must be unique !"));
+    EXPECT_THAT(boxes.texts(), ElementsAre("Record must have a name", "Record must have a name",
+                                           " Serial number must be unique !"));
     EXPECT_THAT(names(), ElementsAre("Smith"));
     EXPECT_EQ(entries(dir), 2u);  // the database and Smith's pack
 }
@@ -223,12 +226,14 @@ TEST_F(RecordCommandsTest, AnEditWhosePackNameIsTakenComesBackAndChangesNothing)
     writeFile(packFile(99), "another database's client");
     start();
     const auto bytes = fileBytes(dbFile);
-    MessageScript boxes({cmOK});
     ui.command(cmEditRecord);
     fill("Smith", "99", "34");
-    EXPECT_THAT(boxes.texts(),
-                ElementsAre("RENAME: Cannot change radio pack file\nFrom: " + packFile(12) +
-                            "\nTo: " + packFile(99) + "\nFile exists"));
+    ASSERT_TRUE(shows("RENAME: Cannot change radio pack file")) << ui.screenText();
+    EXPECT_TRUE(shows("To: " + packFile(99)));
+    // Behind the box the list shows the record as it is, not as it was typed.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith                          │     12 │    0034 │"));
+    EXPECT_THAT(ui.row(23), HasSubstr("═ 1:1 ═"));
+    ui.key(kbEnter);
     EXPECT_TRUE(shows("Edit Record"));
     EXPECT_TRUE(shows("99"));
     ui.key(kbEsc);
@@ -311,14 +316,19 @@ TEST_F(RecordCommandsTest, CopyOntoAnExistingPackFileComesBackAndAddsNothing) {
     add("Smith", 12, 34);
     writeFile(packFile(13), "another database's client");
     start();
-    MessageScript boxes({cmOK, cmOK});
     ui.key(kbIns);
     fill("Smythe", "13", "34");
-    EXPECT_THAT(boxes.texts(), ElementsAre(" COPY: Cannot open for write \n Radio pack file \n" +
-                                           packFile(13) + "\nFile exists"));
+    ASSERT_TRUE(shows(" COPY: Cannot open for write ")) << ui.screenText();
+    EXPECT_TRUE(shows(packFile(13)));
+    // Behind the box the list holds only the source: the copy was not made.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith "));
+    EXPECT_THAT(ui.row(4), Not(HasSubstr("Smythe")));
+    EXPECT_THAT(ui.row(23), HasSubstr("═ 1:1 ═"));
+    ui.key(kbEnter);
     EXPECT_TRUE(shows("Copy Record"));
+    MessageScript boxes({cmOK});
     fill("", "14", "34");
-    EXPECT_EQ(boxes.texts().back(), "Record must have a name");
+    EXPECT_THAT(boxes.texts(), ElementsAre("Record must have a name"));
     ui.key(kbEsc);
     EXPECT_EQ(db.getCount(), 1);
     EXPECT_EQ(fileText(packFile(13)), "another database's client");

@@ -192,6 +192,11 @@ TEST_F(CloneTest, ASilentRadioEndsTheSendTimedOutAfterFiveOffers) {
     // Five waits of more than 40 ticks each.
     EXPECT_GT(seconds, 5 * 40 / kTicksPerSecond);
     EXPECT_LT(seconds, (5 * 41 + 1) / kTicksPerSecond);
+    EXPECT_EQ(session->headerOffers(), 5);
+    EXPECT_EQ(timeout_hint(*session).tried,
+              "5 offers to COM1 (" + radio->device().path + "), no answer");
+    EXPECT_EQ(timeout_hint(*session).check,
+              "Check: cable and power, radio in clone mode, CTS raised by the radio.");
     EXPECT_EQ(radioReport().headerOffers, 5);
 }
 
@@ -335,6 +340,16 @@ TEST_F(CloneTest, AnAbsentCom2EndsTheSendTimedOutQuickly) {
     // Each of the five offers fails on its first byte after more than 2 ticks.
     EXPECT_GT(clock.seconds(), 5 * 2 / kTicksPerSecond);
     EXPECT_LT(clock.seconds(), 5 * 4 / kTicksPerSecond);
+    EXPECT_EQ(timeout_hint(absent).tried, "5 offers to COM2 (/dev/no-such-serial-port), not sent");
+}
+
+TEST_F(CloneTest, OnlyATimeOutHasAHint) {
+    EXPECT_EQ(send(kFirst38, kSecond97), csComplete);
+    EXPECT_EQ(timeout_hint(*session).tried, "");
+    radioReport();
+    EXPECT_EQ(send(kFirst38, kSecond97, {.incompatible = true}), csIncompatible);
+    EXPECT_EQ(timeout_hint(*session).tried, "");
+    radioReport();
 }
 
 TEST(CloneTexts, EveryStateHasItsText) {

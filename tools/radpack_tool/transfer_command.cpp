@@ -172,6 +172,8 @@ bool transfer(CloneSession& session, StderrDisplay& display) {
         session.onDefault();  // armed
     }
     session.onDefault();
+    if (const CloneTimeoutHint hint = timeout_hint(session); !hint.tried.empty())
+        std::cerr << "radpack-tool: " << hint.tried << "\nradpack-tool: " << hint.check << '\n';
     if (session.trace() != nullptr) reportTrace(*session.trace());
     return session.state() == csComplete;
 }
