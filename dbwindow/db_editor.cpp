@@ -11,7 +11,6 @@
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
-#include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
@@ -19,6 +18,7 @@
 #include "print/print_output.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "radcomm/disk_free.h"
 #include "stream/backup.h"
 #include "tv/msgbox.h"
@@ -31,10 +31,6 @@ constexpr unsigned long minDiskFreeForRecord = 50000;
 // Bits of pendingUpdate.
 constexpr uchar listChanged = 1;
 constexpr uchar positionChanged = 4;
-
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
 
 void tell(const char* text) {
     messageBox(text, mfError | mfOKButton);
@@ -136,13 +132,13 @@ void DBEditor::handleEvent(TEvent& event) {
     bool handled = true;
     switch (event.message.command) {
         case cmNewRecord:
-            if (new_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(new_record()); })) changed();
             break;
         case cmCopyRecord:
-            if (copy_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(copy_record()); })) changed();
             break;
         case cmEditRecord:
-            if (edit_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(edit_record()); })) changed();
             break;
         case cmDeleteRecord:
             if (delete_record()) changed();
@@ -314,25 +310,24 @@ Boolean DBEditor::mayQuit() {
 
 // ---------------------------------------------------------------- records
 
+void DBEditor::noMemory() {
+    tell("\003 Insufficent memory available");
+}
+
 std::unique_ptr<_dbase_record> DBEditor::blank_record() {
-    std::unique_ptr<_dbase_record> rec(new (std::nothrow) _dbase_record);
-    if (rec == nullptr) return nullptr;
+    auto rec = std::make_unique<_dbase_record>();
     if (dataBase->getCount() > 0) {
         *rec = *dataBase->record(focused);
     } else {
         rec->pack_version = defaultPackVersion;
-        rec->created = rec->modified = now();
+        rec->created = rec->modified = stamp();
     }
     rec->version = defaultRadioVersion;
     return rec;
 }
 
 ushort DBEditor::new_record() {
-    std::unique_ptr<_temp_new_record> temp(new (std::nothrow) _temp_new_record);
-    if (temp == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
+    auto temp = std::make_unique<_temp_new_record>();
     ushort answer = cmCancel;
     do {
         if (runRecordDialog(*temp) == cmCancel) break;
@@ -358,7 +353,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     rec.selcall_id = temp->selcall_id;
     rec.pack_version = temp->pack_version;
     rec.version = temp->version;
-    rec.created = rec.modified = now();
+    rec.created = rec.modified = stamp();
     // The pack file of another database's client is not taken over: another serial number.
     if (pack_file_taken(fileName, rec, messageBoxDecider())) return cmYes;
     int index = 0;
@@ -377,7 +372,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     setRange(dataBase->getCount());
     focusRecord(index);
     _dbase_record& fresh = *dataBase->record(index);
-    fresh.created = fresh.modified = now();
+    fresh.created = fresh.modified = stamp();
     return cmOK;
 }
 
@@ -387,10 +382,6 @@ ushort DBEditor::copy_record() {
         return 0;
     }
     std::unique_ptr<_dbase_record> copy = blank_record();
-    if (copy == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
     const _dbase_record source = *dataBase->record(focused);
     if (get_e2rom_filename(fileName, source).empty()) {
         messageBox(pack_unavailable_message(source), mfError | mfOKButton);
@@ -418,7 +409,7 @@ ushort DBEditor::copy_record() {
         setRange(dataBase->getCount());
         focusRecord(index);
         _dbase_record& made = *dataBase->record(index);
-        made.created = made.modified = now();
+        made.created = made.modified = stamp();
         return 1;
     }
 }
@@ -429,10 +420,6 @@ ushort DBEditor::edit_record() {
         return 0;
     }
     std::unique_ptr<_dbase_record> edited = blank_record();
-    if (edited == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
     const ccIndex oldIndex = focused;
     const _dbase_record stored = *dataBase->record(oldIndex);
     // The radio's own version byte, from its last Receive, stays with the record.
@@ -455,7 +442,7 @@ ushort DBEditor::edit_record() {
             if (added != cmOK) return 0;
             if (rename_e2rom_file(fileName, stored, *edited, why)) {
                 out.drop();
-                dataBase->record(index)->modified = now();
+                dataBase->record(index)->modified = stamp();
                 focusRecord(index);
                 return 1;
             }

@@ -10,6 +10,7 @@
 // command states and the save pass follow once, when the lock ends.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -131,12 +132,16 @@ class DBEditor : public MListEdit {
     // Where the ports and printers lead: the program's configuration, which it reloads when
     // the user assigns a device, so the next transfer uses it.
     const DeviceConfig* devices;
-    // The time backups are named by and whose day the daily backup follows. Tests give their
-    // own.
+    // The time records are stamped with, backups are named by and whose day the daily backup
+    // follows. Tests give their own.
     std::function<std::time_t()> clockNow;
     // The clock and the waits of printing to a printer that keeps the report waiting (the
     // system's). Tests give their own.
     PrintWaiter* printWaiter;
+
+  protected:
+    // The database window's box for a record that memory could not be found for.
+    void noMemory() override;
 
   private:
     // The daily backup of the database file before a save: true when the save may go on.
@@ -145,6 +150,9 @@ class DBEditor : public MListEdit {
     // the file now holds the database (overwritten, or reloaded).
     bool settleConflict(FileChange change, const FileIdentity& found);
     void saved(const FileIdentity& written);
+    // The time a record is stamped with now (created, modified): clockNow's, as the record
+    // keeps it.
+    std::int32_t stamp() const { return static_cast<std::int32_t>(clockNow()); }
     // Before a pack command on the record at `index`: true when its pack file is there, or was
     // missing and the user had it made from a default pack (the record is then stamped).
     bool havePackFile(ccIndex index);

@@ -5,8 +5,8 @@
 #include "core/path_text.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_list_line.h"
-#include "editors/db_indicator.h"
 #include "help/help_contexts.h"
+#include "radcomm/db_indicator.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
 

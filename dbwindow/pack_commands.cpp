@@ -42,10 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
-
 void tell(const std::string& text) {
     messageBox(text, mfError | mfOKButton);
 }
@@ -160,7 +156,7 @@ bool DBEditor::havePackFile(ccIndex index) {
         tell(pack_file_message(made.result));
         return false;
     }
-    rec.modified = now();
+    rec.modified = stamp();
     changed();
     return true;
 }
@@ -195,7 +191,7 @@ ushort DBEditor::Customize_e2rom() {
         }
         tell(pack_file_message(saved) + "\n\003Nothing was saved: back to the editors");
     }
-    dataBase->record(index)->modified = now();
+    dataBase->record(index)->modified = stamp();
     return 1;
 }
 
@@ -292,7 +288,7 @@ ushort DBEditor::Receive_e2rom() {
         {
             RecordOut out(*dataBase, index);
             int placed = 0;
-            received.modified = now();
+            received.modified = stamp();
             const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
             if (added == cmYes) continue;
             if (added != cmOK) {

@@ -183,6 +183,6 @@ ushort DBEditor::Restore_e2rom() {
         if (const std::string message = backup_message(restored); !message.empty()) tell(message);
         return 0;
     }
-    dataBase->record(index)->modified = static_cast<std::int32_t>(std::time(nullptr));
+    dataBase->record(index)->modified = stamp();
     return 1;
 }

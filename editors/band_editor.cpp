@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "editors/customize.h"
 #include "editors/edit_lock.h"
 #include "editors/input_fields.h"
 #include "editors/moves_on_dialog.h"
@@ -66,7 +67,7 @@ void VATXBands_Editor::handleEvent(TEvent& event) {
     clearEvent(event);
     {
         const EditLock held(*this);
-        if ((this->*operation)() == 1) {
+        if (recordCommand([this, operation] { return (this->*operation)(); }) == 1) {
             bandList->changed = 1;
             updateFlags |= 1;
         }
@@ -107,7 +108,7 @@ std::unique_ptr<vatxband_record_> VATXBands_Editor::new_txband() {
     const vatxband_record_ start = bandList->getCount() > 0 && focused < bandList->getCount()
                                        ? *bandList->band(focused)
                                        : vatxband_record_{va_band_min, va_band_max};
-    return std::unique_ptr<vatxband_record_>(new (std::nothrow) vatxband_record_(start));
+    return std::make_unique<vatxband_record_>(start);
 }
 
 void VATXBands_Editor::showBands(int focus) {
@@ -154,10 +155,6 @@ short VATXBands_Editor::insert_txband() {
         return 0;
     }
     std::unique_ptr<vatxband_record_> band = new_txband();
-    if (band == nullptr) {
-        noMemory();
-        return 0;
-    }
     ushort result;
     do {
         result = runBand("Insert", *band);
@@ -169,10 +166,6 @@ short VATXBands_Editor::insert_txband() {
 short VATXBands_Editor::edit_txband() {
     if (bandList->getCount() == 0 || focused >= bandList->getCount()) return 0;
     std::unique_ptr<vatxband_record_> band = new_txband();
-    if (band == nullptr) {
-        noMemory();
-        return 0;
-    }
     // Out of the list while it is edited, so that the band rules do not meet it.
     const int at = focused;
     std::unique_ptr<vatxband_record_> remembered(bandList->band(at));
@@ -220,20 +213,7 @@ VATXBands_Dialog::VATXBands_Dialog(const TRect& bounds, version_A& aPack)
 
 void VATXBands_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmChannels:
-        case cmLabels:
-        case cmSaveExit:
-            endModal(event.message.command);
-            clearEvent(event);
-            break;
-        default:
-            break;
-    }
+    endListStep(*this, event, cmTXBands);
 }
 
 TDialog* make_ed_txband(std::string_view title) {

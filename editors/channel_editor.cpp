@@ -5,7 +5,6 @@
 
 #include "editors/channel_fields.h"
 #include "editors/customize.h"
-#include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "editors/label_editor.h"
 #include "editors/moves_on_dialog.h"
@@ -14,6 +13,7 @@
 #include "pack/version_a.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "radcomm/exec_dialog.h"
 #include "tv/button.h"
 #include "tv/check_boxes.h"
@@ -55,13 +55,13 @@ void VAChan_Editor::handleEvent(TEvent& event) {
         switch (event.message.command) {
             case cmNewRecord:
             case cmCopyRecord:
-                done = insert_channel();
+                done = recordCommand([this] { return insert_channel(); });
                 break;
             case cmEditRecord:
-                done = edit_channel();
+                done = recordCommand([this] { return edit_channel(); });
                 break;
             case cmDeleteRecord:
-                done = delete_channel();
+                done = recordCommand([this] { return delete_channel(); });
                 break;
             default:
                 mine = false;
@@ -120,10 +120,8 @@ void VAChan_Editor::focusItem(short item) {
 }
 
 std::unique_ptr<_vachan_record> VAChan_Editor::new_channel() {
-    if (range > 0)
-        return std::unique_ptr<_vachan_record>(new (std::nothrow)
-                                                   _vachan_record(*channelList->channel(focused)));
-    return std::unique_ptr<_vachan_record>(new (std::nothrow) _vachan_record{
+    if (range > 0) return std::make_unique<_vachan_record>(*channelList->channel(focused));
+    return std::make_unique<_vachan_record>(_vachan_record{
         .number = 1,
         .rx_freq = 10000000,
         .tx_freq = 10000000,
@@ -148,10 +146,6 @@ short VAChan_Editor::insert_channel() {
         return 0;
     }
     std::unique_ptr<_vachan_record> rec = new_channel();
-    if (rec == nullptr) {
-        noMemory();
-        return 0;
-    }
     const ccIndex self = range > 0 ? focused : -1;
     ushort result;
     for (;;) {
@@ -190,10 +184,6 @@ short VAChan_Editor::insert_channel() {
 short VAChan_Editor::edit_channel() {
     if (range == 0) return 0;
     std::unique_ptr<_vachan_record> copy = new_channel();
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
     const ccIndex self = focused;
     ushort result;
     for (;;) {
@@ -252,22 +242,7 @@ VAChan_Dialog::VAChan_Dialog(const TRect& bounds, version_A& aPack, VALabel_Dial
 
 void VAChan_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmLabels:
-        case cmTXBands:
-        case cmSaveExit:
-            if (state & sfModal) {
-                endModal(event.message.command);
-                clearEvent(event);
-            }
-            break;
-        default:
-            break;
-    }
+    endListStep(*this, event, cmChannels);
 }
 
 // ---------------------------------------------------------------- record dialog

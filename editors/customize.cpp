@@ -97,33 +97,6 @@ bool isPlace(ushort command) {
     return movesOn(command) && command != cmSaveExit;
 }
 
-// Commands that the status line and the menus issue, which are no place of the customization:
-// the framework and the application have handled them (or have nothing to do with them here)
-// by the time an editor reports them.
-bool comesFromScreen(ushort command) {
-    switch (command) {
-        case cmMenu:
-        case cmHelp:
-        case cmClose:
-        case cmZoom:
-        case cmAbout:
-        case cmExitApp:
-        case cmNewRecord:
-        case cmEditRecord:
-        case cmCopyRecord:
-        case cmDeleteRecord:
-        case cmCustomize:
-        case cmSend:
-        case cmReceive:
-        case cmPrint:
-        case cmSerialPort:
-        case cmPrinterPort:
-            return true;
-        default:
-            return false;
-    }
-}
-
 template <class Block>
 ushort editBlock(version_A& pack, TDialog& editor, Block& block) {
     Block copy = block;
@@ -149,6 +122,15 @@ bool movesOn(ushort command) {
         default:
             return false;
     }
+}
+
+bool endListStep(TDialog& dialog, TEvent& event, ushort own) {
+    if (event.what != evCommand || !(dialog.state & sfModal)) return false;
+    const ushort command = event.message.command;
+    if (command != cmCancel && (command == own || !movesOn(command))) return false;
+    dialog.endModal(command);
+    dialog.clearEvent(event);
+    return true;
 }
 
 ushort edit_statics(version_A& pack, StaticEditor& editor) {
@@ -210,7 +192,7 @@ short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactor
                 }
                 break;
             default:
-                if (comesFromScreen(command)) {
+                if (isProgramCommand(command)) {
                     command = place;
                 } else {
                     messageBox(mfInformation | mfOKButton,

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/commands.h"
-#include "core/system_error.h"
 
 namespace {
 constexpr int kHeaderOffers = 5;
@@ -62,10 +61,11 @@ int progressCells(int progress, int total) {
 CloneSession::CloneSession(char version, uchar* first, uchar* second, short firstCount,
                            short secondCount, const SerialDevice& device, Boolean sending,
                            CloneDisplay& display, LineWaiter& waiter, TickSource& clock,
-                           TransferTrace* trace)
+                           BreakSource& breaks, TransferTrace* trace)
     : display_(display),
       waiter_(waiter),
       clock_(clock),
+      breaks_(breaks),
       version_(version),
       first_(first),
       second_(second),
@@ -160,8 +160,7 @@ ushort CloneSession::get_byte() {
             return v;
         }
         if (port_->removed()) return kCloneDeviceRemoved;
-        if (TSystemError::ctrlBreakHit) {
-            TSystemError::ctrlBreakHit = 0;
+        if (breaks_.take()) {
             note(TraceEvent::aborted);
             return kCloneAbort;
         }
@@ -224,7 +223,7 @@ ushort CloneSession::sendImage(uchar type, const uchar* image, int count) {
 }
 
 void CloneSession::send_data() {
-    TSystemError::ctrlBreakHit = 0;
+    breaks_.clear();
     state_ = csChecking;
     showState();
 
@@ -278,7 +277,7 @@ void CloneSession::send_data() {
 
 void CloneSession::rec_data() {
     ushort result = 0;
-    TSystemError::ctrlBreakHit = 0;
+    breaks_.clear();
     firstCount_ = secondCount_ = 0;
     const std::uint32_t start = clock_.ticks();
 

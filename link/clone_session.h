@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "link/break_source.h"
 #include "link/line_waiter.h"
 #include "link/serial.h"
 #include "link/tick_source.h"
@@ -99,10 +100,12 @@ class CloneSession {
     // first and second point at image buffers of at least kFirstImageSize and kSecondImageSize
     // bytes; when sending, firstCount and secondCount (at most those sizes) say how much of
     // each to send. Opens `device` and drains stale bytes. With a `trace`, the transfer records
-    // into it and finishes it (writing its file) just before the end text is shown.
+    // into it and finishes it (writing its file) just before the end text is shown. A break that
+    // `breaks` tells of while the engine waits for the radio ends the transfer as aborted.
     CloneSession(char version, uchar* first, uchar* second, short firstCount, short secondCount,
                  const SerialDevice& device, Boolean sending, CloneDisplay& display,
-                 LineWaiter& waiter, TickSource& clock, TransferTrace* trace = nullptr);
+                 LineWaiter& waiter, TickSource& clock, BreakSource& breaks,
+                 TransferTrace* trace = nullptr);
     ~CloneSession();
     CloneSession(const CloneSession&) = delete;
     CloneSession& operator=(const CloneSession&) = delete;
@@ -165,6 +168,7 @@ class CloneSession {
     CloneDisplay& display_;
     LineWaiter& waiter_;
     TickSource& clock_;
+    BreakSource& breaks_;
     char version_;
     uchar* first_;
     uchar* second_;

@@ -84,8 +84,9 @@ CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCou
     helpCtx = sending ? hcSendToRadio : hcReceiveFromRadio;
     CloneDisplay& display = *this;
     LineWaiter& waiter = *this;
-    session_ = std::make_unique<CloneSession>(version, first, second, firstCount, secondCount,
-                                              device, sending, display, waiter, clock, trace);
+    session_ =
+        std::make_unique<CloneSession>(version, first, second, firstCount, secondCount, device,
+                                       sending, display, waiter, clock, userBreak(), trace);
     status_ = cloneStatusText(session_->state());
     changes_ = kWholeDialog | kRecordLines | kVersionLine | kStatusLine;
     if (sending) changes_ |= kTotalLine;

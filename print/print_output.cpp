@@ -27,10 +27,6 @@ using std::chrono::milliseconds;
 // A limit of years is none (milliseconds::max() would overflow the clock).
 constexpr std::int64_t kNoDeadline = INT64_MAX;
 
-std::string errorText(int err) {
-    return std::strerror(err);
-}
-
 std::string secondsText(milliseconds limit) {
     const long long ms = limit.count();
     if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");

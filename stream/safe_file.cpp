@@ -229,3 +229,7 @@ void SafeFileWriter::abandon() {
     ok_ = false;
     done_ = true;
 }
+
+std::string errorText(int err) {
+    return err != 0 ? std::strerror(err) : "write error";
+}

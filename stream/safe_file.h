@@ -90,3 +90,7 @@ class SafeFileWriter {
 // mode a new file gets, so that one left behind by a killed process is removed in the same
 // way. Returns its name and an open descriptor in `fd`, or "" with the errno in `error`.
 std::string createTemporaryBeside(const std::string& path, int& fd, int& error);
+
+// The text of an errno value for a message about a file or device (a writer's error()):
+// strerror's, or "write error" for 0, a failure that left no errno.
+std::string errorText(int err);

@@ -21,10 +21,8 @@ using ::testing::Not;
 namespace {
 
 constexpr std::int32_t kLongAgo = 763000000;
-
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
+// The window's clock in these tests: records are stamped with it.
+constexpr std::int32_t kNow = 1735000000;
 
 std::size_t entries(const ScratchDir& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
@@ -47,6 +45,7 @@ using RecordCommandsTest = DBWindowTest;
 
 TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
     start();
+    editor()->clockNow = [] { return std::time_t{kNow}; };
     struct Case {
         const char* client;
         int downs;  // moves in the Default Packs buttons
@@ -57,7 +56,6 @@ TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
                  {"Land", 3, "P03.D1"}};
     std::uint32_t serial = 10;
     for (const Case& c : cases) {
-        const std::int32_t before = now();
         ui.key(kbF2);
         ASSERT_TRUE(shows("New Record"));
         std::vector<ushort> keys{kbTab};
@@ -77,8 +75,8 @@ TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
         EXPECT_EQ(+rec.selcall_id, 34);
         EXPECT_EQ(+rec.pack_version, '1');
         EXPECT_EQ(+rec.version, 0x50);
-        EXPECT_GE(+rec.created, before);
-        EXPECT_EQ(+rec.modified, +rec.created);
+        EXPECT_EQ(+rec.created, kNow);
+        EXPECT_EQ(+rec.modified, kNow);
         EXPECT_EQ(onDisk(), inMemory());
     }
     EXPECT_THAT(names(), ElementsAre("AustMarine", "Empty", "ITU", "Land"));
@@ -194,14 +192,12 @@ TEST_F(RecordCommandsTest, EditingTheNameKeepsThePackFileAndTheRadiosVersionByte
     add("Smith", 12, 34);
     db.record(0)->version = 0x53;  // from the radio's last Receive
     start();
-    const std::int32_t before = now();
+    editor()->clockNow = [] { return std::time_t{kNow}; };
     ui.key(UiHarness::keyCodeOf(' '));
     ASSERT_TRUE(shows("Edit Record"));
     ui.text("Smithers");
     ui.key(kbEnter);
-    EXPECT_EQ(fields(*db.record(0)),
-              RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, +db.record(0)->modified));
-    EXPECT_GE(+db.record(0)->modified, before);
+    EXPECT_EQ(fields(*db.record(0)), RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, kNow));
     EXPECT_EQ(onDisk(), inMemory());
     EXPECT_EQ(fileText(packFile(12)), "pack 12");
     EXPECT_THAT(progress.shown, ElementsAre("Updating Records..."));
@@ -281,6 +277,7 @@ TEST_F(RecordCommandsTest, CopyNeedsANewSerialAndCopiesThePack) {
     add("Smith", 12, 34);
     db.record(0)->version = 0x53;
     start();
+    editor()->clockNow = [] { return std::time_t{kNow}; };
     MessageScript boxes({cmOK});
     ui.key(kbIns);
     ASSERT_TRUE(shows("Copy Record"));
@@ -296,7 +293,7 @@ TEST_F(RecordCommandsTest, CopyNeedsANewSerialAndCopiesThePack) {
     EXPECT_EQ(+copy.selcall_id, 35);
     EXPECT_EQ(+copy.version, 0x50);
     EXPECT_EQ(+copy.pack_version, '1');
-    EXPECT_GT(+copy.created, kLongAgo);
+    EXPECT_EQ(+copy.created, kNow);
     EXPECT_EQ(+db.record(0)->version, 0x53);  // the source keeps its own
     EXPECT_EQ(fileText(packFile(13)), "pack 12");
     EXPECT_EQ(onDisk(), inMemory());

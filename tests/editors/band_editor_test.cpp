@@ -492,6 +492,20 @@ TEST_F(BandEditorTest, KeysOfNoMoveLeaveTheDialogOpen) {
     EXPECT_TRUE(ui.running());
 }
 
+// A move reaches the dialog while it is not the modal view (a message box over it, a command
+// sent to it): it ends nothing, for endModal would end the view that is modal instead.
+TEST_F(BandEditorTest, AMoveOutsideItsModalRunEndsNothing) {
+    dialog = new VATXBands_Dialog(TRect(0, 1, 24, 16), pack);
+    for (ushort command : {cmConfig, cmCancel, cmSaveExit}) {
+        TEvent event;
+        event.what = evCommand;
+        event.message.command = command;
+        event.message.infoPtr = nullptr;
+        dialog->handleEvent(event);
+        EXPECT_EQ(event.what, evCommand) << command;
+    }
+}
+
 TEST_F(BandEditorTest, AReceivedPacksBandsOpenedAndLeftUnchangedKeepTheirBytes) {
     // A radio may hold bands that overlap; the editor must not tidy them on a mere look.
     version_A sent;

@@ -8,6 +8,7 @@
 #include "core/printable.h"
 #include "link/transfer_trace.h"
 #include "tools/radpack_tool/tool_command.h"
+#include "tools/radpack_tool/trace_description.h"
 
 namespace {
 

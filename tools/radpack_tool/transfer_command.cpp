@@ -256,7 +256,7 @@ int sendCommand(TransferOptions& o) {
     PollWaiter waiter;
     StderrDisplay display;
     CloneSession session('1', first.data(), second.data(), firstCount, secondCount, device, True,
-                         display, waiter, biosTickSource(), trace.get());
+                         display, waiter, biosTickSource(), userBreak(), trace.get());
     if (transfer(session, display)) return 0;
     // Once data packets went out the radio has begun to overwrite its memory.
     if (session.progress() > 0)
@@ -302,7 +302,7 @@ int receiveCommand(TransferOptions& o) {
         PollWaiter waiter;
         StderrDisplay display;
         CloneSession session('1', first.data(), second.data(), 0, 0, device, False, display, waiter,
-                             biosTickSource(), trace.get());
+                             biosTickSource(), userBreak(), trace.get());
         complete = transfer(session, display);
         session.get_counts(firstCount, secondCount);
     }  // the port is closed before anything is written
