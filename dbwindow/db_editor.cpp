@@ -58,6 +58,7 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       scrollBar(aScrollBar),
       indicator(aIndicator),
       fileName(aFileName),
+      fileIdentity(file_identity(aFileName)),
       diskFree(disk_free),
       packOperations(operations_for),
       devices(&aDevices),
@@ -219,19 +220,69 @@ void DBEditor::focusRecord(ccIndex index) {
 
 Boolean DBEditor::save_db() {
     if (!unsaved) return False;
+    // Another program's file is neither kept as today's backup nor written over unasked.
+    const FileIdentity now = file_identity(fileName);
+    if (const FileChange change = compare_identity(fileIdentity, now); change != FileChange::none)
+        return settleConflict(change, now);
     if (!keepDailyBackup()) {
         // Asked already: not asked again on every move through the list.
         saveFailed_ = true;
         return False;
     }
-    if (save_database_file(fileName, *dataBase)) {
-        unsaved = 0;
-        saveFailed_ = false;
+    const DataBaseSave done = save_database_file(fileName, *dataBase, &fileIdentity);
+    if (done) {
+        saved(done.written);
         return True;
     }
+    if (done.change != FileChange::none) return settleConflict(done.change, done.found);
     if (!saveFailed_) DBDialog(dbdWriteError, fileName);
     saveFailed_ = true;
     return False;
+}
+
+void DBEditor::saved(const FileIdentity& written) {
+    fileIdentity = written;
+    unsaved = 0;
+    saveFailed_ = false;
+}
+
+bool DBEditor::settleConflict(FileChange change, const FileIdentity& found) {
+    // Not asked again on every move through the list: after the next command, or at the end.
+    saveFailed_ = true;
+    switch (ask_database_conflict(fileName, change, found, messageBoxDecider())) {
+        case DataBaseConflict::reload: {
+            const mode_t mode = fileIdentity.reached ? fileIdentity.mode : 0600;
+            const DataBaseReload reload = reload_database(fileName, *dataBase, mode, clockNow());
+            messageBox(database_reload_message(reload, fileName),
+                       (reload.ok() ? mfInformation : mfError) | mfOKButton);
+            if (!reload.ok()) return false;
+            saved(reload.identity);
+            // The list shows the file's records now.
+            setRange(dataBase->getCount());
+            focusRecord(focused);
+            pendingUpdate |= listChanged;
+            return true;
+        }
+        case DataBaseConflict::overwrite: {
+            // The other program's file is kept first, unless it is a link put in the place of
+            // the database: the file that names is no one's database.
+            if (change != FileChange::relinked) {
+                const BackupResult kept = backup_file(fileName, databaseBackupsKept, clockNow());
+                if (!go_on_without_backup(kept, messageBoxDecider())) return false;
+            }
+            const DataBaseSave done =
+                save_database_file(fileName, *dataBase, &fileIdentity, Replace::evenIfChanged);
+            if (done) {
+                saved(done.written);
+                return true;
+            }
+            DBDialog(dbdWriteError, fileName);
+            return false;
+        }
+        case DataBaseConflict::later:
+            break;
+    }
+    return false;
 }
 
 bool DBEditor::keepDailyBackup() {

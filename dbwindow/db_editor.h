@@ -18,6 +18,7 @@
 
 #include "database/database.h"
 #include "editors/list_edit.h"
+#include "stream/file_identity.h"
 
 class DBIndicator;
 class DeviceConfig;
@@ -105,6 +106,9 @@ class DBEditor : public MListEdit {
     // is told once for a run of failures, until a save succeeds again. The first save of each
     // day keeps the file as it was as a backup first (unless one of that day is already
     // there); when that backup cannot be written the user chooses whether to save without it.
+    // A file that is no longer the one read or last written (another program rewrote it,
+    // ignoring the lock, or put a link in its place) is not written: the user chooses to
+    // reload it, the unsaved records kept in backup/, or to overwrite it.
     Boolean save_db();
     // Whether the program may end: true when the file holds every change, or the user, told
     // that it does not, chooses to leave anyway.
@@ -117,6 +121,8 @@ class DBEditor : public MListEdit {
     DBIndicator* indicator;
     std::string fileName;
     uchar lockCount = 0;
+    // The database file as it was read or last written, when the editor was made or saved.
+    FileIdentity fileIdentity;
 
     // Free bytes for new records; below or at 50000 a new record is refused. Tests give their
     // own.
@@ -140,6 +146,10 @@ class DBEditor : public MListEdit {
   private:
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
+    // Asks what to do about a database file another program changed, and does it; true when
+    // the file now holds the database (overwritten, or reloaded).
+    bool settleConflict(FileChange change, const FileIdentity& found);
+    void saved(const FileIdentity& written);
     // The time a record is stamped with now (created, modified): clockNow's, as the record
     // keeps it.
     std::int32_t stamp() const { return static_cast<std::int32_t>(clockNow()); }

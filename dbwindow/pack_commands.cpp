@@ -50,6 +50,7 @@ void tell(const std::string& text) {
 struct LoadedPack {
     std::string file;
     std::unique_ptr<e2rom> pack;
+    FileIdentity identity;  // the file as it was loaded
     PackOperations* operations = nullptr;
 
     explicit operator bool() const { return operations != nullptr; }
@@ -72,15 +73,25 @@ LoadedPack loadPack(const std::string& dataBaseName, const _dbase_record& rec,
     // Every kind the loader knows has its operations.
     loaded.operations = operationsOf(*read.pack);
     loaded.pack = std::move(read.pack);
+    loaded.identity = read.identity;
     return loaded;
 }
 
-// Saves the pack a command changed; false, with the reason told, when the file still holds the
-// pack as it was.
-bool savePack(const std::string& file, e2rom& pack) {
-    const PackFileResult saved = save_e2rom_file(file.c_str(), &pack);
+// Saves the pack a command changed as `file`, over the file it was loaded from and no other;
+// false, with the reason told, when the file still holds the pack as it was.
+bool savePack(const std::string& file, const LoadedPack& loaded) {
+    const PackFileResult saved = save_e2rom_file(file.c_str(), loaded.pack.get(), &loaded.identity);
     if (!saved.ok()) tell(pack_file_message(saved));
     return saved.ok();
+}
+
+// Edits that another program's change keeps from their pack file: kept in backup/ as the
+// record's newest backup, and the user told where.
+void keepUnsaved(const PackFileResult& refused, const LoadedPack& loaded,
+                 const BackupOrigin& origin, std::time_t when) {
+    const int mode = loaded.identity.reached ? static_cast<int>(loaded.identity.mode & 0777) : -1;
+    const BackupResult kept = keep_unsaved_pack(loaded.file, *loaded.pack, origin, mode, when);
+    tell(unsaved_pack_message(pack_file_message(refused), kept));
 }
 
 // The backup of a pack file that a command is about to replace, in two steps: check() before
@@ -130,13 +141,6 @@ bool missing(const std::string& file) {
     return lstat(file.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// `path` absolute, with its links and dots resolved as far as it exists.
-fs::path resolved(const fs::path& path) {
-    std::error_code ec;
-    const fs::path r = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? path.lexically_normal() : r;
-}
-
 }  // namespace
 
 bool DBEditor::havePackFile(ccIndex index) {
@@ -170,11 +174,21 @@ ushort DBEditor::Customize_e2rom() {
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
     // Edits that cannot be saved are not lost: the user goes back to them, told that nothing
     // was saved, and may try again or leave them.
+    // Should another program have changed the pack file meanwhile, or put a link in its place,
+    // neither that file is kept as the pack's backup nor is it replaced: the edits go to
+    // backup/ instead.
     for (;;) {
         if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
-        if (!backup.keepBeforeSaving(loaded.file)) continue;
-        const PackFileResult saved = save_e2rom_file(loaded.file.c_str(), loaded.pack.get());
+        PackFileResult saved = check_unchanged(loaded.file.c_str(), loaded.identity);
+        if (saved.ok()) {
+            if (!backup.keepBeforeSaving(loaded.file)) continue;
+            saved = save_e2rom_file(loaded.file.c_str(), loaded.pack.get(), &loaded.identity);
+        }
         if (saved.ok()) break;
+        if (saved.status == PackFileStatus::changed) {
+            keepUnsaved(saved, loaded, record_origin(fileName, rec), clockNow());
+            return 0;
+        }
         tell(pack_file_message(saved) + "\n\003Nothing was saved: back to the editors");
     }
     dataBase->record(index)->modified = stamp();
@@ -249,6 +263,12 @@ ushort DBEditor::Receive_e2rom() {
         keepPackNotTaken(loaded.file, *loaded.pack, record_origin(fileName, stored), clockNow());
         return 0;
     };
+    // Another program's pack file is neither kept as this record's backup nor moved.
+    if (const PackFileResult refused = check_unchanged(loaded.file.c_str(), loaded.identity);
+        !refused.ok()) {
+        tell(pack_file_message(refused));
+        return notTaken();
+    }
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
     // a new record is, and the user may edit it again when it would repeat another record.
@@ -278,7 +298,7 @@ ushort DBEditor::Receive_e2rom() {
                 // is saved under the name the record will give it.
                 const std::string target = get_e2rom_filename(fileName, received);
                 backup.belongTo(record_origin(fileName, received));
-                if (backup.keep(target) && savePack(target, *loaded.pack)) {
+                if (backup.keep(target) && savePack(target, loaded)) {
                     out.drop();
                     focusRecord(placed);
                     tellChanges(stored, received, before.pack.get(), *loaded.pack);
@@ -327,17 +347,5 @@ void DBEditor::Print_e2rom() {
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {
-    const fs::path target = resolved(path);
-    if (target == resolved(fileName) || target == resolved(database_lock_file(fileName)))
-        return true;
-    // Pack files are named by their records; only a matching name needs its path resolved.
-    for (ccIndex i = 0; i < dataBase->getCount(); ++i) {
-        const std::string pack = get_e2rom_filename(fileName, *dataBase->record(i));
-        if (!pack.empty() && fs::path(pack).filename() == target.filename() &&
-            resolved(pack) == target)
-            return true;
-    }
-    // Nor is another database, its lock file or a pack file one of its records names.
-    return is_database_file_name(target.filename().string()) ||
-           !FolderPackOwners::all(target.parent_path().string()).owners(target).empty();
+    return database_uses_file(fileName, *dataBase, path);
 }

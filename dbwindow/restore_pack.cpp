@@ -176,8 +176,9 @@ ushort DBEditor::Restore_e2rom() {
     question += "\n" + centredLines({"The pack now is kept as a backup"});
     if (messageBox(question, mfWarning | mfYesButton | mfNoButton) != cmYes) return 0;
     if (ask_shared_pack(fileName, rec, messageBoxDecider()) != cmYes) return 0;
-    const BackupResult restored = restore_backup(from.entry.path, file, packBackupsKept,
-                                                 messageBoxDecider(), clockNow(), owner);
+    const BackupResult restored =
+        restore_backup(from.entry.path, file, packBackupsKept, messageBoxDecider(), clockNow(),
+                       owner, &now.identity);
     if (!restored.ok()) {
         if (const std::string message = backup_message(restored); !message.empty()) tell(message);
         return 0;

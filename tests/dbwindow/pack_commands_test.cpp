@@ -17,6 +17,7 @@
 #include "radcomm/commands.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -202,24 +203,26 @@ TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedGoesBackToTheEditsUnsave
     start();
     const auto before = packIn(packFile(12));
     const auto records = inMemory();
+    const auto bytes = fileBytes(packFile(12));
     {
-        MessageScript boxes({cmOK});
+        // The disk is full: no backup (the user goes on without one), and no pack.
+        MessageScript boxes({cmYes, cmOK});
         ui.key(kbF3);
         ui.key(kSpace);
-        blockPack(12);
+        const FileSizeLimit full(100);
         ui.key(kbF9);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("Nothing was saved: back to the editors"));
-        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Save the changes without a backup ?"));
+        EXPECT_THAT(boxes.texts()[1], HasSubstr(packFile(12)));
+        EXPECT_THAT(boxes.texts()[1], HasSubstr("File too large"));
+        EXPECT_THAT(boxes.texts()[1], HasSubstr("Nothing was saved: back to the editors"));
+        EXPECT_EQ(boxes.shown[1].options, mfError | mfOKButton);
     }
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
-    EXPECT_TRUE(fs::is_directory(packFile(12)));
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
     // The edit is still there: once the pack can be written, F9 saves it.
     ASSERT_TRUE(shows("Configuration")) << ui.screenText();
-    fs::remove(packFile(12));
-    ASSERT_TRUE(create_eprom(packFile(12).c_str(), '1', 1).ok());
     ui.key(kbF9);
     EXPECT_FALSE(shows("Configuration"));
     EXPECT_EQ(packIn(packFile(12))->statics->config, before->statics->config ^ cfg_tx_freq_prog);

@@ -83,6 +83,26 @@ TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
     EXPECT_THAT(ui.row(23), HasSubstr(" 4:4 "));
 }
 
+TEST_F(RecordCommandsTest, TheLongestNameTheDialogTakesIsSavedWhole) {
+    start();
+    const std::string longest(29, 'W');
+    ui.key(kbF2);
+    // One more character than the field holds is refused.
+    fill(longest + "X", "12", "34");
+    ASSERT_EQ(db.getCount(), 1);
+    EXPECT_EQ(std::string(db.record(0)->client), longest);
+    // The record on disk is its 47 bytes: the length byte, 29 characters, 17 bytes of fields.
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(fileBytes(dbFile).size(), 2 + 1 + 1 + 10 + 6 + 47 + 2 + 1 + 2u);
+
+    ui.command(cmCopyRecord);
+    fill(longest, "13", "35");
+    ui.command(cmEditRecord);
+    fill(std::string(28, 'A') + "B", "14", "36");
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(db.getCount(), 2);
+}
+
 TEST_F(RecordCommandsTest, NewAsksAgainForANameAndForAUniqueSerial) {
     add("Smith", 12, 34);
     start();

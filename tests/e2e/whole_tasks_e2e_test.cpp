@@ -440,6 +440,8 @@ TEST_P(WholeTask, PrintThroughACupsQueue) {
 
     desk.keys("M-p");
     EXPECT_EQ(cups.waitForJob(), expected.out) << desk.screen();
+    ASSERT_TRUE(desk.shows("Report sent to LPT1")) << desk.screen();
+    desk.keys("Enter");
 
     // radpack-tool's report piped to the queue as a script does.
     const ToolRun piped =

@@ -143,6 +143,13 @@ ToolProcess::ToolProcess(const std::vector<std::string>& words, const ToolOption
             const rlimit limit{memory, memory};
             setrlimit(RLIMIT_AS, &limit);
         }
+        if (options.fileSizeLimitBytes != 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = options.fileSizeLimitBytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execvpe(argp[0], argp.data(), envp.data());  // a program named without a path is looked up
         static const char failed[] = "tool_run: cannot run the program\n";
         [[maybe_unused]] const ssize_t said = write(2, failed, sizeof failed - 1);

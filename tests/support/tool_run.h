@@ -32,6 +32,9 @@ struct ToolOptions {
     // A limit of its address space, for inputs that could make it allocate without end; none
     // under AddressSanitizer, which reserves more address space than any such limit.
     std::size_t memoryLimitBytes = 0;
+    // The most it may write into a file, as `ulimit -f` sets it (0: no limit); SIGXFSZ keeps
+    // its default action, so that a program that does not see to it is ended by it.
+    std::size_t fileSizeLimitBytes = 0;
     std::string input{};  // the file read as standard input (empty: /dev/null)
     // Run as the user but without root's privileges, so that file permissions hold for root
     // too (support/privileges.h).

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -28,7 +29,9 @@
 #include "link/transfer_trace.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
+#include "stream/file_identity.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_backup.h"
@@ -270,7 +273,9 @@ int receiveCommand(TransferOptions& o) {
         return toolFailure(o.pack + ": cannot be written" + because(status));
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
-    auto pack = exists ? toolLoadPack(o.pack) : std::make_unique<version_A>();
+    // The pack file as it is now: the one the received pack may replace, and no other.
+    FileIdentity loaded = file_identity(o.pack);
+    auto pack = exists ? toolLoadPack(o.pack, &loaded) : std::make_unique<version_A>();
     if (!pack) return 1;
     // Found out now rather than after the radio has sent everything.
     {
@@ -332,9 +337,23 @@ int receiveCommand(TransferOptions& o) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
-    if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
-        return toolBoxFailure(pack_file_message(saved));
+    // Another program's pack file is neither kept as the record's backup nor replaced: should
+    // it have changed the file meanwhile, or put a link in its place, the radio's pack is kept
+    // in backup/ instead.
+    PackFileResult saved = check_unchanged(o.pack.c_str(), loaded);
+    if (saved.ok()) {
+        if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners)))
+            return 1;
+        saved = save_e2rom_file(o.pack.c_str(), pack.get(), &loaded);
+    }
+    if (!saved.ok()) {
+        toolBoxFailure(pack_file_message(saved));
+        if (saved.status == PackFileStatus::changed)
+            textDecider().ask(received_pack_message(keep_received_pack(
+                                  o.pack, *pack, toolBackupOrigin(owners), std::time(nullptr))),
+                              mfInformation | mfOKButton);
+        return 1;
+    }
 
     std::printf("version 0x%02X (the radio's version byte: model and option pack)\nselcall %u\n",
                 radio.version, radio.selcall_id);
