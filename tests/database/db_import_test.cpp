@@ -111,9 +111,8 @@ TEST_F(DbImport, PastTheFileSizeLimitTheWriteFailsAndTheOldFileStays) {
     const std::string old = read(path("clients.HDB"));
     // 1024 bytes, as ulimit -f 1: the old database fits, the new one does not. The signal the
     // limit raises would end the program without a word.
-    const ToolRun r = runTool(
-        {"db", "import", path("many.csv"), path("clients.HDB"), "--replace"},
-        {.fileSizeLimitBytes = 1024});
+    const ToolRun r = runTool({"db", "import", path("many.csv"), path("clients.HDB"), "--replace"},
+                              {.fileSizeLimitBytes = 1024});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "radpack-tool: " + path("clients.HDB") + ": File too large; nothing written\n");
