@@ -14,7 +14,7 @@
 #   ./build.sh format [--fix]  check that every C++ source is laid out as clang-format lays it
 #                              out (--fix: lay them out so)
 # Environment: JOBS=N builds and tests N at a time (default: all cores); WERROR=1 makes compiler
-# warnings errors (CI sets it).
+# warnings errors (CI sets it), WERROR=0 warnings again.
 # The tests run with a fake home folder, and fail if they changed anything in it
 # (tests/support/with-fake-home): they never touch the user's own traces or settings.
 set -euo pipefail
@@ -41,8 +41,14 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
     echo "build.sh: JOBS must be a number of jobs, not '$jobs'" >&2
     exit 2
 fi
-werror=OFF
-[ "${WERROR:-0}" = 1 ] && werror=ON
+# WERROR=1 or WERROR=0 sets it; unset, a build keeps what it had (no rebuild for a change of
+# flags).
+werror=()
+case "${WERROR-}" in
+    "") ;;
+    1) werror=(-DRADPACK_WERROR=ON) ;;
+    *) werror=(-DRADPACK_WERROR=OFF) ;;
+esac
 
 # --- the Debian packages each command needs, each with the reason it is needed
 wanted=()
@@ -111,7 +117,7 @@ configure_and_build() {
     # Compilations are cached across builds and runs when ccache is there.
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    cmake -S . -B "$dir" "${launcher[@]}" -DRADPACK_WERROR="$werror" "${args[@]}" >/dev/null
+    cmake -S . -B "$dir" "${launcher[@]}" "${werror[@]}" "${args[@]}" >/dev/null
     cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
