@@ -5,6 +5,8 @@
 //                                         pack/pack_csv.h), after the editors' checks; a CSV
 //                                         takes everything but the channels from the base
 //   pack diff A.E2M B.E2M                 what differs between two packs (pack/pack_diff.h)
+//   pack check PACK.E2M [--json]          what the radio would do otherwise than the pack says,
+//                                         and what is untidy (pack/pack_check.h)
 //   pack print PACK.E2M ...               the configuration report (print_command.cpp)
 // The source's kind is told by its extension (.json, .csv), else by its first character.
 // An import with any problem lists them all and writes nothing.
@@ -16,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "core/cp437.h"
 #include "core/decider.h"
+#include "pack/pack_check.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
@@ -38,7 +44,14 @@ const char* const usageText =
     "  pack diff A.E2M B.E2M\n"
     "               list what differs from A to B: channels, labels, transmit bands,\n"
     "               configuration and locks; exit code 0 when equal, 1 when they differ, 2 for a\n"
-    "               usage error or a file that cannot be read\n";
+    "               usage error or a file that cannot be read\n"
+    "  pack check PACK.E2M [--json]\n"
+    "               list the pack's problems, one a line: errors (a channel transmitting\n"
+    "               outside every transmit band, a label position the label list lacks, a\n"
+    "               value the radio cannot take) and notes (channels repeating another's\n"
+    "               frequencies and mode, unused labels, nothing to scan); --json as one\n"
+    "               object; exit code 0 without errors, 1 with errors, 2 for a usage error or\n"
+    "               a file that cannot be read\n";
 
 // Far above any real pack source; a bigger file is not one.
 constexpr std::uintmax_t kMaxSourceBytes = 4 * 1024 * 1024;
@@ -133,11 +146,70 @@ int packDiff(const std::vector<std::string>& args) {
     return differences.empty() ? 0 : 1;
 }
 
+// The problems of the pack in `file`, as lines or as JSON; the exit code of pack check.
+int packCheck(const std::string& file, bool json) {
+    const std::unique_ptr<version_A> pack = toolLoadPack(file);
+    if (!pack) return 2;
+    const std::vector<PackProblem> problems = check_pack(*pack);
+    const std::size_t errors = error_count(problems);
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const PackProblem& p : problems) {
+            nlohmann::ordered_json item = {{"severity", severity_name(p.severity)},
+                                           {"rule", rule_name(p.rule)},
+                                           {"where", cp437ToUtf8(p.where)}};
+            if (p.channel) item["channel"] = *p.channel;
+            item["message"] = cp437ToUtf8(p.what);
+            list.push_back(std::move(item));
+        }
+        const nlohmann::ordered_json out = {{"file", file},
+                                            {"errors", errors},
+                                            {"notes", problems.size() - errors},
+                                            {"problems", std::move(list)}};
+        std::cout << out.dump(2) << '\n';
+    } else {
+        for (const PackProblem& p : problems)
+            std::cout << severity_name(p.severity) << ": " << cp437ToUtf8(p.text()) << '\n';
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        toolFailure("cannot write the problems");
+        return 2;
+    }
+    if (!json) {
+        const auto count = [](std::size_t n, const char* what) {
+            return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+        };
+        std::cerr << "radpack-tool: " << file << ": "
+                  << (problems.empty()
+                          ? std::string("no problems")
+                          : count(errors, "error") + ", " + count(problems.size() - errors, "note"))
+                  << '\n';
+    }
+    return errors > 0 ? 1 : 0;
+}
+
+int packCheckCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    bool json = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            json = true;
+        else if (arg.starts_with("--"))
+            return usageError("unknown option '" + arg + "'");
+        else
+            files.push_back(arg);
+    }
+    if (files.size() != 1) return usageError("pack check needs one pack file");
+    return packCheck(files[0], json);
+}
+
 int packCommand(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("pack needs a subcommand");
     if (args[0] == "export") return packExport({args.begin() + 1, args.end()});
     if (args[0] == "import") return packImport({args.begin() + 1, args.end()});
     if (args[0] == "diff") return packDiff({args.begin() + 1, args.end()});
+    if (args[0] == "check") return packCheckCommand({args.begin() + 1, args.end()});
     if (args[0] == "print") return packPrint({args.begin() + 1, args.end()});
     return usageError("unknown pack subcommand '" + args[0] + "'");
 }
