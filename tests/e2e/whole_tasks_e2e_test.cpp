@@ -251,6 +251,9 @@ TEST_P(WholeTask, CustomizationChangesSomethingInEachEditor) {
     desk.keys("Tab");  // leaving the receive field copies it to the transmit field
     ASSERT_TRUE(desk.shows("7777         5123.5           5123.50")) << desk.screen();
     desk.keys("Enter");
+    // No marine band holds 5123.50 kHz: the channel is kept, with a warning.
+    ASSERT_TRUE(desk.shows("outside every transmit band")) << desk.screen();
+    desk.keys("Enter");
     ASSERT_TRUE(desk.shows("7777  Y    5123.50    5123.50")) << desk.screen();
 
     desk.keys("F7");
