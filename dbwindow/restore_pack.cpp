@@ -19,10 +19,10 @@
 #include "stream/backup.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
-#include "tv/list_viewer.h"
 #include "tv/msgbox.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
+#include "tv/text_list.h"
 
 namespace {
 
@@ -37,33 +37,6 @@ bool sameItems(const List& a, const List& b) {
 const version_A* asVersionA(const PackLoadResult& loaded) {
     return loaded.ok() ? dynamic_cast<const version_A*>(loaded.pack.get()) : nullptr;
 }
-
-// The backups as the list shows them.
-class BackupList : public TListViewer {
-  public:
-    BackupList(const TRect& bounds, TScrollBar* bar, std::vector<std::string> lines)
-        : TListViewer(bounds, 1, nullptr, bar), lines_(std::move(lines)) {
-        setRange(static_cast<int>(lines_.size()));
-    }
-    void getText(char* dest, int item, int maxLen) override {
-        dest[0] = '\0';
-        if (item < 0 || item >= static_cast<int>(lines_.size()) || maxLen <= 0) return;
-        const std::size_t n = std::min(lines_[item].size(), static_cast<std::size_t>(maxLen));
-        std::memcpy(dest, lines_[item].data(), n);
-        dest[n] = '\0';
-    }
-    // The dialog moves the focused line's index.
-    ushort dataSize() override { return sizeof(RestoreDialogData); }
-    void getData(void* rec) override {
-        static_cast<RestoreDialogData*>(rec)->selection = static_cast<ushort>(focused);
-    }
-    void setData(void* rec) override {
-        focusItemNum(static_cast<const RestoreDialogData*>(rec)->selection);
-    }
-
-  private:
-    std::vector<std::string> lines_;
-};
 
 void tell(const std::string& text) {
     messageBox(text, mfError | mfOKButton);
@@ -106,7 +79,7 @@ TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>&
     d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));
     auto* bar = new TScrollBar(TRect(77, 5, 78, 5 + rows));
     d->insert(bar);
-    auto* list = new BackupList(TRect(1, 5, 77, 5 + rows), bar, lines);
+    auto* list = new TTextList(TRect(1, 5, 77, 5 + rows), bar, lines);
     list->helpCtx = hcRestoreDialog;
     d->insert(list);
     const int y = 6 + rows;

@@ -16,16 +16,17 @@ constexpr int kMinWidth = 40;
 constexpr int kMinHeight = 9;
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
-}  // namespace
 
-ushort screenMessageBox(const std::string& message, ushort aOptions) {
+TGroup* boxHost() {
+    return TProgram::deskTop != nullptr ? static_cast<TGroup*>(TProgram::deskTop)
+                                        : TProgram::application;
+}
+
+// The box of `message` titled by the kind in `aOptions`, with `buttons` in a row, `focus`
+// focused; the command of the button pressed (cmCancel for Esc). `host` is not null.
+ushort runBox(TGroup* host, const std::string& message, ushort aOptions,
+              const std::vector<ChoiceButton>& buttons, std::size_t focus) {
     static const char* const titles[] = {"Warning", "Error", "Information", "Confirm"};
-    static const char* const buttonNames[] = {" ~Y~es", " ~N~o", "O~K~", "Cancel"};
-    static const ushort commands[] = {cmYes, cmNo, cmOK, cmCancel};
-
-    TGroup* host = TProgram::deskTop != nullptr ? static_cast<TGroup*>(TProgram::deskTop)
-                                                : TProgram::application;
-    if (host == nullptr) return textMessageBox(message, aOptions);
 
     // A leading bell character asks for a beep; it is not shown.
     std::string text = message;
@@ -34,10 +35,8 @@ ushort screenMessageBox(const std::string& message, ushort aOptions) {
         if (TScreen::backend() != nullptr) TScreen::backend()->beep();
     }
 
-    int buttons = 0;
-    for (int i = 0; i < 4; ++i)
-        if (aOptions & (0x0100 << i)) ++buttons;
-    const int buttonsWidth = buttons * (kButtonWidth + kButtonGap) - kButtonGap;
+    const int count = static_cast<int>(buttons.size());
+    const int buttonsWidth = count * (kButtonWidth + kButtonGap) - kButtonGap;
 
     // 40 columns and 4 text rows, wider and taller as the text and the buttons need, up to
     // the desktop's size. The text stands from column 3 to 2 columns before the right edge.
@@ -59,14 +58,42 @@ ushort screenMessageBox(const std::string& message, ushort aOptions) {
     dialog->options |= ofCentered;
     dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), text));
     int x = (width - buttonsWidth) / 2;
-    for (int i = 0; i < 4; ++i) {
-        if (!(aOptions & (0x0100 << i))) continue;
-        dialog->insert(new TButton(TRect(x, height - 3, x + kButtonWidth, height - 1),
-                                   buttonNames[i], commands[i], bfNormal));
+    TButton* focused = nullptr;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* b = new TButton(TRect(x, height - 3, x + kButtonWidth, height - 1), buttons[i].text,
+                              buttons[i].command, bfNormal);
+        dialog->insert(b);
+        if (i == focus) focused = b;
         x += kButtonWidth + kButtonGap;
     }
-    dialog->selectNext(False);
+    if (focused != nullptr)
+        focused->select();
+    else
+        dialog->selectNext(False);
     const ushort result = host->execView(dialog);
     destroy(dialog);
     return result;
+}
+}  // namespace
+
+ushort screenMessageBox(const std::string& message, ushort aOptions) {
+    static const char* const buttonNames[] = {" ~Y~es", " ~N~o", "O~K~", "Cancel"};
+    static const ushort commands[] = {cmYes, cmNo, cmOK, cmCancel};
+
+    TGroup* host = boxHost();
+    if (host == nullptr) return textMessageBox(message, aOptions);
+    std::vector<ChoiceButton> buttons;
+    for (int i = 0; i < 4; ++i)
+        if (aOptions & (0x0100 << i)) buttons.push_back({buttonNames[i], commands[i]});
+    return runBox(host, message, aOptions, buttons, 0);
+}
+
+ushort choiceBox(const std::string& message, ushort kind, const std::vector<ChoiceButton>& buttons,
+                 std::size_t focus) {
+    TGroup* host = boxHost();
+    if (host == nullptr || buttons.empty()) {
+        textMessageBox(message, kind);
+        return focus < buttons.size() ? buttons[focus].command : cmCancel;
+    }
+    return runBox(host, message, kind, buttons, focus);
 }
