@@ -102,10 +102,32 @@ class PackTransfer : public ::testing::Test {
     short result = -1;
 };
 
+TEST_F(PackTransfer, SendOfAPackWithErrorsShowsThemAndAsksFirst) {
+    // Its channels transmit between its bands.
+    const auto pack = fullSizePack();
+    bool returned = false;
+    run([&] {
+        operations.send(*pack, 0, 4321, "V110012");
+        returned = true;
+    });
+    EXPECT_TRUE(shows(ui(), "Send Radio Pack")) << ui().screenText();
+    EXPECT_TRUE(shows(ui(), "Radio Pack V110012: 212 errors, 0 notes"));
+    EXPECT_TRUE(
+        shows(ui(), "Error  channel 39: transmit frequency 1696.02 kHz lies outside every"));
+    EXPECT_TRUE(shows(ui(), " Send anyway ? "));
+    ui().key(kbDown);   // the list scrolls
+    ui().key(kbEnter);  // No, the default
+    EXPECT_FALSE(shows(ui(), "Send to Radio"));
+    end();
+    EXPECT_TRUE(returned);  // and the line was never opened
+}
+
 TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     const auto pack = fullSizePack();
     radio.serve({});
     run([&] { operations.send(*pack, 0, 4321, "V110012"); });
+    ASSERT_TRUE(shows(ui(), " Send anyway ? ")) << ui().screenText();
+    ui().text("y");  // its errors are the fixture's: sent anyway
     EXPECT_TRUE(shows(ui(), "Send to Radio"));
     EXPECT_TRUE(shows(ui(), "Total Bytes: " + std::to_string(1028 + 6097)));
     ui().key(kAnyKey);
