@@ -143,5 +143,10 @@ std::vector<RecordMatch> find_records(const DataBase& db, std::string_view text)
         m.selcall = number >= 0 && rec.selcall_id == static_cast<unsigned long>(number);
         if (m.name || m.serial || m.selcall) out.push_back(m);
     }
+    // A radio's own numbers first: a number is in many names.
+    const auto rank = [](const RecordMatch& m) { return m.serial ? 0 : m.selcall ? 1 : 2; };
+    std::stable_sort(out.begin(), out.end(), [&](const RecordMatch& a, const RecordMatch& b) {
+        return rank(a) < rank(b);
+    });
     return out;
 }

@@ -32,7 +32,8 @@ struct RecordMatch {
     bool selcall = false;  // the text is the selcall identity (leading zeros or not)
 };
 
-// The records that `text` finds, in list order: those whose name holds it and, when it is a
-// number, those that have it as serial number or selcall identity. Blanks around the text are
-// ignored; a text of blanks finds nothing.
+// The records that `text` finds: when it is a number, those that have it as serial number, then
+// those that have it as selcall identity, then (and for any other text only) those whose name
+// holds it; each group in list order, each record once. Blanks around the text are ignored; a
+// text of blanks finds nothing.
 std::vector<RecordMatch> find_records(const DataBase& db, std::string_view text);

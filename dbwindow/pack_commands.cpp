@@ -10,6 +10,7 @@
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/progress.h"
+#include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
 #include "database/record_files.h"
@@ -17,7 +18,9 @@
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
+#include "operations/pack_check_dialog.h"
 #include "operations/pack_operations.h"
+#include "pack/pack_check.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
@@ -221,6 +224,25 @@ void DBEditor::Print_e2rom() {
         delivered = out->close(whole == 1);
     }
     if (!delivered) tell(print_failure_message(out->name(), out->reason()));
+}
+
+void DBEditor::Check_e2rom() {
+    if (dataBase->getCount() == 0) return;
+    const _dbase_record& rec = *dataBase->record(focused);
+    LoadedPack loaded = loadPack(fileName, rec, packOperations);
+    const auto* pack = dynamic_cast<const version_A*>(loaded.pack.get());
+    if (!loaded || pack == nullptr) return;
+    const std::vector<PackProblem> problems = check_pack(*pack);
+    const std::string file = fs::path(loaded.file).filename().string();
+    if (problems.empty()) {
+        messageBox(
+            centredLines({std::string("The Radio Pack of ") + rec.client, file, "has no problems"}),
+            mfInformation | mfOKButton);
+        return;
+    }
+    show_pack_problems("Check Radio Pack",
+                       std::string(rec.client) + ", " + file + ": " + problem_counts(problems),
+                       problems, ProblemsQuestion::none);
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {

@@ -172,11 +172,13 @@ TEST(TypeAhead, TheBinarySearchFindsWhatAScanFinds) {
 
 // ---------------------------------------------------------------- Find
 
-// 16380 records, the collection's maximum, in name order: "Client aaa" on (the letters count
-// i) with serial number i + 1 and selcall (7i) mod 10000, then Coastal Patrol and Tug 0002.
+// 16380 records, the collection's maximum, in name order: Client 2 Office, then "Client aaa" on
+// (the letters count i) with serial number i + 1 and selcall (7i) mod 10000, then Coastal
+// Patrol and Tug 0002.
 std::unique_ptr<DataBase> fullDatabase() {
     auto db = std::make_unique<DataBase>(10, 10);
-    for (int i = 0; i < maxCollectionSize - 2; ++i) {
+    db->atInsert(0, newRecord("Client 2 Office", 9999997, 3));
+    for (int i = 0; i < maxCollectionSize - 3; ++i) {
         const char name[] = {'C',
                              'l',
                              'i',
@@ -188,8 +190,8 @@ std::unique_ptr<DataBase> fullDatabase() {
                              static_cast<char>('a' + i / 26 % 26),
                              static_cast<char>('a' + i % 26),
                              '\0'};
-        db->atInsert(i, newRecord(name, static_cast<std::uint32_t>(i + 1),
-                                  static_cast<std::uint16_t>(7 * i % 10000)));
+        db->atInsert(db->getCount(), newRecord(name, static_cast<std::uint32_t>(i + 1),
+                                               static_cast<std::uint16_t>(7 * i % 10000)));
     }
     db->atInsert(db->getCount(), newRecord("Coastal Patrol", 9999999, 2));
     db->atInsert(db->getCount(), newRecord("Tug 0002", 9999998, 5));
@@ -218,6 +220,7 @@ TEST(Find, ByNameFragmentSerialNumberOrSelcallInAFullDatabase) {
     EXPECT_THAT(found(db, "5"), ElementsAre("Client aae serial", "Client ilv selcall",
                                             "Client xgl selcall", "Tug 0002 selcall"));
     EXPECT_EQ(found(db, "CLIENT ").size(), static_cast<std::size_t>(maxCollectionSize - 2));
+    EXPECT_EQ(db.getCount(), maxCollectionSize);
     EXPECT_THAT(found(db, "nobody"), IsEmpty());
     EXPECT_THAT(found(db, "   "), IsEmpty());
     EXPECT_THAT(found(db, "123456789012"), IsEmpty());  // no field holds so many digits
