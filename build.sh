@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 source_dir=$PWD
 
 packages=(cmake make g++ pkg-config libncurses-dev googletest libgtest-dev libgmock-dev
-          nlohmann-json3-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term ccache
+          nlohmann-json3-dev libcli11-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term ccache
           man-db dpkg-dev file xvfb xterm xdotool imagemagick)
 
 install_missing() {

@@ -38,7 +38,7 @@ Outcome radpack(const std::string& args) {
 TEST(ProgramTest, HelpAndVersionAnswerAndEndNormally) {
     const Outcome help = radpack("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_THAT(help.output, StartsWith("Usage: radpack [DATABASE]\n"));
+    EXPECT_THAT(help.output, StartsWith("usage: radpack [DATABASE]\n"));
     EXPECT_THAT(help.output, HasSubstr("HAL870.DSK"));
     const Outcome version = radpack("--version");
     EXPECT_EQ(version.exitCode, 0);

@@ -1,5 +1,6 @@
 // The manual pages against the programs: each renders with man without a warning, and the
-// options a program's --help lists are the options its page describes, so that neither is left
+// options that the --help of a program and of its commands list are the options its page
+// describes, so that neither is left
 // behind when the other changes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "install/program_help.h"
 
 namespace {
 std::string run(const std::string& command, int* exitCode = nullptr) {
@@ -62,12 +65,15 @@ const Program programs[] = {
 }  // namespace
 
 TEST(ManualPagesTest, TheOptionsOfHelpAreTheOptionsOfThePage) {
+    ScratchDir dir("radpack-man");
     for (const Program& p : programs) {
         SCOPED_TRACE(p.page);
-        int code = -1;
-        const std::string help = run(std::string(p.binary) + " --help", &code);
-        EXPECT_EQ(code, 0);
-        const std::set<std::string> fromHelp = longOptions(help);
+        // The options of the program and of every command it has.
+        std::set<std::string> fromHelp;
+        for (const auto& [words, help] : helpTree(p.binary, dir)) {
+            EXPECT_EQ(help.code, 0) << words;
+            fromHelp.merge(longOptions(help.out));
+        }
         EXPECT_THAT(fromHelp, ::testing::Contains("--help"));
         EXPECT_EQ(fromHelp, longOptions(pageText(p.page)));
     }

@@ -3,12 +3,14 @@
 // header is only rewritten when its text changes, so that editing a help text recompiles
 // nothing.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "core/command_line.h"
 #include "stream/fpstream.h"
 #include "tools/helpc/help_compiler.h"
 
@@ -57,22 +59,30 @@ int writeHelpFile(const HelpCompileResult& r, const char* sourceName, const char
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool header = argc == 4 && std::strcmp(argv[1], "--header") == 0;
-    if (argc != 3 && !header) {
-        std::fprintf(stderr, "usage: helpc SOURCE OUTPUT\n       helpc --header SOURCE HEADER\n");
-        return 2;
-    }
-    const char* sourceName = argv[argc - 2];
-    const char* outputName = argv[argc - 1];
+    CommandLine line("helpc", "Compiles a help source into the help file that radpack reads.");
+    line.synopsis(line.app(), {"SOURCE OUTPUT", "--header SOURCE HEADER"});
+    line.app().footer(
+        "With --header, writes the header that names the source's help contexts instead; it is "
+        "rewritten only when its text changes, so that editing a help text recompiles nothing.");
+    std::string sourceName;
+    std::string outputName;
+    bool header = false;
+    line.app().add_flag("--header", header, "write the header of the help contexts");
+    line.app().add_option("source", sourceName)->group("");
+    line.app().add_option("output", outputName)->group("");
+    if (const std::optional<int> done = line.parse(argc, argv, std::cout, std::cerr)) return *done;
+    if (sourceName.empty() || outputName.empty())
+        return line.usageError("helpc needs a source and an output file", std::cerr);
+
     std::string source;
-    if (!readFile(sourceName, source)) {
-        std::fprintf(stderr, "helpc: cannot read %s\n", sourceName);
+    if (!readFile(sourceName.c_str(), source)) {
+        std::fprintf(stderr, "helpc: cannot read %s\n", sourceName.c_str());
         return 1;
     }
     const HelpCompileResult r = compileHelp(source, sourceName);
     for (const std::string& e : r.errors)
         std::fprintf(stderr, "%s\n", e.c_str());
     if (!r.errors.empty()) return 1;
-    return header ? writeHeader(r, sourceName, outputName)
-                  : writeHelpFile(r, sourceName, outputName);
+    return header ? writeHeader(r, sourceName.c_str(), outputName.c_str())
+                  : writeHelpFile(r, sourceName.c_str(), outputName.c_str());
 }

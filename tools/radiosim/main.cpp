@@ -12,50 +12,28 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "core/command_line.h"
 #include "tools/radiosim/radio_sim.h"
 
 namespace {
 
-const char kUsage[] = R"(usage: radiosim [OPTIONS] receive FIRST SECOND
-       radiosim [OPTIONS] send FIRST SECOND
+const char kDescription[] =
+    "Plays a radio for radpack's clone transfer. It creates a pseudo-terminal and prints its "
+    "path (the device to give radpack as COM1 or COM2), then serves one transfer.";
+const char kDetails[] =
+    "Faults: packets count from 0 (the header, every offer of it), then 1, 2, ... for the data "
+    "packets; when the radio sends, the closing c is the packet after the last.\n\n"
+    "Exit status: 0 when the (last) transfer was complete, 1 when it was not, 2 on a usage "
+    "error or a line that cannot be used.";
 
-Plays a radio for radpack's clone transfer. It creates a pseudo-terminal and prints its path
-(the device to give radpack as COM1 or COM2), then serves one transfer:
-  receive   the radio receives a pack (use radpack's Send); the two images that arrive are
-            saved to the files FIRST and SECOND
-  send      the radio sends the images read from the files FIRST and SECOND (use radpack's
-            Receive); it starts once radpack has opened the line
-
-Options:
-  --device PATH     use this serial device instead of a pseudo-terminal (send starts after
-                    the settle time; start radpack's Receive first)
-  --link PATH       also make PATH a symbolic link to the pseudo-terminal, so that one setting
-                    (COM1=PATH in radpack.conf) serves every run
-  --loop            serve one transfer after another until interrupted
-  --pace            run both directions at the real 4800-baud line rate (10 bits a byte)
-  --settle MS       send: wait MS milliseconds after radpack set the line up (default 300)
-  --give-up SECONDS end a transfer when radpack is silent this long (default: wait for ever)
-  --help            show this text
-
-Faults. Packets count from 0 (the header, every offer of it), then 1, 2, ... for the data
-packets; when the radio sends, the closing c is the packet after the last.
-  --incompatible    receive: answer the header with i
-  --wrong-header N  receive: answer the first N header offers with the wrong byte
-  --wrong-data K    receive: answer data packet K with the wrong byte
-  --wrong-byte B    the wrong byte, as a number (default 0x3F; 0 for a 0x00 answer)
-  --stray N         send: N stray bytes before the header
-  --version C       send: the version character of the header (default 1)
-  --cut K:N         send: send only N payload bytes of packet K, then fall silent
-  --overflow d|f    send: add packets of 0xFF until there is one more d (or f) packet than
-                    radpack's image holds (2048 / 6144 bytes)
-  --silent-from K   say nothing from packet K on
-  --close-at K      close the line when packet K is due
-
-Exit status: 0 when the (last) transfer was complete, 1 when it was not, 2 on a usage error
-or a line that cannot be used.
-)";
+CommandLine& commandLine() {
+    static CommandLine line("radiosim", kDescription);
+    return line;
+}
 
 std::string linkPath;
 
@@ -65,15 +43,14 @@ extern "C" void onStop(int) {
 }
 
 [[noreturn]] void usageError(const std::string& what) {
-    std::cerr << "radiosim: " << what << "\n(radiosim --help shows the options)\n";
-    std::exit(2);
+    std::exit(commandLine().usageError(what, std::cerr));
 }
 
-int number(const std::string& option, const char* text, int low, int high) {
+int number(const std::string& option, const std::string& text, int low, int high) {
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(text, &end, 0);
-    if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
+    const long value = std::strtol(text.c_str(), &end, 0);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < low || value > high)
         usageError(option + " wants a number from " + std::to_string(low) + " to " +
                    std::to_string(high) + ", not \"" + text + "\"");
     return static_cast<int>(value);
@@ -98,74 +75,120 @@ bool writeImage(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
+// The options as given, read into radiosim::Options once the words are known to make sense.
+struct Words {
+    std::string device;
+    bool loop = false;
+    std::string first;
+    std::string second;
+    std::map<std::string, std::string> values;  // by option name
+};
+
+void addOptions(CLI::App& app, Words& w, radiosim::Options& o) {
+    const auto value = [&](const char* name, const char* type, const char* help,
+                           const char* group = "Options") {
+        app.add_option(name, w.values[name], help)->type_name(type)->group(group);
+    };
+    app.add_option("--device", w.device,
+                   "use this serial device instead of a pseudo-terminal (send starts after the "
+                   "settle time; start radpack's Receive first)")
+        ->type_name("PATH");
+    app.add_option("--link", linkPath,
+                   "also make PATH a symbolic link to the pseudo-terminal, so that one setting "
+                   "(COM1=PATH in radpack.conf) serves every run")
+        ->type_name("PATH");
+    app.add_flag("--loop", w.loop, "serve one transfer after another until interrupted");
+    app.add_flag("--pace", o.pace,
+                 "run both directions at the real 4800-baud line rate (10 bits a byte)");
+    value("--settle", "MS", "send: wait MS milliseconds after radpack set the line up (300)");
+    value("--give-up", "SECONDS",
+          "end a transfer when radpack is silent this long (default: wait for ever)");
+    app.add_flag("--incompatible", o.faults.incompatible, "receive: answer the header with i")
+        ->group("Faults");
+    value("--wrong-header", "N", "receive: answer the first N header offers with the wrong byte",
+          "Faults");
+    value("--wrong-data", "K", "receive: answer data packet K with the wrong byte", "Faults");
+    value("--wrong-byte", "B", "the wrong byte, as a number (0x3F; 0 for a 0x00 answer)", "Faults");
+    value("--stray", "N", "send: N stray bytes before the header", "Faults");
+    value("--header-version", "C", "send: the version character of the header (1)", "Faults");
+    value("--cut", "K:N", "send: send only N payload bytes of packet K, then fall silent",
+          "Faults");
+    value("--overflow", "d|f",
+          "send: add packets of 0xFF until there is one more d (or f) packet than radpack's "
+          "image holds (2048 / 6144 bytes)",
+          "Faults");
+    value("--silent-from", "K", "say nothing from packet K on", "Faults");
+    value("--close-at", "K", "close the line when packet K is due", "Faults");
+}
+
+// The options given, into `o`; a value out of its range ends the program with a usage error.
+void readValues(const CLI::App& app, const Words& w, radiosim::Options& o) {
+    const auto given = [&](const char* name) -> const std::string* {
+        return app.count(name) > 0 ? &w.values.at(name) : nullptr;
+    };
+    if (const auto* v = given("--settle")) o.settleMs = number("--settle", *v, 0, 60000);
+    if (const auto* v = given("--give-up")) o.giveUpMs = number("--give-up", *v, 1, 86400) * 1000;
+    if (const auto* v = given("--wrong-header"))
+        o.faults.wrongHeader = number("--wrong-header", *v, 0, INT_MAX);
+    if (const auto* v = given("--wrong-data"))
+        o.faults.wrongData = number("--wrong-data", *v, 1, INT_MAX);
+    if (const auto* v = given("--wrong-byte"))
+        o.faults.wrongByte = static_cast<std::uint8_t>(number("--wrong-byte", *v, 0, 255));
+    if (const auto* v = given("--stray")) o.faults.stray = number("--stray", *v, 0, 100000);
+    if (const auto* v = given("--header-version")) {
+        if (v->size() != 1) usageError("--header-version wants one character");
+        o.faults.version = (*v)[0];
+    }
+    if (const auto* v = given("--cut")) {
+        const auto colon = v->find(':');
+        if (colon == std::string::npos) usageError("--cut wants K:N, for example 1:10");
+        o.faults.cutPacket = number("--cut", v->substr(0, colon), 0, INT_MAX);
+        o.faults.cutAfter = number("--cut", v->substr(colon + 1), 0, 15);
+    }
+    if (const auto* v = given("--overflow")) {
+        if (*v != "d" && *v != "f") usageError("--overflow wants d or f");
+        o.faults.overflow = (*v)[0];
+    }
+    if (const auto* v = given("--silent-from"))
+        o.faults.silentFrom = number("--silent-from", *v, 0, INT_MAX);
+    if (const auto* v = given("--close-at"))
+        o.faults.closeAt = number("--close-at", *v, 0, INT_MAX);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     radiosim::Options o;
-    std::string device;
-    bool loop = false;
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) usageError(a + " wants a value");
-            return argv[++i];
-        };
-        if (a == "--help") {
-            std::cout << kUsage;
-            return 0;
-        } else if (a == "--device") {
-            device = value();
-        } else if (a == "--link") {
-            linkPath = value();
-        } else if (a == "--loop") {
-            loop = true;
-        } else if (a == "--pace") {
-            o.pace = true;
-        } else if (a == "--settle") {
-            o.settleMs = number(a, value(), 0, 60000);
-        } else if (a == "--give-up") {
-            o.giveUpMs = number(a, value(), 1, 86400) * 1000;
-        } else if (a == "--incompatible") {
-            o.faults.incompatible = true;
-        } else if (a == "--wrong-header") {
-            o.faults.wrongHeader = number(a, value(), 0, INT_MAX);
-        } else if (a == "--wrong-data") {
-            o.faults.wrongData = number(a, value(), 1, INT_MAX);
-        } else if (a == "--wrong-byte") {
-            o.faults.wrongByte = static_cast<std::uint8_t>(number(a, value(), 0, 255));
-        } else if (a == "--stray") {
-            o.faults.stray = number(a, value(), 0, 100000);
-        } else if (a == "--version") {
-            const std::string v = value();
-            if (v.size() != 1) usageError("--version wants one character");
-            o.faults.version = v[0];
-        } else if (a == "--cut") {
-            const std::string v = value();
-            const auto colon = v.find(':');
-            if (colon == std::string::npos) usageError("--cut wants K:N, for example 1:10");
-            o.faults.cutPacket = number(a, v.substr(0, colon).c_str(), 0, INT_MAX);
-            o.faults.cutAfter = number(a, v.substr(colon + 1).c_str(), 0, 15);
-        } else if (a == "--overflow") {
-            const std::string v = value();
-            if (v != "d" && v != "f") usageError("--overflow wants d or f");
-            o.faults.overflow = v[0];
-        } else if (a == "--silent-from") {
-            o.faults.silentFrom = number(a, value(), 0, INT_MAX);
-        } else if (a == "--close-at") {
-            o.faults.closeAt = number(a, value(), 0, INT_MAX);
-        } else if (a.size() > 1 && a[0] == '-') {
-            usageError("unknown option " + a);
-        } else {
-            words.push_back(a);
-        }
+    Words w;
+    CommandLine& words = commandLine();
+    CLI::App& app = words.app();
+    app.footer(kDetails);
+    words.synopsis(app, {"[OPTIONS] receive FIRST SECOND", "[OPTIONS] send FIRST SECOND"});
+    addOptions(app, w, o);
+    CLI::App& receive = words.command(
+        app, "receive",
+        "the radio receives a pack (use radpack's Send); the two images that arrive are saved "
+        "to the files FIRST and SECOND");
+    CLI::App& send = words.command(app, "send",
+                                   "the radio sends the images read from the files FIRST and "
+                                   "SECOND (use radpack's Receive); it starts once radpack has "
+                                   "opened the line");
+    for (CLI::App* role : {&receive, &send}) {
+        words.synopsis(*role, {"FIRST SECOND [OPTIONS]"});
+        role->footer("The options are those that radiosim --help lists.");
+        role->add_option("first", w.first)->group("");
+        role->add_option("second", w.second)->group("");
     }
-    if (words.size() != 3 || (words[0] != "receive" && words[0] != "send"))
+    if (const std::optional<int> done = words.parse(argc, argv, std::cout, std::cerr)) return *done;
+    if (&words.chosen() == &app || w.first.empty() || w.second.empty())
         usageError("say receive FIRST SECOND or send FIRST SECOND");
-    o.role = words[0] == "receive" ? radiosim::Role::receive : radiosim::Role::send;
+    readValues(app, w, o);
+    const std::string& device = w.device;
+    const bool loop = w.loop;
+    o.role = &words.chosen() == &receive ? radiosim::Role::receive : radiosim::Role::send;
     if (o.role == radiosim::Role::send) {
-        o.first = readImage(words[1], radiosim::kFirstImageSize);
-        o.second = readImage(words[2], radiosim::kSecondImageSize);
+        o.first = readImage(w.first, radiosim::kFirstImageSize);
+        o.second = readImage(w.second, radiosim::kSecondImageSize);
     }
 
     std::unique_ptr<radiosim::Line> line;
@@ -213,7 +236,7 @@ int main(int argc, char** argv) {
         std::cerr << "radiosim: " << radiosim::summary(report, o.role) << "\n";
         status = report.outcome == radiosim::Outcome::complete ? 0 : 1;
         if (status == 0 && o.role == radiosim::Role::receive &&
-            !(writeImage(words[1], report.first) && writeImage(words[2], report.second)))
+            !(writeImage(w.first, report.first) && writeImage(w.second, report.second)))
             status = 1;
     } while (loop && line->isOpen());
     if (!linkPath.empty()) ::unlink(linkPath.c_str());

@@ -25,25 +25,10 @@
 
 namespace {
 
-const char* const usageText =
-    "  db export FILE.HDB [--json|--csv]\n"
-    "               print the client records as JSON (the default) or CSV\n"
-    "  db import SOURCE OUT.HDB [--replace] [--no-backup]\n"
-    "               write the database OUT.HDB from the JSON or CSV that db export prints;\n"
-    "               every problem is listed and nothing is written on any; an existing\n"
-    "               OUT.HDB is replaced only with --replace, which keeps it in backup/ first\n"
-    "               (--no-backup: not)\n";
-
 // A source of 16380 records with long names stays far below this.
 constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
 
-int usageError(const std::string& text) {
-    return toolUsageError(text, usageText);
-}
-
-int dbExport(const std::vector<std::string>& args) {
-    ExportRequest request;
-    if (int code = parseExportRequest(args, "database", usageText, request)) return code;
+int dbExport(const ExportRequest& request) {
     const std::string& file = request.file;
 
     const std::unique_ptr<DataBase> db = toolReadDatabase(file);
@@ -81,23 +66,20 @@ void notePackFiles(const std::string& out, const DataBase& db) {
                   << ")\n";
 }
 
-int dbImport(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
+struct ImportRequest {
+    std::string source;
+    std::string out;
     bool replace = false;
     bool noBackup = false;
-    for (const std::string& arg : args) {
-        if (arg == "--replace")
-            replace = true;
-        else if (arg == "--no-backup")
-            noBackup = true;
-        else if (arg.starts_with("--"))
-            return usageError("unknown option '" + arg + "'");
-        else
-            files.push_back(arg);
-    }
-    if (files.size() != 2) return usageError("db import needs a source and a database file");
-    const std::string& source = files[0];
-    const std::string& out = files[1];
+};
+
+int dbImport(const ImportRequest& request) {
+    if (request.source.empty() || request.out.empty())
+        return toolUsageError("db import needs a source and a database file");
+    const std::string& source = request.source;
+    const std::string& out = request.out;
+    const bool replace = request.replace;
+    const bool noBackup = request.noBackup;
 
     std::error_code ec;
     if (std::filesystem::equivalent(source, out, ec))
@@ -141,13 +123,27 @@ int dbImport(const std::vector<std::string>& args) {
     return 0;
 }
 
-int dbCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return usageError("db needs a subcommand");
-    if (args[0] == "export") return dbExport({args.begin() + 1, args.end()});
-    if (args[0] == "import") return dbImport({args.begin() + 1, args.end()});
-    return usageError("unknown db subcommand '" + args[0] + "'");
+void addDbCommands(CommandLine& line) {
+    CLI::App& db = line.command(line.app(), "db", "the client database: export, import");
+    addExportCommand(db, "the client records as JSON (the default) or CSV", "database", "FILE.HDB",
+                     &dbExport);
+
+    CLI::App& import = line.command(db, "import", "write a database from JSON or CSV");
+    line.synopsis(import, {"SOURCE OUT.HDB [--replace] [--no-backup]"});
+    import.footer(
+        "Write the database OUT.HDB from the JSON or CSV that db export prints (a client list "
+        "kept in a spreadsheet). Every problem is listed with its place, and on any problem "
+        "nothing is written. An existing OUT.HDB is replaced only with --replace, which keeps it "
+        "in backup/ beside it first.");
+    auto request = std::make_shared<ImportRequest>();
+    import.add_option("source", request->source)->group("");
+    import.add_option("out", request->out)->group("");
+    import.add_flag("--replace", request->replace, "replace an existing OUT.HDB");
+    import.add_flag("--no-backup", request->noBackup,
+                    "replace it without keeping it in backup/ first");
+    line.action(import, [request] { return dbImport(*request); });
 }
 
-const ToolCommand dbToolCommand("db", usageText, &dbCommand);
+const ToolCommand dbToolCommand("db", &addDbCommands);
 
 }  // namespace

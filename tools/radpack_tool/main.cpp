@@ -5,11 +5,15 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/decider.h"
 #include "database/database_file.h"
 #include "pack/pack_file.h"
@@ -17,26 +21,52 @@
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
-struct Entry {
-    const char* usage;
-    ToolCommandFunction run;
-};
-
-std::map<std::string, Entry>& commands() {
-    static std::map<std::string, Entry> table;
+std::map<std::string, ToolCommandSetup>& setups() {
+    static std::map<std::string, ToolCommandSetup> table;
     return table;
 }
 
-void usage(std::ostream& out) {
-    out << "usage: radpack-tool COMMAND ...\n\ncommands:\n";
-    for (const auto& [group, entry] : commands())
-        out << entry.usage;
-    out << "\n  --help, -h   this text\n  --version    the version\n";
+// radpack-tool help [COMMAND...]: the help of the program or of a command, as --help prints it.
+void addHelpCommand(CommandLine& line) {
+    CLI::App& help =
+        line.command(line.app(), "help", "show the help of radpack-tool or of COMMAND");
+    line.synopsis(help, {"[COMMAND ...]"});
+    auto words = std::make_shared<std::vector<std::string>>();
+    help.add_option("command", *words)->group("");
+    line.action(help, [&line, words] {
+        const CLI::App* app = &line.app();
+        for (const std::string& word : *words) {
+            const CLI::App* sub = nullptr;
+            for (const CLI::App* candidate : app->get_subcommands({}))
+                if (candidate->get_name() == word) sub = candidate;
+            if (sub == nullptr) {
+                const std::string named = line.path(*app);
+                return toolUsageError(
+                    "unknown command '" +
+                    (app == &line.app() ? "" : named.substr(line.program().size() + 1) + " ") +
+                    word + "'");
+            }
+            app = sub;
+        }
+        std::cout << line.help(*app) << std::flush;
+        return 0;
+    });
 }
 }  // namespace
 
-ToolCommand::ToolCommand(const char* group, const char* usageText, ToolCommandFunction run) {
-    commands()[group] = Entry{usageText, run};
+CommandLine& toolCommandLine() {
+    static CommandLine line("radpack-tool",
+                            "The files of radpack (client databases, radio packs, transfer traces) "
+                            "for scripts and batch work, read and written by the same code as the "
+                            "program. Messages go to standard error; exit code 0 means the job was "
+                            "done, 2 a usage error.");
+    line.app().footer(
+        "radpack-tool COMMAND --help, or radpack-tool help COMMAND, tells of a command.");
+    return line;
+}
+
+ToolCommand::ToolCommand(const char* name, ToolCommandSetup setup) {
+    setups()[name] = setup;
 }
 
 int toolFailure(const std::string& text) {
@@ -49,28 +79,23 @@ int toolBoxFailure(const std::string& message) {
     return 1;
 }
 
-int toolUsageError(const std::string& text, const char* usageText) {
-    std::cerr << "radpack-tool: " << text << "\nusage:\n" << usageText;
-    return 2;
+int toolUsageError(const std::string& text) {
+    return toolCommandLine().usageError(text, std::cerr);
 }
 
-int parseExportRequest(const std::vector<std::string>& args, const char* what,
-                       const char* usageText, ExportRequest& request) {
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            request.csv = false;
-        else if (arg == "--csv")
-            request.csv = true;
-        else if (arg.starts_with("--"))
-            return toolUsageError("unknown option '" + arg + "'", usageText);
-        else if (!request.file.empty())
-            return toolUsageError(std::string("one ") + what + " file at a time", usageText);
-        else
-            request.file = arg;
-    }
-    if (request.file.empty())
-        return toolUsageError(std::string("no ") + what + " file given", usageText);
-    return 0;
+void addExportCommand(CLI::App& group, const char* what, const char* kind, const char* fileName,
+                      const std::function<int(const ExportRequest&)>& run) {
+    CommandLine& line = toolCommandLine();
+    CLI::App& command = line.command(group, "export", std::string("print ") + what);
+    line.synopsis(command, {std::string(fileName) + " [--json|--csv]"});
+    auto request = std::make_shared<ExportRequest>();
+    command.add_option("file", request->file)->group("");
+    CLI::Option* json = command.add_flag("--json")->description("JSON (the default)");
+    command.add_flag("--csv", request->csv, "CSV")->excludes(json);
+    line.action(command, [request, kind, run] {
+        if (request->file.empty()) return toolUsageError(std::string("no ") + kind + " file given");
+        return run(*request);
+    });
 }
 
 std::unique_ptr<version_A> toolLoadPack(const std::string& file) {
@@ -113,24 +138,10 @@ bool isJsonSource(const std::string& source, const std::string& text, char openi
 int main(int argc, char** argv) {
     // The box texts of the shared code carry this program's prefix like its own messages.
     setMessageProgram("radpack-tool");
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        usage(std::cerr);
-        return 2;
-    }
-    if (args[0] == "--help" || args[0] == "-h") {
-        usage(std::cout);
-        return 0;
-    }
-    if (args[0] == "--version") {
-        std::cout << "radpack-tool " << RADPACK_VERSION << '\n';
-        return 0;
-    }
-    auto it = commands().find(args[0]);
-    if (it == commands().end()) {
-        std::cerr << "radpack-tool: unknown command '" << args[0] << "'\n";
-        usage(std::cerr);
-        return 2;
-    }
-    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    CommandLine& line = toolCommandLine();
+    setups()["help"] = &addHelpCommand;
+    for (const auto& [name, setup] : setups())
+        setup(line);
+    if (const std::optional<int> done = line.parse(argc, argv, std::cout, std::cerr)) return *done;
+    return line.run(std::cerr);
 }

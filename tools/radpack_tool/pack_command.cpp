@@ -33,36 +33,10 @@
 
 namespace {
 
-const char* const usageText =
-    "  pack export FILE.E2M [--json|--csv]\n"
-    "               print the pack as JSON (the whole pack, the default) or CSV (its channels)\n"
-    "  pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]\n"
-    "               write the pack file OUT.E2M from a JSON or CSV source; a CSV (channels\n"
-    "               only) takes the configuration, locks, transmit bands and labels from\n"
-    "               PACK.E2M, else from a new pack; an OUT.E2M it replaces is kept in\n"
-    "               backup/ beside it first (--no-backup: not)\n"
-    "  pack diff A.E2M B.E2M\n"
-    "               list what differs from A to B: channels, labels, transmit bands,\n"
-    "               configuration and locks; exit code 0 when equal, 1 when they differ, 2 for a\n"
-    "               usage error or a file that cannot be read\n"
-    "  pack check PACK.E2M [--json]\n"
-    "               list the pack's problems, one a line: errors (a channel transmitting\n"
-    "               outside every transmit band, a label position the label list lacks, a\n"
-    "               value the radio cannot take) and notes (channels repeating another's\n"
-    "               frequencies and mode, unused labels, nothing to scan); --json as one\n"
-    "               object; exit code 0 without errors, 1 with errors, 2 for a usage error or\n"
-    "               a file that cannot be read\n";
-
 // Far above any real pack source; a bigger file is not one.
 constexpr std::uintmax_t kMaxSourceBytes = 4 * 1024 * 1024;
 
-int usageError(const std::string& text) {
-    return toolUsageError(text, usageText);
-}
-
-int packExport(const std::vector<std::string>& args) {
-    ExportRequest request;
-    if (int code = parseExportRequest(args, "pack", usageText, request)) return code;
+int packExport(const ExportRequest& request) {
     const std::string& file = request.file;
 
     // The loader reads only a regular file, and says what else it found.
@@ -74,25 +48,20 @@ int packExport(const std::vector<std::string>& args) {
     return 0;
 }
 
-int packImport(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    std::string baseFile;
+struct ImportRequest {
+    std::string source;
+    std::string out;
+    std::string base;
     bool noBackup = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--no-backup") {
-            noBackup = true;
-        } else if (args[i] == "--base") {
-            if (i + 1 == args.size()) return usageError("--base needs a pack file");
-            baseFile = args[++i];
-        } else if (args[i].starts_with("--")) {
-            return usageError("unknown option '" + args[i] + "'");
-        } else {
-            files.push_back(args[i]);
-        }
-    }
-    if (files.size() != 2) return usageError("pack import needs a source and a pack file");
-    const std::string& source = files[0];
-    const std::string& out = files[1];
+};
+
+int packImport(const ImportRequest& request) {
+    if (request.source.empty() || request.out.empty())
+        return toolUsageError("pack import needs a source and a pack file");
+    const std::string& source = request.source;
+    const std::string& out = request.out;
+    const std::string& baseFile = request.base;
+    const bool noBackup = request.noBackup;
 
     std::error_code ec;
     if (std::filesystem::equivalent(source, out, ec))
@@ -102,7 +71,7 @@ int packImport(const std::vector<std::string>& args) {
         return toolFailure(source + ": " + describeFileStatus(status));
     const bool json = isJsonSource(source, text, '{');
     if (json && !baseFile.empty())
-        return usageError("--base is for a CSV source: a JSON source is the whole pack");
+        return toolUsageError("--base is for a CSV source: a JSON source is the whole pack");
     std::unique_ptr<version_A> base;
     if (!baseFile.empty() && !(base = toolLoadPack(baseFile)))
         return toolFailure("nothing written to " + out);
@@ -127,13 +96,17 @@ int packImport(const std::vector<std::string>& args) {
     return 0;
 }
 
-int packDiff(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (arg.starts_with("--")) return usageError("unknown option '" + arg + "'");
-    if (args.size() != 2) return usageError("pack diff needs two pack files");
-    const std::unique_ptr<version_A> a = toolLoadPack(args[0]);
+struct DiffRequest {
+    std::string a;
+    std::string b;
+};
+
+int packDiff(const DiffRequest& request) {
+    if (request.a.empty() || request.b.empty())
+        return toolUsageError("pack diff needs two pack files");
+    const std::unique_ptr<version_A> a = toolLoadPack(request.a);
     if (!a) return 2;
-    const std::unique_ptr<version_A> b = toolLoadPack(args[1]);
+    const std::unique_ptr<version_A> b = toolLoadPack(request.b);
     if (!b) return 2;
     const std::vector<PackDifference> differences = compare_packs(*a, *b);
     for (const PackDifference& d : differences)
@@ -146,13 +119,20 @@ int packDiff(const std::vector<std::string>& args) {
     return differences.empty() ? 0 : 1;
 }
 
-// The problems of the pack in `file`, as lines or as JSON; the exit code of pack check.
-int packCheck(const std::string& file, bool json) {
+struct CheckRequest {
+    std::string file;
+    bool json = false;
+};
+
+// The problems of the pack, as lines or as JSON; the exit code of pack check.
+int packCheck(const CheckRequest& request) {
+    const std::string& file = request.file;
+    if (file.empty()) return toolUsageError("pack check needs a pack file");
     const std::unique_ptr<version_A> pack = toolLoadPack(file);
     if (!pack) return 2;
     const std::vector<PackProblem> problems = check_pack(*pack);
     const std::size_t errors = error_count(problems);
-    if (json) {
+    if (request.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const PackProblem& p : problems) {
             nlohmann::ordered_json item = {{"severity", severity_name(p.severity)},
@@ -176,46 +156,69 @@ int packCheck(const std::string& file, bool json) {
         toolFailure("cannot write the problems");
         return 2;
     }
-    if (!json) {
+    if (!request.json) {
         const auto count = [](std::size_t n, const char* what) {
             return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
         };
         std::cerr << "radpack-tool: " << file << ": "
-                  << (problems.empty()
-                          ? std::string("no problems")
-                          : count(errors, "error") + ", " + count(problems.size() - errors, "note"))
+                  << (problems.empty() ? std::string("no problems")
+                                       : count(errors, "error") + ", " +
+                                             count(problems.size() - errors, "note"))
                   << '\n';
     }
     return errors > 0 ? 1 : 0;
 }
 
-int packCheckCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            json = true;
-        else if (arg.starts_with("--"))
-            return usageError("unknown option '" + arg + "'");
-        else
-            files.push_back(arg);
-    }
-    if (files.size() != 1) return usageError("pack check needs one pack file");
-    return packCheck(files[0], json);
+void addPackCommands(CommandLine& line) {
+    CLI::App& pack =
+        line.command(line.app(), "pack", "pack files: export, import, diff, check, print");
+    addExportCommand(pack, "the pack as JSON (the whole pack, the default) or CSV (its channels)",
+                     "pack", "FILE.E2M", &packExport);
+
+    CLI::App& import = line.command(pack, "import", "write a pack file from JSON or CSV");
+    line.synopsis(import, {"SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]"});
+    import.footer(
+        "Write the pack file OUT.E2M from a JSON or CSV source, after the checks of the editors; "
+        "every problem is listed and nothing is written on any. A CSV source (channels only) "
+        "takes the configuration, locks, transmit bands and labels from PACK.E2M, else from a "
+        "new pack. An OUT.E2M it replaces is kept in backup/ beside it first.");
+    auto importing = std::make_shared<ImportRequest>();
+    import.add_option("source", importing->source)->group("");
+    import.add_option("out", importing->out)->group("");
+    import.add_option("--base", importing->base, "the pack the rest of a CSV source comes from")
+        ->type_name("PACK.E2M");
+    import.add_flag("--no-backup", importing->noBackup,
+                    "replace OUT.E2M without keeping it in backup/ first");
+    line.action(import, [importing] { return packImport(*importing); });
+
+    CLI::App& diff = line.command(pack, "diff", "list what differs from one pack to another");
+    line.synopsis(diff, {"A.E2M B.E2M"});
+    diff.footer(
+        "List what differs from A to B, one line each: channels, labels, transmit bands, "
+        "configuration and locks. Exit code 0 when the packs are equal, 1 when they differ, 2 "
+        "for a usage error or a file that cannot be read.");
+    auto diffing = std::make_shared<DiffRequest>();
+    diff.add_option("a", diffing->a)->group("");
+    diff.add_option("b", diffing->b)->group("");
+    line.action(diff, [diffing] { return packDiff(*diffing); });
+
+    CLI::App& check = line.command(pack, "check", "list what is wrong with a pack");
+    line.synopsis(check, {"PACK.E2M [--json]"});
+    check.footer(
+        "List the pack's problems, one a line, errors first: errors for what the radio would do "
+        "otherwise than the pack says (a channel transmitting outside every transmit band, a "
+        "label position the label list lacks, a value the radio cannot take), notes for what is "
+        "only untidy (a channel repeating another's frequencies and mode, a label no channel "
+        "uses, channels none of which is scanned while the Scan key is free). Exit code 0 "
+        "without errors, 1 with errors, 2 for a usage error or a file that cannot be read.");
+    auto checking = std::make_shared<CheckRequest>();
+    check.add_option("file", checking->file)->group("");
+    check.add_flag("--json", checking->json, "the problems as one JSON object");
+    line.action(check, [checking] { return packCheck(*checking); });
+
+    addPackPrintCommand(pack);
 }
 
-int packCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return usageError("pack needs a subcommand");
-    if (args[0] == "export") return packExport({args.begin() + 1, args.end()});
-    if (args[0] == "import") return packImport({args.begin() + 1, args.end()});
-    if (args[0] == "diff") return packDiff({args.begin() + 1, args.end()});
-    if (args[0] == "check") return packCheckCommand({args.begin() + 1, args.end()});
-    if (args[0] == "print") return packPrint({args.begin() + 1, args.end()});
-    return usageError("unknown pack subcommand '" + args[0] + "'");
-}
-
-// packPrintUsage is a constant, set before any of this file's objects are made.
-const std::string groupUsage = std::string(usageText) + packPrintUsage;
-const ToolCommand packToolCommand("pack", groupUsage.c_str(), &packCommand);
+const ToolCommand packToolCommand("pack", &addPackCommands);
 
 }  // namespace

@@ -23,57 +23,32 @@
 #include "print/va_report.h"
 #include "tools/radpack_tool/tool_command.h"
 
-const char* const packPrintUsage =
-    "  pack print PACK.E2M [--lines N] [--output FILE] [--db FILE.HDB]\n"
-    "               write the pack's configuration report (CR LF line ends, a form feed at\n"
-    "               each page end) to standard output or FILE, N lines a page (66; 0 for no\n"
-    "               page breaks but the ones before the channel table and at the end); the\n"
-    "               client details from the record of FILE.HDB whose pack file this is\n";
-
 namespace {
 
 namespace fs = std::filesystem;
-
-int usageError(const std::string& text) {
-    return toolUsageError(text, packPrintUsage);
-}
 
 struct PrintRequest {
     std::string pack;
     std::string output;
     std::string database;
-    int lines = 66;
+    std::string lines;
+    bool linesGiven = false;
+    bool outputGiven = false;
+    bool databaseGiven = false;
+    int linesPerPage = 66;
 };
 
-// An empty string when the words make sense, else why not.
-std::string parse(const std::vector<std::string>& args, PrintRequest& r) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        if (a == "--lines") {
-            std::string text;
-            if (!value(text)) return "--lines wants a number";
-            char* end = nullptr;
-            const long n = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || n < 0 || n > 99)
-                return "--lines wants a number from 0 to 99, not '" + text + "'";
-            r.lines = static_cast<int>(n);
-        } else if (a == "--output") {
-            if (!value(r.output) || r.output.empty()) return "--output wants a file";
-        } else if (a == "--db") {
-            if (!value(r.database) || r.database.empty()) return "--db wants a database file";
-        } else if (a.starts_with("--")) {
-            return "unknown option '" + a + "'";
-        } else if (!r.pack.empty()) {
-            return "one pack file at a time";
-        } else {
-            r.pack = a;
-        }
+// An empty string when the request makes sense (its page length read), else why not.
+std::string check(PrintRequest& r) {
+    if (r.linesGiven) {
+        char* end = nullptr;
+        const long n = std::strtol(r.lines.c_str(), &end, 10);
+        if (r.lines.empty() || *end != '\0' || n < 0 || n > 99)
+            return "--lines wants a number from 0 to 99, not '" + r.lines + "'";
+        r.linesPerPage = static_cast<int>(n);
     }
+    if (r.outputGiven && r.output.empty()) return "--output wants a file";
+    if (r.databaseGiven && r.database.empty()) return "--db wants a database file";
     return r.pack.empty() ? "no pack file given" : "";
 }
 
@@ -110,10 +85,11 @@ _dbase_record recordFromPackFile(const std::string& pack) {
 
 }  // namespace
 
-int packPrint(const std::vector<std::string>& args) {
-    PrintRequest request;
-    if (const std::string problem = parse(args, request); !problem.empty())
-        return usageError(problem);
+namespace {
+
+int packPrint(PrintRequest& request) {
+    if (const std::string problem = check(request); !problem.empty())
+        return toolUsageError(problem);
 
     const std::unique_ptr<version_A> pack = toolLoadPack(request.pack);
     if (!pack) return 1;
@@ -135,8 +111,41 @@ int packPrint(const std::vector<std::string>& args) {
         if (!opened.ok()) return toolBoxFailure(print_failure_message(opened.name, opened.reason));
         output = std::move(opened.output);
     }
-    const short done = print(*pack, record, *output, request.lines);
+    const short done = print(*pack, record, *output, request.linesPerPage);
     if (!output->close(done != 0))
         return toolBoxFailure(print_failure_message(output->name(), output->reason()));
     return 0;
+}
+
+}  // namespace
+
+void addPackPrintCommand(CLI::App& pack) {
+    CommandLine& line = toolCommandLine();
+    CLI::App& command = line.command(pack, "print", "write the configuration report of a pack");
+    line.synopsis(command, {"PACK.E2M [--lines N] [--output FILE] [--db FILE.HDB]"});
+    command.footer(
+        "Write the pack's configuration report as radpack prints it (CR LF line ends, a form "
+        "feed at each page end) to standard output or FILE: a report file is replaced only by a "
+        "whole report, a device or FIFO is written directly. The client details come from the "
+        "record of FILE.HDB whose pack file this is; without --db, from the pack file's name "
+        "(V100123.E2M is serial number 123) and its modification time.");
+    auto request = std::make_shared<PrintRequest>();
+    command.add_option("pack", request->pack)->group("");
+    CLI::Option* lines = command
+                             .add_option("--lines", request->lines,
+                                         "N lines a page (66; 0 breaks pages only before the "
+                                         "channel table and at the end)")
+                             ->type_name("N");
+    CLI::Option* output =
+        command.add_option("--output", request->output, "write the report to FILE")
+            ->type_name("FILE");
+    CLI::Option* db =
+        command.add_option("--db", request->database, "the client details from this database")
+            ->type_name("FILE.HDB");
+    line.action(command, [request, lines, output, db] {
+        request->linesGiven = lines->count() > 0;
+        request->outputGiven = output->count() > 0;
+        request->databaseGiven = db->count() > 0;
+        return packPrint(*request);
+    });
 }

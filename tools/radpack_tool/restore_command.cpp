@@ -17,9 +17,6 @@
 #include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
 
-const char* const toolNoBackupUsage =
-    "               --no-backup replaces the file without keeping it in backup/ first\n";
-
 namespace {
 // Tells why no backup of `file` can be kept; false.
 bool backupFailed(const BackupResult& result) {
@@ -45,40 +42,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const restoreUsage =
-    "  restore PACK.E2M [--list] [--from BACKUP] [--no-backup]\n"
-    "               put the pack file back as one of its backups, kept in backup/ beside it: the\n"
-    "               newest, or BACKUP (a path, or a name in backup/); the pack it holds is kept\n"
-    "               as a backup first, and nothing is changed when that cannot be done unless\n"
-    "               --no-backup; --list prints the backups, newest first, with when each was\n"
-    "               taken and its channel, label and band counts\n";
-
 struct RestoreRequest {
     std::string pack;
     std::string from;
+    bool fromGiven = false;
     bool list = false;
     bool noBackup = false;
 };
 
-// An empty string when the words make sense, else why not.
-std::string parse(const std::vector<std::string>& args, RestoreRequest& r) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--list") {
-            r.list = true;
-        } else if (a == "--no-backup") {
-            r.noBackup = true;
-        } else if (a == "--from") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return "--from wants a backup";
-            r.from = args[++i];
-        } else if (a.starts_with("-")) {
-            return "unknown option '" + a + "'";
-        } else if (!r.pack.empty()) {
-            return "one pack file at a time";
-        } else {
-            r.pack = a;
-        }
-    }
+// An empty string when the request makes sense, else why not.
+std::string check(const RestoreRequest& r) {
+    if (r.fromGiven && r.from.empty()) return "--from wants a backup";
     if (r.pack.empty()) return "no pack file given";
     if (r.list && !r.from.empty()) return "--list and --from do not go together";
     return "";
@@ -118,10 +92,8 @@ std::string chosenBackup(const RestoreRequest& r) {
     return r.from;
 }
 
-int restoreCommand(const std::vector<std::string>& args) {
-    RestoreRequest r;
-    if (const std::string why = parse(args, r); !why.empty())
-        return toolUsageError(why, restoreUsage);
+int restoreCommand(const RestoreRequest& r) {
+    if (const std::string why = check(r); !why.empty()) return toolUsageError(why);
     const std::vector<BackupEntry> backups = list_backups(r.pack);
     if (r.list) return list(r, backups);
 
@@ -150,6 +122,30 @@ int restoreCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommand restoreToolCommand("restore", restoreUsage, &restoreCommand);
+void addRestoreCommand(CommandLine& line) {
+    CLI::App& restore =
+        line.command(line.app(), "restore", "put a pack file back as one of its backups");
+    line.synopsis(restore, {"PACK.E2M [--list] [--from BACKUP] [--no-backup]"});
+    restore.footer(
+        "Put the pack file back as one of its backups, kept in backup/ beside it: the newest, or "
+        "BACKUP. The pack it holds is kept as a backup first, and nothing is changed when that "
+        "cannot be done unless --no-backup.");
+    auto request = std::make_shared<RestoreRequest>();
+    restore.add_option("pack", request->pack)->group("");
+    restore.add_flag("--list", request->list,
+                     "print the backups, newest first, with when each was taken and its channel, "
+                     "label and band counts");
+    CLI::Option* from =
+        restore.add_option("--from", request->from, "this backup (a path, or a name in backup/)")
+            ->type_name("BACKUP");
+    restore.add_flag("--no-backup", request->noBackup,
+                     "restore without keeping the present pack in backup/ first");
+    line.action(restore, [request, from] {
+        request->fromGiven = from->count() > 0;
+        return restoreCommand(*request);
+    });
+}
+
+const ToolCommand restoreToolCommand("restore", &addRestoreCommand);
 
 }  // namespace

@@ -8,9 +8,6 @@
 
 #include "stream/backup.h"
 
-// The usage text of the option, for a command's usage lines.
-extern const char* const toolNoBackupUsage;
-
 // Before work that cannot be repeated cheaply, such as reading a radio: whether a backup of
 // `file` could be written now. False, with the reason and the way round it told on standard
 // error, when it could not and `noBackup` is false; true for a file that does not exist yet.

@@ -2,34 +2,35 @@
 // side answered, and where the transfer stopped.
 //   trace show FILE
 #include <iostream>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "link/transfer_trace.h"
 #include "tools/radpack_tool/tool_command.h"
 
 namespace {
 
-const char* const traceUsage =
-    "  trace show FILE\n"
-    "               tell the trace of a send or receive (written to the trace folder,\n"
-    "               $XDG_STATE_HOME/radpack/traces, or to --trace FILE): one line a packet,\n"
-    "               what the radio answered, where the transfer stopped\n";
-
-int traceCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return toolUsageError("say trace show FILE", traceUsage);
-    if (args[0] != "show")
-        return toolUsageError("unknown trace command '" + args[0] + "'", traceUsage);
-    if (args.size() != 2) return toolUsageError("one trace file, please", traceUsage);
-    if (args[1].starts_with("-"))
-        return toolUsageError("unknown option '" + args[1] + "'", traceUsage);
+int traceShow(const std::string& file) {
+    if (file.empty()) return toolUsageError("no trace file given");
     TraceFile trace;
-    if (const std::string why = readTraceFile(args[1], trace); !why.empty())
-        return toolFailure(why);
+    if (const std::string why = readTraceFile(file, trace); !why.empty()) return toolFailure(why);
     std::cout << describeTrace(trace) << std::flush;
     return 0;
 }
 
-const ToolCommand traceToolCommand("trace", traceUsage, &traceCommand);
+void addTraceCommands(CommandLine& line) {
+    CLI::App& trace = line.command(line.app(), "trace", "transfer traces: show");
+    CLI::App& show = line.command(trace, "show", "tell the trace of a send or receive");
+    line.synopsis(show, {"FILE"});
+    show.footer(
+        "Tell the trace of a send or receive (written to the trace folder, "
+        "$XDG_STATE_HOME/radpack/traces, or to --trace FILE): one line a packet, what the radio "
+        "answered, where the transfer stopped.");
+    auto file = std::make_shared<std::string>();
+    show.add_option("file", *file)->group("");
+    line.action(show, [file] { return traceShow(*file); });
+}
+
+const ToolCommand traceToolCommand("trace", &addTraceCommands);
 
 }  // namespace

@@ -37,24 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const sendUsage =
-    "  send PACK.E2M --device DEV --selcall N [--image-dir DIR] [--trace FILE]\n"
-    "  send --image-dir DIR --device DEV [--trace FILE]\n"
-    "               program the radio on the serial device DEV (a path, or COM1 or COM2 as\n"
-    "               configured) with the pack and the selcall identity N (0-9999), or with the\n"
-    "               images DIR/first.img and DIR/second.img; with a pack, --image-dir saves the\n"
-    "               images sent there; the transfer's trace goes to FILE (default: a new file\n"
-    "               in $XDG_STATE_HOME/radpack/traces)\n";
-const char* const receiveUsage =
-    "  receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]\n"
-    "          [--no-backup]\n"
-    "               read the radio on DEV into the pack file (a new pack when the file does not\n"
-    "               exist) and print the radio's version byte (model and option pack) and\n"
-    "               selcall identity; a checksum or radio type that does not match refuses the\n"
-    "               data unless --accept-mismatch; --image-dir saves the images received as\n"
-    "               DIR/first.img and DIR/second.img; the trace goes as for send; the pack\n"
-    "               file it replaces is kept in backup/ beside it first (--no-backup: not)\n";
-
 constexpr const char* firstImageName = "first.img";
 constexpr const char* secondImageName = "second.img";
 
@@ -63,44 +45,20 @@ struct TransferOptions {
     std::string device;
     std::string imageDir;
     std::string trace;
+    std::string selcallText;
+    bool selcallGiven = false;
     long selcall = -1;
     bool acceptMismatch = false;
     bool noBackup = false;
 };
 
-// Reads the words after "send" or "receive"; an empty string when they make sense, else why not.
-std::string parse(const std::vector<std::string>& args, bool sending, TransferOptions& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        std::string text;
-        if (a == "--device") {
-            if (!value(o.device)) return "--device wants a device";
-        } else if (a == "--image-dir") {
-            if (!value(o.imageDir)) return "--image-dir wants a directory";
-        } else if (a == "--trace") {
-            if (!value(o.trace) || o.trace.empty()) return "--trace wants a file";
-        } else if (a == "--selcall" && sending) {
-            char* end = nullptr;
-            if (!value(text)) return "--selcall wants a number";
-            o.selcall = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || o.selcall < 0 || o.selcall > 9999)
-                return "--selcall wants a number from 0 to 9999, not \"" + text + "\"";
-        } else if (a == "--accept-mismatch" && !sending) {
-            o.acceptMismatch = true;
-        } else if (a == "--no-backup" && !sending) {
-            o.noBackup = true;
-        } else if (a.starts_with("-")) {
-            return "unknown option '" + a + "'";
-        } else if (!o.pack.empty()) {
-            return "one pack file at a time";
-        } else {
-            o.pack = a;
-        }
+// An empty string when the options make sense (the selcall identity read), else why not.
+std::string check(TransferOptions& o, bool sending) {
+    if (o.selcallGiven) {
+        char* end = nullptr;
+        o.selcall = std::strtol(o.selcallText.c_str(), &end, 10);
+        if (o.selcallText.empty() || *end != '\0' || o.selcall < 0 || o.selcall > 9999)
+            return "--selcall wants a number from 0 to 9999, not \"" + o.selcallText + "\"";
     }
     if (o.device.empty()) return "no device given (--device DEV)";
     if (sending && o.pack.empty() && o.imageDir.empty()) return "no pack file given";
@@ -263,10 +221,8 @@ bool loadImage(const fs::path& path, std::vector<uchar>& image, short& count) {
     return true;
 }
 
-int sendCommand(const std::vector<std::string>& args) {
-    TransferOptions o;
-    if (const std::string why = parse(args, true, o); !why.empty())
-        return toolUsageError(why, sendUsage);
+int sendCommand(TransferOptions& o) {
+    if (const std::string why = check(o, true); !why.empty()) return toolUsageError(why);
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
     short firstCount = 0, secondCount = 0;
@@ -302,10 +258,8 @@ int sendCommand(const std::vector<std::string>& args) {
     return toolFailure("the radio was not programmed");
 }
 
-int receiveCommand(const std::vector<std::string>& args) {
-    TransferOptions o;
-    if (const std::string why = parse(args, false, o); !why.empty())
-        return toolUsageError(why, receiveUsage);
+int receiveCommand(TransferOptions& o) {
+    if (const std::string why = check(o, false); !why.empty()) return toolUsageError(why);
 
     // A FIFO or device named as the pack is refused before anything opens it.
     if (const FileStatus status = checkReplaceable(o.pack); !status.ok())
@@ -382,7 +336,60 @@ int receiveCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommand sendToolCommand("send", sendUsage, &sendCommand);
-const ToolCommand receiveToolCommand("receive", receiveUsage, &receiveCommand);
+// The options send and receive share.
+std::shared_ptr<TransferOptions> addTransferOptions(CLI::App& command) {
+    auto o = std::make_shared<TransferOptions>();
+    command.add_option("pack", o->pack)->group("");
+    command
+        .add_option("--device", o->device,
+                    "the serial device: a path, or COM1 or COM2 as configured")
+        ->type_name("DEV");
+    command
+        .add_option("--image-dir", o->imageDir,
+                    "keep the images as DIR/first.img and DIR/second.img")
+        ->type_name("DIR");
+    command
+        .add_option("--trace", o->trace,
+                    "the transfer's trace (default: a new file in $XDG_STATE_HOME/radpack/traces)")
+        ->type_name("FILE");
+    return o;
+}
+
+void addSendCommand(CommandLine& line) {
+    CLI::App& send = line.command(line.app(), "send", "program a radio with a pack");
+    line.synopsis(send, {"PACK.E2M --device DEV --selcall N [--image-dir DIR] [--trace FILE]",
+                         "--image-dir DIR --device DEV [--trace FILE]"});
+    send.footer(
+        "Program the radio on the serial device DEV with the pack and the selcall identity N, or "
+        "with the images DIR/first.img and DIR/second.img. With a pack, --image-dir keeps the "
+        "images sent there.");
+    const auto o = addTransferOptions(send);
+    CLI::Option* selcall =
+        send.add_option("--selcall", o->selcallText, "the radio's selcall identity (0-9999)")
+            ->type_name("N");
+    line.action(send, [o, selcall] {
+        o->selcallGiven = selcall->count() > 0;
+        return sendCommand(*o);
+    });
+}
+
+void addReceiveCommand(CommandLine& line) {
+    CLI::App& receive = line.command(line.app(), "receive", "read a radio into a pack file");
+    line.synopsis(receive, {"PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] "
+                            "[--trace FILE] [--no-backup]"});
+    receive.footer(
+        "Read the radio on DEV into the pack file (a new pack when the file does not exist) and "
+        "print the radio's version byte (model and option pack) and selcall identity. The pack "
+        "file it replaces is kept in backup/ beside it first.");
+    const auto o = addTransferOptions(receive);
+    receive.add_flag("--accept-mismatch", o->acceptMismatch,
+                     "take data whose checksum or radio type does not match");
+    receive.add_flag("--no-backup", o->noBackup,
+                     "replace the pack file without keeping it in backup/ first");
+    line.action(receive, [o] { return receiveCommand(*o); });
+}
+
+const ToolCommand sendToolCommand("send", &addSendCommand);
+const ToolCommand receiveToolCommand("receive", &addReceiveCommand);
 
 }  // namespace
