@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "database/type_ahead.h"
@@ -30,6 +31,7 @@ class DeviceConfig;
 class PackOperations;
 class TScrollBar;
 class e2rom;
+struct RecordMatch;
 
 // The message kinds of DBDialog.
 constexpr ushort dbdWriteError = 2;  // the database file could not be written
@@ -149,6 +151,13 @@ class DBEditor : public MListEdit {
     // Ends the type-ahead text, as any other key, click or command does.
     void endTypeAhead();
     void showSearchText();
+    // Lists `matches` ("3 records have " and `what`) and answers the index of the record
+    // chosen, -1 when none was.
+    ccIndex chooseRecord(const std::vector<RecordMatch>& matches, const std::string& what);
+    // Before a radio whose selcall identity differs from that of the record at `index` (when
+    // the record has one) goes into it: asks whether it belongs there (Yes: `index`), or lets
+    // the user find the record that has the radio's selcall (its index); -1 for No.
+    ccIndex receiveInto(ccIndex index, ushort radioSelcall);
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
 

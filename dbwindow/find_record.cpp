@@ -52,15 +52,15 @@ TDialog* Find_Dialog() {
 }
 
 TDialog* Matches_Dialog(const DataBase& db, const std::vector<RecordMatch>& matches,
-                        const std::string& text) {
+                        const std::string& what) {
     const int rows = std::max(3, std::min(static_cast<int>(matches.size()), matchesShown));
     auto* d = new TDialog(TRect(0, 0, 78, 8 + rows), "Clients Found");
     d->options |= ofCentered;
     d->helpCtx = hcFindMatches;
     const std::size_t n = matches.size();
-    d->insert(new TStaticText(
-        TRect(2, 2, 76, 3),
-        std::to_string(n) + (n == 1 ? " record has" : " records have") + " \"" + text + "\""));
+    d->insert(
+        new TStaticText(TRect(2, 2, 76, 3),
+                        std::to_string(n) + (n == 1 ? " record has " : " records have ") + what));
     // As in the database window, the heading stands one column right of the lines' text.
     d->insert(new TStaticText(TRect(3, 3, 76, 4), db_column_header()));
     auto* bar = new TScrollBar(TRect(75, 4, 76, 4 + rows));
@@ -84,6 +84,12 @@ TDialog* Matches_Dialog(const DataBase& db, const std::vector<RecordMatch>& matc
 
 }  // namespace
 
+ccIndex DBEditor::chooseRecord(const std::vector<RecordMatch>& matches, const std::string& what) {
+    ushort chosen = 0;
+    if (execDialog(Matches_Dialog(*dataBase, matches, what), chosen) == cmCancel) return -1;
+    return chosen < matches.size() ? matches[chosen].index : -1;
+}
+
 void DBEditor::find_record() {
     if (dataBase->getCount() == 0) return;
     FindDialogData data{};
@@ -98,9 +104,8 @@ void DBEditor::find_record() {
                        mfInformation | mfOKButton);
             continue;
         }
-        ushort chosen = 0;
-        if (execDialog(Matches_Dialog(*dataBase, matches, findText_), chosen) == cmCancel) return;
-        if (chosen < matches.size()) focusRecord(matches[chosen].index);
+        if (const ccIndex chosen = chooseRecord(matches, "\"" + findText_ + "\""); chosen >= 0)
+            focusRecord(chosen);
         return;
     }
 }

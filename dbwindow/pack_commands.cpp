@@ -1,6 +1,7 @@
 // The pack commands of the database window: Customize, Send, Receive and Print on the focused
 // record's pack. Each command loads its own copy of the pack and destroys it at its end; the
 // pack file on disk and the record are all that last.
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "database/database_file.h"
 #include "database/db_lock.h"
 #include "database/record_files.h"
+#include "database/record_search.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
@@ -26,6 +28,7 @@
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
 #include "print/print_output.h"
+#include "radcomm/commands.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
 #include "tv/msgbox.h"
@@ -158,18 +161,36 @@ void tellChanges(const e2rom* before, const e2rom& after) {
 
 ushort DBEditor::Receive_e2rom() {
     if (dataBase->getCount() == 0) return 0;
-    const ccIndex index = focused;
-    const _dbase_record stored = *dataBase->record(index);
+    ccIndex index = focused;
+    _dbase_record stored = *dataBase->record(index);
     LoadedPack loaded = loadPack(fileName, stored, packOperations);
     if (!loaded) return 0;
     // Found out before the radio is asked, not after it has sent everything.
     PackBackup backup(clockNow);
     if (!backup.check(loaded.file)) return 0;
     // What the pack held before, to tell afterwards what the radio changed in it.
-    const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
+    PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
         return 0;
+    // From here on the pack holds what the radio sent; should it not go into a record, the
+    // record and its pack file stay as they were.
+    const auto notTaken = [] {
+        messageBox(centredLines({"The Radio Pack received was not taken",
+                                 "The record and its pack stay as they were"}),
+                   mfInformation | mfOKButton);
+        return 0;
+    };
+
+    // A radio with another selcall identity may be another client's: it goes into this record
+    // only when the user says so, or into the record found that has its selcall.
+    if (const ccIndex into = receiveInto(index, radio.selcall_id); into < 0) {
+        return notTaken();
+    } else if (into != index) {
+        index = into;
+        stored = *dataBase->record(index);
+        before = load_e2rom_file(get_e2rom_filename(fileName, stored).c_str());
+    }
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
     // a new record is, and the user may edit it again when it would repeat another record.
@@ -206,6 +227,41 @@ ushort DBEditor::Receive_e2rom() {
         focusRecord(placed);
         tellChanges(before.pack.get(), *loaded.pack);
         return 1;
+    }
+}
+
+namespace {
+// The Find answer of the selcall question: above 255, so that no command set disables it.
+constexpr ushort answerFind = 1000;
+}  // namespace
+
+ccIndex DBEditor::receiveInto(ccIndex index, ushort radioSelcall) {
+    const _dbase_record& rec = *dataBase->record(index);
+    if (rec.selcall_id == 0 || rec.selcall_id == radioSelcall) return index;
+    char radioText[8], recordText[8];
+    std::snprintf(radioText, sizeof radioText, "%04u", static_cast<unsigned>(radioSelcall));
+    std::snprintf(recordText, sizeof recordText, "%04u", static_cast<unsigned>(rec.selcall_id));
+    for (;;) {
+        // No is what Enter gives: the radio's pack is kept aside, nothing is lost.
+        const ushort answer = choiceBox(
+            centredLines({std::string(" This radio has selcall ") + radioText,
+                          std::string("the record of ") + rec.client + " has " + recordText,
+                          "Receive into this record ? "}),
+            mfWarning, {{" ~Y~es", cmYes}, {" ~N~o", cmNo}, {"~F~ind", answerFind}}, 1);
+        if (answer == cmYes) return index;
+        if (answer != answerFind) return -1;
+        std::vector<RecordMatch> matches;
+        for (ccIndex i = 0; i < dataBase->getCount(); ++i)
+            if (dataBase->record(i)->selcall_id == radioSelcall)
+                matches.push_back({i, false, false, true});
+        if (matches.empty()) {
+            messageBox(centredLines({std::string("No record has selcall ") + radioText}),
+                       mfInformation | mfOKButton);
+            continue;
+        }
+        if (const ccIndex chosen = chooseRecord(matches, std::string("selcall ") + radioText);
+            chosen >= 0)
+            return chosen;
     }
 }
 

@@ -17,6 +17,28 @@ constexpr int kMinHeight = 9;
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
 
+// A message box ends with the command of any of its buttons, not only with the framework's
+// answers.
+class BoxDialog : public TDialog {
+  public:
+    BoxDialog(const TRect& bounds, const char* title, const std::vector<ChoiceButton>& buttons)
+        : TDialog(bounds, title), buttons_(buttons) {}
+
+    void handleEvent(TEvent& event) override {
+        TDialog::handleEvent(event);
+        if (event.what != evCommand || !(state & sfModal)) return;
+        for (const ChoiceButton& b : buttons_)
+            if (b.command == event.message.command) {
+                endModal(b.command);
+                clearEvent(event);
+                return;
+            }
+    }
+
+  private:
+    std::vector<ChoiceButton> buttons_;
+};
+
 TGroup* boxHost() {
     return TProgram::deskTop != nullptr ? static_cast<TGroup*>(TProgram::deskTop)
                                         : TProgram::application;
@@ -54,7 +76,7 @@ ushort runBox(TGroup* host, const std::string& message, ushort aOptions,
     const int rows = static_cast<int>(TStaticText::layout(text, width - 5).size());
     const int height = std::min(std::max(kMinHeight, rows + 5), std::max(host->size.y, 7));
 
-    auto* dialog = new TDialog(TRect(0, 0, width, height), titles[aOptions & 0x3]);
+    auto* dialog = new BoxDialog(TRect(0, 0, width, height), titles[aOptions & 0x3], buttons);
     dialog->options |= ofCentered;
     dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), text));
     int x = (width - buttonsWidth) / 2;
