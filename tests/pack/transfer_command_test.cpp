@@ -256,6 +256,7 @@ TEST_F(TransferCommand, UsageErrors) {
         {"send", path("A.E2M"), "--selcall", "1", "--accept-mismatch"},
         {"receive", "--accept-mismatch"},  // no pack file
         {"receive", path("A.E2M"), "--selcall", "1"},
+        {"receive", path("A.E2M"), "--device", "COM1", "--expect-selcall", "10000"},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(tool(args), 2) << args.back();
@@ -315,6 +316,27 @@ TEST_F(TransferCommand, MismatchedDataIsRefusedUnlessAccepted) {
               "version 0x43 (the radio's version byte: model and option pack)\nselcall 9876\n");
     EXPECT_NE(text("err.txt").find("ERROR: Radio type incorrect"), std::string::npos);
     EXPECT_NE(fileBytes(path("A.E2M")), before);
+}
+
+TEST_F(TransferCommand, ARadioWithAnotherSelcallThanExpectedIsRefused) {
+    version_A old;
+    savePack("A.E2M", old);
+    const auto before = fileBytes(path("A.E2M"));
+    radioSends(imagesOf(*fullSizePack(), 1));
+    EXPECT_EQ(tool({"receive", path("A.E2M"), "--expect-selcall", "2"}), 1);
+    EXPECT_EQ(fileBytes(path("A.E2M")), before);
+    EXPECT_EQ(text("out.txt"), "");
+    EXPECT_NE(text("err.txt").find("radpack-tool: the radio has selcall 0001, not 0002 "
+                                   "(--expect-selcall); " +
+                                   path("A.E2M") + " not changed"),
+              std::string::npos)
+        << text("err.txt");
+    radio.report();
+
+    radioSends(imagesOf(*fullSizePack(), 1));
+    ASSERT_EQ(tool({"receive", path("A.E2M"), "--expect-selcall", "0001"}), 0) << text("err.txt");
+    EXPECT_EQ(text("out.txt"),
+              "version 0x50 (the radio's version byte: model and option pack)\nselcall 1\n");
 }
 
 TEST_F(TransferCommand, IncompleteReceiveLeavesThePackButSavesWhatCame) {

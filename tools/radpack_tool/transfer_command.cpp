@@ -2,7 +2,8 @@
 // the same clone engine and image conversions as the program's transfer dialog.
 //   send PACK.E2M --device DEV --selcall N [--image-dir DIR] [--trace FILE]
 //   send --image-dir DIR --device DEV [--trace FILE]
-//   receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]
+//   receive PACK.E2M --device DEV [--expect-selcall N] [--accept-mismatch] [--image-dir DIR]
+//           [--trace FILE]
 // Progress goes to standard error; Ctrl-C (SIGINT) stops a transfer as Ctrl-Break does on
 // screen. The exit code is 0 only after a complete transfer, and for a receive only once the
 // pack file holds the radio's content. Every transfer leaves a trace (the trace folder, or
@@ -45,6 +46,7 @@ struct TransferOptions {
     std::string device;
     std::string imageDir;
     std::string trace;
+    // --selcall N of a send, --expect-selcall N of a receive.
     std::string selcallText;
     bool selcallGiven = false;
     long selcall = -1;
@@ -58,7 +60,8 @@ std::string check(TransferOptions& o, bool sending) {
         char* end = nullptr;
         o.selcall = std::strtol(o.selcallText.c_str(), &end, 10);
         if (o.selcallText.empty() || *end != '\0' || o.selcall < 0 || o.selcall > 9999)
-            return "--selcall wants a number from 0 to 9999, not \"" + o.selcallText + "\"";
+            return std::string(sending ? "--selcall" : "--expect-selcall") +
+                   " wants a number from 0 to 9999, not \"" + o.selcallText + "\"";
     }
     if (o.device.empty()) return "no device given (--device DEV)";
     if (sending && o.pack.empty() && o.imageDir.empty()) return "no pack file given";
@@ -326,6 +329,13 @@ int receiveCommand(TransferOptions& o) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
+    // Another client's radio is not read into this pack.
+    if (o.selcall >= 0 && radio.selcall_id != o.selcall) {
+        char why[96];
+        std::snprintf(why, sizeof why, "the radio has selcall %04u, not %04ld (--expect-selcall); ",
+                      static_cast<unsigned>(radio.selcall_id), o.selcall);
+        return toolFailure(why + o.pack + " not changed");
+    }
     if (!toolKeepBackup(o.pack, o.noBackup)) return 1;
     if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
         return toolBoxFailure(pack_file_message(saved));
@@ -375,18 +385,28 @@ void addSendCommand(CommandLine& line) {
 
 void addReceiveCommand(CommandLine& line) {
     CLI::App& receive = line.command(line.app(), "receive", "read a radio into a pack file");
-    line.synopsis(receive, {"PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] "
-                            "[--trace FILE] [--no-backup]"});
+    line.synopsis(receive, {"PACK.E2M --device DEV [--expect-selcall N] [--accept-mismatch] "
+                            "[--image-dir DIR] [--trace FILE] [--no-backup]"});
     receive.footer(
         "Read the radio on DEV into the pack file (a new pack when the file does not exist) and "
         "print the radio's version byte (model and option pack) and selcall identity. The pack "
-        "file it replaces is kept in backup/ beside it first.");
+        "file it replaces is kept in backup/ beside it first. With --expect-selcall N a radio "
+        "with another selcall identity is refused (exit code 1) and the pack file left as it "
+        "was.");
     const auto o = addTransferOptions(receive);
+    CLI::Option* expected =
+        receive
+            .add_option("--expect-selcall", o->selcallText,
+                        "refuse a radio whose selcall identity is not N (0-9999)")
+            ->type_name("N");
     receive.add_flag("--accept-mismatch", o->acceptMismatch,
                      "take data whose checksum or radio type does not match");
     receive.add_flag("--no-backup", o->noBackup,
                      "replace the pack file without keeping it in backup/ first");
-    line.action(receive, [o] { return receiveCommand(*o); });
+    line.action(receive, [o, expected] {
+        o->selcallGiven = expected->count() > 0;
+        return receiveCommand(*o);
+    });
 }
 
 const ToolCommand sendToolCommand("send", &addSendCommand);
