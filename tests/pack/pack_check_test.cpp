@@ -3,16 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/decider.h"
 #include "pack/pack_check.h"
-#include "pack/pack_file.h"
-#include "stream/file_helpers.h"
+#include "shipped_packs.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -185,11 +182,9 @@ TEST(PackCheck, NearestBandOfAFrequency) {
 }
 
 TEST(PackCheck, TheDefaultPacksHaveNoProblem) {
-    const char* build = std::getenv("RADPACK_BINARY_DIR");
-    for (const char* name : {"P01.D1", "P02.D1", "P03.D1"}) {
+    for (const char* name : kShippedPacks) {
         SCOPED_TRACE(name);
-        const std::string path = findDataFile(name, build ? std::string(build) + "/data" : "");
-        const PackLoadResult loaded = load_e2rom_file(path.c_str());
+        const PackLoadResult loaded = loadShippedPack(name);
         ASSERT_TRUE(loaded.ok()) << plainMessageText(pack_file_message(loaded));
         const auto* pack = dynamic_cast<const version_A*>(loaded.pack.get());
         ASSERT_NE(pack, nullptr);
