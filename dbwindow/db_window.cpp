@@ -29,7 +29,8 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     // The type-ahead text, on the frame line after the indicator: room for " Search: ", a whole
     // name and a blank.
     const int searchX = indicator->origin.x + indicator->size.x + 1;
-    auto* search = new DBSearchText(TRect(searchX, h - 1, std::min(w - 2, searchX + 40), h));
+    auto* search = new DBSearchText(
+        TRect(searchX, h - 1, std::max(searchX, std::min(w - 2, searchX + 40)), h));
     insert(search);
     editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName);
     editor->searchText = search;
