@@ -147,6 +147,12 @@ TEST_F(TransferCommand, SendProgramsTheRadioWithThePackAndSavesTheImages) {
     EXPECT_EQ(report.first, used(received.first, received.firstLength));
     EXPECT_EQ(report.second, used(received.second, received.secondLength));
     EXPECT_NE(text("err.txt").find("radpack-tool: Transfer SUCCESSFUL\n"), std::string::npos);
+    // Its channels transmit between its bands: sent, with a word.
+    EXPECT_NE(text("err.txt").find("radpack-tool: warning: " + path("A.E2M") +
+                                   " has 212 errors (radpack-tool pack check " + path("A.E2M") +
+                                   " lists them); sending it as it is\n"),
+              std::string::npos)
+        << text("err.txt");
 }
 
 TEST_F(TransferCommand, SendTakesTheImagesFromTheDirectory) {

@@ -26,6 +26,7 @@
 #include "link/device_config.h"
 #include "link/poll_waiter.h"
 #include "link/transfer_trace.h"
+#include "pack/pack_check.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
@@ -234,6 +235,11 @@ int sendCommand(TransferOptions& o) {
         if (!pack) return 1;
         if (const ImageProblem problem = image_problem(*pack); problem.found())
             return toolFailure(o.pack + ": " + problem.text() + "; nothing sent");
+        // Sent as asked, but not without a word: the radio would not do all the pack says.
+        if (const std::size_t errors = error_count(check_pack(*pack)); errors > 0)
+            std::cerr << "radpack-tool: warning: " << o.pack << " has " << errors
+                      << (errors == 1 ? " error" : " errors") << " (radpack-tool pack check "
+                      << o.pack << " lists them); sending it as it is\n";
         const auto selcall = static_cast<ushort>(o.selcall);
         pack->data_to_radio(first.data(), second.data(), firstCount, secondCount, selcall);
         if (!o.imageDir.empty()) {
