@@ -2,6 +2,7 @@
 #include "app/rad_app.h"
 #include "dbwindow/db_window.h"
 
-TWindow* newDataBaseWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase) {
-    return new DBWindow(bounds, fileName, dataBase);
+TWindow* newDataBaseWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+                           const DeviceConfig& devices) {
+    return new DBWindow(bounds, fileName, dataBase, devices);
 }

@@ -1,14 +1,17 @@
 #include "app/rad_app.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/device_dialog.h"
 #include "app/setup_dialogs.h"
 #include "core/progress.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
+#include "database/pack_owners.h"
 #include "help/help_contexts.h"
 #include "link/device_config.h"
 #include "radcomm/clock_view.h"
@@ -123,7 +126,8 @@ RadApp::ResourceProbes RadApp::systemProbes() {
 
 RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     : TProgInit(&RadApp::initStatusLine, &RadApp::initMenuBar, &TProgram::initDeskTop),
-      savedScreenMode(TScreen::screenMode) {
+      savedScreenMode(TScreen::screenMode),
+      devices(DeviceConfig::load(::getenv)) {
     dataBaseName[0] = '\0';
     savedDiagnosticSink = setDiagnosticSink(&showDiagnostic);
 
@@ -147,7 +151,7 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     }
     // The ports and printers are mapped before anything uses them, so a mistake in the file is
     // heard of at once rather than as a port that silently does not answer.
-    reportConfigProblems(DeviceConfig::current());
+    reportConfigProblems(devices);
 
     if (argc > 1) {
         if (fileExists(desktopFileName)) readDesktopFile(false);
@@ -413,7 +417,9 @@ void RadApp::aboutBox() {
 }
 
 void RadApp::serialSetUp() {
-    execDialog(makeSerialDialog(), radio_port);
+    execDialog(
+        makeSerialDialog(devices, [this](int port) { return assignSerialDevice(devices, port); }),
+        radio_port);
 }
 
 void RadApp::printerSetUp() {
@@ -517,10 +523,15 @@ void RadApp::OpenDataBase() {
 
 void RadApp::EditDataBase() {
     if (dataBase == nullptr || dataBaseWindow != nullptr) return;
-    TView* w = validView(dataBaseWindowFactory(deskTop->getExtent(), dataBaseName, dataBase.get()));
+    TView* w = validView(
+        dataBaseWindowFactory(deskTop->getExtent(), dataBaseName, dataBase.get(), devices));
     if (w == nullptr) return;
     dataBaseWindow = static_cast<TWindow*>(w);
     deskTop->insert(w);
+    // Older versions let two databases of one folder name the same pack file: told once, here;
+    // the commands on those records ask before they change such a pack.
+    if (const std::string shared = shared_packs_message(dataBaseName, *dataBase); !shared.empty())
+        messageBox(shared, mfWarning | mfOKButton);
 }
 
 void RadApp::ExitApp() {

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "core/diagnostic.h"
+#include "link/device_config.h"
 #include "tv/application.h"
 #include "tv/file_dialog.h"
 
 class DataBase;
 class DataBaseLock;
 struct DataBaseLockResult;
-class DeviceConfig;
 class TClockView;
 class THeapView;
 class TMenuBar;
@@ -42,11 +42,14 @@ constexpr int exitNoMemory = 2;
 void reportConfigProblems(const DeviceConfig& config);
 
 // Makes the database window over `bounds` on `dataBase`, which the application keeps; the
-// file name is the window's title and where it saves.
+// file name is the window's title and where it saves. Its ports and printers lead where
+// `devices` says, which the application keeps too.
 using DataBaseWindowFactory =
-    std::function<TWindow*(const TRect& bounds, const std::string& fileName, DataBase* dataBase)>;
+    std::function<TWindow*(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+                           const DeviceConfig& devices)>;
 // The program's database window.
-TWindow* newDataBaseWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase);
+TWindow* newDataBaseWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+                           const DeviceConfig& devices);
 
 class RadApp : public TApplication {
   public:
@@ -94,6 +97,9 @@ class RadApp : public TApplication {
     char dataBaseName[fileNameBufferSize];
     // The open client database, kept until the program ends; null until one is open.
     std::unique_ptr<DataBase> dataBase;
+    // Where the ports and printers lead (radpack.conf and the environment), read at start-up
+    // and again when Serial Set Up assigns a device, so every transfer after uses it.
+    DeviceConfig devices;
     // The database window; null until it is open.
     TWindow* dataBaseWindow = nullptr;
     // What EditDataBase makes the window with; tests put in their own.

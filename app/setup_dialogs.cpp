@@ -5,6 +5,7 @@
 
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
+#include "radcomm/commands.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/label.h"
@@ -22,37 +23,89 @@ View* withHelp(View* v, ushort helpCtx) {
 // path keeps its end, which tells adapters apart (/dev/serial/by-id/...-port0).
 constexpr int portNoteX = 20;
 constexpr std::size_t maxPortNote = 56;
+constexpr int minSerialWidth = 46;
 
-// The device path as a line of static text: never a control character (one would centre or
-// break the text), never wider than the dialog can grow.
-std::string portNote(std::string device) {
+// The device of COM`port` as a line of static text: never a control character (one would
+// centre or break the text), never wider than the dialog can grow. A device that the
+// environment sets says so, for the file does not count then.
+std::string portNote(const DeviceConfig& devices, int port) {
+    std::string device = devices.comDevice(port);
     for (char& c : device)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (const std::string var = devices.comOverride(port); !var.empty()) device += " (" + var + ")";
     if (device.size() > maxPortNote)
         device = "..." + device.substr(device.size() - maxPortNote + 3);
     return device;
 }
+
+class SerialSetUpDialog : public TDialog {
+  public:
+    SerialSetUpDialog(const DeviceConfig& devices, DeviceAssigner assign)
+        : TDialog(TRect(0, 0, widthFor(devices), 10), "Serial Set Up"),
+          devices_(devices),
+          assign_(std::move(assign)) {
+        options |= ofCentered;
+        port_ =
+            withHelp(new TRadioButtons(TRect(9, 4, 20, 6), {"COM ~1~", "COM ~2~"}), hcRadioPort);
+        insert(port_);
+        insert(withHelp(new TButton(TRect(3, 7, 15, 9), "~O~K", cmOK, bfDefault), hcSerialButtons));
+        insert(withHelp(new TButton(TRect(17, 7, 29, 9), "~C~ancel", cmCancel, bfNormal),
+                        hcSerialButtons));
+        insert(new TStaticText(TRect(3, 2, 29, 4), "Port for radio transfers"));
+        for (int i = 0; i < 2; ++i) {
+            notes_[i] = new TStaticText(TRect(portNoteX, 4 + i, size.x - 2, 5 + i), "");
+            insert(notes_[i]);
+        }
+        insert(withHelp(new TButton(TRect(31, 7, 44, 9), "~D~evice...", cmSerialDevice, bfNormal),
+                        hcSerialButtons));
+        showNotes();
+        port_->select();
+    }
+
+    void handleEvent(TEvent& event) override {
+        TDialog::handleEvent(event);
+        if (event.what != evCommand || event.message.command != cmSerialDevice) return;
+        clearEvent(event);
+        if (assign_ && assign_(port_->value + 1)) {
+            widen();
+            showNotes();
+        }
+        port_->select();
+    }
+
+  private:
+    static int widthFor(const DeviceConfig& devices) {
+        const std::size_t note = std::max(portNote(devices, 1).size(), portNote(devices, 2).size());
+        return std::max(minSerialWidth, portNoteX + static_cast<int>(note) + 2);
+    }
+    void showNotes() {
+        for (int i = 0; i < 2; ++i)
+            notes_[i]->setText(portNote(devices_, i + 1));
+    }
+    // A longer device than before widens the dialog, which stays centred.
+    void widen() {
+        const int width = widthFor(devices_);
+        if (width <= size.x) return;
+        TRect r = getBounds();
+        r.b.x = r.a.x + width;
+        if (owner != nullptr) r.move((owner->size.x - width) / 2 - r.a.x, 0);
+        locate(r);
+        for (TStaticText* note : notes_) {
+            TRect n = note->getBounds();
+            n.b.x = size.x - 2;
+            note->locate(n);
+        }
+    }
+
+    const DeviceConfig& devices_;
+    DeviceAssigner assign_;
+    TRadioButtons* port_ = nullptr;
+    TStaticText* notes_[2] = {};
+};
 }  // namespace
 
-TDialog* makeSerialDialog(const DeviceConfig& devices) {
-    const std::string notes[] = {portNote(devices.comDevice(1)), portNote(devices.comDevice(2))};
-    const int noteWidth = static_cast<int>(std::max(notes[0].size(), notes[1].size()));
-    const int width = std::max(32, portNoteX + noteWidth + 2);
-    auto* d = new TDialog(TRect(0, 0, width, 10), "Serial Set Up");
-    d->options |= ofCentered;
-    auto* port =
-        withHelp(new TRadioButtons(TRect(9, 4, 20, 6), {"COM ~1~", "COM ~2~"}), hcRadioPort);
-    d->insert(port);
-    d->insert(withHelp(new TButton(TRect(3, 7, 15, 9), "~O~K", cmOK, bfDefault), hcSerialButtons));
-    d->insert(withHelp(new TButton(TRect(17, 7, 29, 9), "~C~ancel", cmCancel, bfNormal),
-                       hcSerialButtons));
-    d->insert(new TStaticText(TRect(3, 2, 29, 4), "Port for radio transfers"));
-    for (int i = 0; i < 2; ++i)
-        d->insert(new TStaticText(
-            TRect(portNoteX, 4 + i, portNoteX + static_cast<int>(notes[i].size()), 5 + i),
-            notes[i]));
-    port->select();
-    return d;
+TDialog* makeSerialDialog(const DeviceConfig& devices, DeviceAssigner assign) {
+    return new SerialSetUpDialog(devices, std::move(assign));
 }
 
 TDialog* makePrinterDialog() {

@@ -84,13 +84,16 @@ int main() {
     WriteCounter writes;
     setProgressDisplay(&writes);
 
+    // No port is opened here.
+    const DeviceConfig devices("", [](const char*) -> const char* { return nullptr; });
     // Start: the file read, the program and the window built, the screen drawn.
     std::vector<double> starts;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
         DataBaseReadResult read = read_database_file(file);
         BenchApp app;
-        auto* window = new DBWindow(TProgram::deskTop->getExtent(), file, read.dataBase.get());
+        auto* window =
+            new DBWindow(TProgram::deskTop->getExtent(), file, read.dataBase.get(), devices);
         TProgram::deskTop->insert(window);
         TScreen::flush();
         starts.push_back(msSince(start));
@@ -100,7 +103,7 @@ int main() {
     DataBaseReadResult read = read_database_file(file);
     DataBase& db = *read.dataBase;
     BenchApp app;
-    auto* window = new DBWindow(TProgram::deskTop->getExtent(), file, &db);
+    auto* window = new DBWindow(TProgram::deskTop->getExtent(), file, &db, devices);
     TProgram::deskTop->insert(window);
     DBEditor& editor = *window->editor;
 

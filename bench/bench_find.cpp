@@ -23,6 +23,7 @@
 #include "database/record_search.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_window.h"
+#include "link/device_config.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
 #include "tv/platform/headless_backend.h"
@@ -84,7 +85,7 @@ struct Window {
         TScreen::setBackend(&screen);
         setProgressDisplay(&writes);
         app = std::make_unique<BenchApp>();
-        window = new DBWindow(TProgram::deskTop->getExtent(), file, db.get());
+        window = new DBWindow(TProgram::deskTop->getExtent(), file, db.get(), devices);
         TProgram::deskTop->insert(window);
         TScreen::flush();
     }
@@ -109,6 +110,8 @@ struct Window {
     std::filesystem::path dir = std::filesystem::current_path() / "bench_find.tmp";
     std::string file = (dir / "CLIENTS.HDB").string();
     std::unique_ptr<DataBase> db = clients();
+    // No configuration file or environment: the ports are the defaults.
+    const DeviceConfig devices{"", [](const char*) -> const char* { return nullptr; }};
     HeadlessBackend screen{{80, 25}};
     WriteCounter writes;
     std::unique_ptr<BenchApp> app;

@@ -15,6 +15,8 @@
 namespace {
 // More than any holder line is long: a pid, a blank and a host name.
 constexpr std::size_t holderTextMax = 32 + HOST_NAME_MAX;
+// Side files removed under the hand of one that locks them, before it gives up.
+constexpr int kLockAttempts = 20;
 
 // Open-file-description locks: record locks like the classic ones (they conflict with them, and
 // hold over network file systems alike), but owned by the open side file rather than by the
@@ -108,8 +110,20 @@ void shareLikeDataBase(int fd, const std::string& fileName) {
 }
 }  // namespace
 
+namespace {
+// Whether the name `path` still leads to the open file `fd`.
+bool stillNamed(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+}  // namespace
+
 DataBaseLock::~DataBaseLock() {
-    // Closing the descriptor releases the lock; the side file stays for the next holder.
+    // Removed while still held, so that no one can have locked it in between; closing the
+    // descriptor then releases the lock.
+    if (stillNamed(fd_, path_)) unlink(path_.c_str());
     close(fd_);
 }
 
@@ -121,31 +135,42 @@ std::string database_lock_file(const std::string& fileName) {
 
 DataBaseLockResult lock_database(const std::string& fileName) {
     const std::string side = database_lock_file(fileName);
-    const int fd = open(side.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (deniedByPermissions(error)) return checkReadOnly(fileName, side, error);
-        DataBaseLockResult result;
-        result.error = error;
-        return result;
-    }
-    shareLikeDataBase(fd, fileName);
-    DataBaseLockResult result;
-    if (lockWhole(fd) != 0) {
-        const int error = errno;
-        if (error == EACCES || error == EAGAIN) {
-            result.status = DataBaseLockStatus::inUse;
-            result.holder = readHolder(fd);
-        } else {
+    // A holder removes the side file as it lets go: a lock taken on the file it removed is
+    // taken again on the one its name leads to now.
+    for (int attempt = 0;; ++attempt) {
+        const int fd =
+            open(side.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            if (deniedByPermissions(error)) return checkReadOnly(fileName, side, error);
+            DataBaseLockResult result;
             result.error = error;
+            return result;
         }
-        close(fd);
+        shareLikeDataBase(fd, fileName);
+        DataBaseLockResult result;
+        if (lockWhole(fd) != 0) {
+            const int error = errno;
+            if (error == EACCES || error == EAGAIN) {
+                result.status = DataBaseLockStatus::inUse;
+                result.holder = readHolder(fd);
+            } else {
+                result.error = error;
+            }
+            close(fd);
+            return result;
+        }
+        if (!stillNamed(fd, side)) {
+            close(fd);
+            if (attempt < kLockAttempts) continue;
+            result.error = EBUSY;
+            return result;
+        }
+        writeHolder(fd);
+        result.status = DataBaseLockStatus::locked;
+        result.lock = std::make_unique<DataBaseLock>(fd, side);
         return result;
     }
-    writeHolder(fd);
-    result.status = DataBaseLockStatus::locked;
-    result.lock = std::make_unique<DataBaseLock>(fd);
-    return result;
 }
 
 std::string database_lock_message(const DataBaseLockResult& result, const std::string& fileName) {

@@ -4,14 +4,16 @@
 // holder (process id and host), so that a second radpack can say who has the database.
 //
 // The kernel drops the lock when its process ends however it ends, so a lock left by a dead
-// process never blocks; the side file stays, and its stale content is simply overwritten by the
+// process never blocks; its side file stays, and its stale content is simply overwritten by the
 // next holder. Record locks hold between machines on a network folder too, where several
-// benches share one database. The side file is never removed: removing it while another process
-// waits to lock it would let two holders lock two different files.
+// benches share one database. A holder that lets go removes the side file while it still holds
+// the lock; whoever locks a side file checks afterwards that the name still leads to the file it
+// locked, and starts again when not, so a removed side file never gives two holders.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 
 // Who holds a database: what the holder wrote into the side file.
 struct DataBaseHolder {
@@ -19,16 +21,17 @@ struct DataBaseHolder {
     std::string host;  // empty when the side file did not say
 };
 
-// A lock held; released when destroyed.
+// A lock held on the side file `path`; released when destroyed, the side file removed.
 class DataBaseLock {
   public:
-    explicit DataBaseLock(int fd) : fd_(fd) {}
+    DataBaseLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~DataBaseLock();
     DataBaseLock(const DataBaseLock&) = delete;
     DataBaseLock& operator=(const DataBaseLock&) = delete;
 
   private:
     int fd_;
+    std::string path_;
 };
 
 enum class DataBaseLockStatus {

@@ -1,5 +1,6 @@
 #include "database/record_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 #include "core/decider.h"
 #include "core/progress.h"
 #include "database/centred_lines.h"
+#include "database/pack_owners.h"
+#include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "stream/file_moves.h"
 
 namespace {
@@ -56,6 +60,7 @@ ushort copy_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
         tell(decider, pack_unavailable_message(source.empty() ? from : to));
         return 0;
     }
+    if (pack_file_taken(dataBaseName, to, decider)) return 0;
     const FileCopyResult copied = copy_file_no_replace(source, target);
     switch (copied.status) {
         case FileCopy::ok:
@@ -72,31 +77,76 @@ ushort copy_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
     return 0;
 }
 
+namespace {
+bool present(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Gives the record `to` the pack file `newName` from `oldName`: moved, or copied when another
+// database's record names the old file too. 0, or the errno.
+int movePack(const std::string& dataBaseName, const std::string& oldName,
+             const std::string& newName) {
+    if (!present(oldName)) {
+        // Nothing to move: only a file in the way stops the change.
+        return present(newName) ? EEXIST : 0;
+    }
+    if (FolderPackOwners::others(dataBaseName).owners(oldName).empty())
+        return rename_no_replace(oldName, newName);
+    const FileCopyResult copied = copy_file_no_replace(oldName, newName);
+    if (copied.ok()) return 0;
+    return present(newName) ? EEXIST : EIO;
+}
+}  // namespace
+
 bool rename_e2rom_file(const std::string& dataBaseName, const _dbase_record& from,
                        const _dbase_record& to, Decider& decider) {
     const std::string oldName = get_e2rom_filename(dataBaseName, from);
     const std::string newName = get_e2rom_filename(dataBaseName, to);
-    if (oldName.empty() || newName.empty() || oldName == newName) return true;
-    const int err = rename_no_replace(oldName, newName);
-    if (err == 0) return true;
-    tell(decider, centredLines({"RENAME: Cannot change radio pack file", "From: " + oldName,
-                                "To: " + newName, std::strerror(err)}));
-    return false;
+    if (oldName.empty() || newName.empty()) return true;
+    if (oldName != newName) {
+        if (pack_file_taken(dataBaseName, to, decider)) return false;
+        const int err = movePack(dataBaseName, oldName, newName);
+        if (err != 0) {
+            tell(decider, centredLines({"RENAME: Cannot change radio pack file", "From: " + oldName,
+                                        "To: " + newName, std::strerror(err)}));
+            return false;
+        }
+    }
+    // A backup left behind keeps its old name and entry: nothing is lost.
+    follow_record_backups(oldName, newName, record_origin(dataBaseName, from),
+                          record_origin(dataBaseName, to));
+    return true;
 }
 
-void delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
-                       const _dbase_record& rec, Decider& decider) {
+bool delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
+                       const _dbase_record& rec, Decider& decider, std::time_t when) {
     const std::string name = get_e2rom_filename(dataBaseName, rec);
-    if (name.empty()) return;
+    if (name.empty()) return true;
     const bool stillNamed = db.firstThat([&](void* item) {
         const auto& other = *static_cast<const _dbase_record*>(item);
         return other.serial_no == rec.serial_no && other.pack_version == rec.pack_version;
     }) != nullptr;
-    if (stillNamed) return;
+    if (stillNamed) return true;
+    BackupOrigin origin = record_origin(dataBaseName, rec);
+    const std::vector<PackOwner> owners = FolderPackOwners::others(dataBaseName).owners(name);
+    if (!owners.empty()) {
+        decider.ask(
+            pack_owner_message(name, owners) + "\n" + centredLines({"The pack file stays"}),
+            mfInformation | mfOKButton);
+        mark_record_deleted(name, origin);
+        return true;
+    }
     ProgressText progress("Removing Radio Pack...");
+    origin.deleted = true;
+    const BackupResult kept = backup_file(name, 0, when, origin, deletedBackupTag);
+    if (!go_on_without_backup(kept, decider)) return false;
+    origin.deleted = false;
+    mark_record_deleted(name, origin);
     if (unlink(name.c_str()) != 0) {
         const int err = errno;
         tell(decider, centredLines({"DELETE: Cannot delete Radio pack file", " " + name,
                                     std::strerror(err)}));
     }
+    return true;
 }

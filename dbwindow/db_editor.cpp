@@ -6,16 +6,17 @@
 
 #include "database/centred_lines.h"
 #include "database/database_file.h"
+#include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/db_search_text.h"
-#include "dbwindow/new_pack_file.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
+#include "pack/new_pack_file.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "radcomm/disk_free.h"
@@ -60,7 +61,7 @@ ushort DBDialog(ushort kind, const std::string& name) {
 }
 
 DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
-                   DataBase* aDataBase, const std::string& aFileName)
+                   DataBase* aDataBase, const std::string& aFileName, const DeviceConfig& aDevices)
     : MListEdit(bounds, 1, aScrollBar),
       dataBase(aDataBase),
       scrollBar(aScrollBar),
@@ -68,7 +69,7 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       fileName(aFileName),
       diskFree(disk_free),
       packOperations(operations_for),
-      devices(&DeviceConfig::current),
+      devices(&aDevices),
       clockNow([] { return std::time(nullptr); }),
       steadyNow([] { return std::chrono::steady_clock::now(); }),
       typeAhead_([this] { return steadyNow(); }) {
@@ -360,6 +361,8 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     rec.pack_version = temp->pack_version;
     rec.version = temp->version;
     rec.created = rec.modified = now();
+    // The pack file of another database's client is not taken over: another serial number.
+    if (pack_file_taken(fileName, rec, messageBoxDecider())) return cmYes;
     int index = 0;
     const ushort added = dataBase->add_record(rec, index, messageBoxDecider());
     if (added == cmYes) return cmYes;
@@ -467,10 +470,13 @@ ushort DBEditor::delete_record() {
                    "want to delete ?",
                    mfWarning | mfYesNoCancel) != cmYes)
         return 0;
-    const ccIndex index = focused;
-    std::unique_ptr<_dbase_record> rec(dataBase->record(index));
-    dataBase->atRemove(index);
+    const _dbase_record rec = *dataBase->record(focused);
+    {
+        // Back in its place unless its pack file could go as the user wished.
+        RecordOut out(*dataBase, focused);
+        if (!delete_e2rom_file(fileName, *dataBase, rec, messageBoxDecider(), clockNow())) return 0;
+        out.drop();
+    }
     setRange(dataBase->getCount());
-    delete_e2rom_file(fileName, *dataBase, *rec, messageBoxDecider());
     return 1;
 }

@@ -42,10 +42,10 @@ ushort DBDialog(ushort kind, const std::string& name);
 
 class DBEditor : public MListEdit {
   public:
-    // Shows `aDataBase` (not owned), stored in the file `aFileName`; the first refresh and
-    // save pass run at once.
+    // Shows `aDataBase` (not owned), stored in the file `aFileName`; the ports and printers
+    // lead where `aDevices` (not owned) says. The first refresh and save pass run at once.
     DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIndicator,
-             DataBase* aDataBase, const std::string& aFileName);
+             DataBase* aDataBase, const std::string& aFileName, const DeviceConfig& aDevices);
 
     // MListEdit's shut-down, then the record commands it does not give up are disabled too.
     void shutDown() override;
@@ -97,7 +97,10 @@ class DBEditor : public MListEdit {
     // pack file holds; a failed save leaves the record as it was. Before a pack file is
     // replaced its old bytes are kept as a backup (stream/backup.h); a backup folder that
     // cannot be written is found before the editors open or the radio is asked, and the user
-    // chooses whether to go on without a backup.
+    // chooses whether to go on without a backup. Edits that cannot be saved lead back into the
+    // editors; a radio's pack that is not taken is kept in the backup folder (told). A record
+    // whose pack file is missing is offered one made from a default pack; a pack file that
+    // another database's record names too is changed only after a question.
     ushort Customize_e2rom();
     void Send_e2rom();
     ushort Receive_e2rom();
@@ -134,10 +137,11 @@ class DBEditor : public MListEdit {
     // Free bytes for new records; below or at 50000 a new record is refused. Tests give their
     // own.
     std::function<unsigned long()> diskFree;
-    // The operations of a pack's kind (operations_for), and where the ports lead (this
-    // process's configuration). Tests give their own.
+    // The operations of a pack's kind (operations_for). Tests give their own.
     std::function<PackOperations*(const e2rom&)> packOperations;
-    std::function<const DeviceConfig&()> devices;
+    // Where the ports and printers lead: the program's configuration, which it reloads when
+    // the user assigns a device, so the next transfer uses it.
+    const DeviceConfig* devices;
     // The time backups are named by and whose day the daily backup follows. Tests give their
     // own.
     std::function<std::time_t()> clockNow;
@@ -160,6 +164,9 @@ class DBEditor : public MListEdit {
     ccIndex receiveInto(ccIndex index, ushort radioSelcall);
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
+    // Before a pack command on the record at `index`: true when its pack file is there, or was
+    // missing and the user had it made from a default pack (the record is then stamped).
+    bool havePackFile(ccIndex index);
 
     void changed() {
         unsaved = 1;

@@ -10,7 +10,8 @@
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
 
-DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase)
+DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+                   const DeviceConfig& devices)
     : TWindow(bounds, fileName, wnNoNumber) {
     flags = wfMove;
     helpCtx = hcDBWindow;
@@ -32,7 +33,7 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     auto* search = new DBSearchText(
         TRect(searchX, h - 1, std::max(searchX, std::min(w - 2, searchX + 40)), h));
     insert(search);
-    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName);
+    editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName, devices);
     editor->searchText = search;
     insert(editor);
 }

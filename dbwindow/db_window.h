@@ -10,13 +10,16 @@
 
 class DataBase;
 class DBEditor;
+class DeviceConfig;
 class DBIndicator;
 
 class DBWindow : public TWindow {
   public:
     // Titled with the database's file name; shows and edits `dataBase`, which stays the
-    // caller's, and writes it to `fileName` after every change.
-    DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase);
+    // caller's, and writes it to `fileName` after every change. The ports and printers lead
+    // where `devices` says, which stays the caller's too.
+    DBWindow(const TRect& bounds, const std::string& fileName, DataBase* dataBase,
+             const DeviceConfig& devices);
 
     // For cmQuit: false when the database file misses changes and the user, told so, chooses
     // to stay.

@@ -12,6 +12,7 @@
 #include "dbwindow/db_list_line.h"
 #include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
+#include "radcomm/text_list.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/input_line.h"
@@ -19,7 +20,6 @@
 #include "tv/msgbox.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
-#include "tv/text_list.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TDialog* Matches_Dialog(const DataBase& db, const std::vector<RecordMatch>& matc
     auto* bar = new TScrollBar(TRect(75, 4, 76, 4 + rows));
     d->insert(bar);
     // Each line as the database window has it, made when it is drawn.
-    auto* list = new TTextList(
+    auto* list = new TextList(
         TRect(1, 4, 75, 4 + rows), bar, static_cast<int>(n),
         [&db, &matches](int item) { return db_list_line(*db.record(matches[item].index)); });
     list->helpCtx = hcFindMatches;

@@ -1,6 +1,8 @@
 // The pack commands of the database window: Customize, Send, Receive and Print on the focused
 // record's pack. Each command loads its own copy of the pack and destroys it at its end; the
 // pack file on disk and the record are all that last.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -14,23 +16,28 @@
 #include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
+#include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "database/record_search.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
+#include "link/device_config.h"
 #include "operations/pack_check_dialog.h"
 #include "operations/pack_operations.h"
+#include "pack/new_pack_file.h"
 #include "pack/pack_check.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "print/print_output.h"
 #include "radcomm/commands.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
 
@@ -92,16 +99,33 @@ bool savePack(const std::string& file, e2rom& pack) {
 // the work starts, so that a backup folder that cannot be written is found before the user
 // edits or the radio is read, and keep() just before the file is replaced. Either step that
 // fails asks whether to go on without a backup; once the user said Yes, no backup is tried.
+// The backups are the record `origin`'s.
 class PackBackup {
   public:
-    explicit PackBackup(std::function<std::time_t()> clock) : clock_(std::move(clock)) {}
+    PackBackup(std::function<std::time_t()> clock, BackupOrigin origin)
+        : clock_(std::move(clock)), origin_(std::move(origin)) {}
+
+    // The backups are of the record `origin` from now on (its serial number was changed).
+    void belongTo(BackupOrigin origin) { origin_ = std::move(origin); }
 
     bool check(const std::string& file) { return goOn(check_backup_folder(file)); }
-    bool keep(const std::string& file) {
-        return without_ || goOn(backup_file(file, packBackupsKept, clock_()));
+    bool keep(const std::string& file) { return without_ || goOn(take(file)); }
+    // Before edits are saved: No means "not without a backup", and the edits are not saved.
+    bool keepBeforeSaving(const std::string& file) {
+        if (without_) return true;
+        const BackupResult kept = take(file);
+        if (kept.ok()) return true;
+        without_ = messageBox(backup_message(kept) +
+                                  "\n\003Save the changes without a backup ?"
+                                  "\n\003No: nothing is saved, back to the editors",
+                              mfWarning | mfYesButton | mfNoButton) == cmYes;
+        return without_;
     }
 
   private:
+    BackupResult take(const std::string& file) {
+        return backup_file(file, packBackupsKept, clock_(), origin_);
+    }
     bool goOn(const BackupResult& result) {
         if (result.ok()) return true;
         without_ = go_on_without_backup(result, messageBoxDecider());
@@ -109,8 +133,14 @@ class PackBackup {
     }
 
     std::function<std::time_t()> clock_;
+    BackupOrigin origin_;
     bool without_ = false;
 };
+
+bool missing(const std::string& file) {
+    struct stat st;
+    return lstat(file.c_str(), &st) != 0 && errno == ENOENT;
+}
 
 // `path` absolute, with its links and dots resolved as far as it exists.
 fs::path resolved(const fs::path& path) {
@@ -121,31 +151,68 @@ fs::path resolved(const fs::path& path) {
 
 }  // namespace
 
+bool DBEditor::havePackFile(ccIndex index) {
+    _dbase_record& rec = *dataBase->record(index);
+    const std::string file = get_e2rom_filename(fileName, rec);
+    if (file.empty() || !missing(file)) return true;
+    ushort defaultPack = 0;
+    if (runMissingPackDialog(fs::path(file).filename().string(), defaultPack) == cmCancel)
+        return false;
+    if (pack_file_taken(fileName, rec, messageBoxDecider())) return false;
+    const NewPackResult made = create_new_pack_file(file, rec.pack_version, defaultPack);
+    if (!made.result.ok()) {
+        tell(pack_file_message(made.result));
+        return false;
+    }
+    rec.modified = now();
+    changed();
+    return true;
+}
+
 ushort DBEditor::Customize_e2rom() {
     if (dataBase->getCount() == 0) return 0;
     const ccIndex index = focused;
-    LoadedPack loaded = loadPack(fileName, *dataBase->record(index), packOperations);
-    if (!loaded) return 0;
-    PackBackup backup(clockNow);
+    if (!havePackFile(index)) return 0;
+    const _dbase_record& rec = *dataBase->record(index);
+    LoadedPack loaded = loadPack(fileName, rec, packOperations);
+    if (!loaded || ask_shared_pack(fileName, rec, messageBoxDecider()) != cmYes) return 0;
+    PackBackup backup(clockNow, record_origin(fileName, rec));
     if (!backup.check(loaded.file)) return 0;
     // The whole screen below the menu bar.
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
-    if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
-    if (!backup.keep(loaded.file) || !savePack(loaded.file, *loaded.pack)) return 0;
+    // Edits that cannot be saved are not lost: the user goes back to them, told that nothing
+    // was saved, and may try again or leave them.
+    for (;;) {
+        if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
+        if (!backup.keepBeforeSaving(loaded.file)) continue;
+        const PackFileResult saved = save_e2rom_file(loaded.file.c_str(), loaded.pack.get());
+        if (saved.ok()) break;
+        tell(pack_file_message(saved) + "\n\003Nothing was saved: back to the editors");
+    }
     dataBase->record(index)->modified = now();
     return 1;
 }
 
 void DBEditor::Send_e2rom() {
     if (dataBase->getCount() == 0) return;
+    if (!havePackFile(focused)) return;
     const _dbase_record& rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     // How it went, the transfer dialog showed.
     if (loaded)
-        loaded.operations->send(*loaded.pack, radio_port, rec.selcall_id, traceName(loaded.file));
+        loaded.operations->send(*loaded.pack, devices->comPort(radio_port + 1), rec.selcall_id,
+                                traceName(loaded.file));
 }
 
 namespace {
+// A pack a radio sent that does not go into the record `origin` (whose pack file is `file`):
+// kept as a received backup, and the user told where, or why it could not be kept.
+void keepPackNotTaken(const std::string& file, e2rom& pack, const BackupOrigin& origin,
+                      std::time_t when) {
+    const BackupResult kept = keep_received_pack(file, pack, origin, when);
+    messageBox(received_pack_message(kept), (kept.ok() ? mfInformation : mfError) | mfOKButton);
+}
+
 // After a Receive: how many channels and settings the radio's content changed against the pack
 // it replaced, so that the technician learns at once what was changed on the radio.
 void tellChanges(const e2rom* before, const e2rom& after) {
@@ -162,23 +229,24 @@ void tellChanges(const e2rom* before, const e2rom& after) {
 ushort DBEditor::Receive_e2rom() {
     if (dataBase->getCount() == 0) return 0;
     ccIndex index = focused;
+    if (!havePackFile(index)) return 0;
     _dbase_record stored = *dataBase->record(index);
     LoadedPack loaded = loadPack(fileName, stored, packOperations);
-    if (!loaded) return 0;
+    if (!loaded || ask_shared_pack(fileName, stored, messageBoxDecider()) != cmYes) return 0;
     // Found out before the radio is asked, not after it has sent everything.
-    PackBackup backup(clockNow);
+    PackBackup backup(clockNow, record_origin(fileName, stored));
     if (!backup.check(loaded.file)) return 0;
     // What the pack held before, to tell afterwards what the radio changed in it.
     PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
-    if (loaded.operations->receive(*loaded.pack, radio_port, radio, traceName(loaded.file)) != 1)
+    if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
+                                   traceName(loaded.file)) != 1)
         return 0;
-    // From here on the pack holds what the radio sent; should it not go into a record, the
-    // record and its pack file stay as they were.
-    const auto notTaken = [] {
-        messageBox(centredLines({"The Radio Pack received was not taken",
-                                 "The record and its pack stay as they were"}),
-                   mfInformation | mfOKButton);
+    // From here on the pack holds what the radio sent: should it not go into the record, it is
+    // kept in the backup folder, and the user told where.
+    std::string packFile = loaded.file;
+    const auto notTaken = [&] {
+        keepPackNotTaken(packFile, *loaded.pack, record_origin(fileName, stored), clockNow());
         return 0;
     };
 
@@ -187,9 +255,12 @@ ushort DBEditor::Receive_e2rom() {
     if (const ccIndex into = receiveInto(index, radio.selcall_id); into < 0) {
         return notTaken();
     } else if (into != index) {
+        if (ask_shared_pack(fileName, *dataBase->record(into), messageBoxDecider()) != cmYes)
+            return notTaken();
         index = into;
         stored = *dataBase->record(index);
-        before = load_e2rom_file(get_e2rom_filename(fileName, stored).c_str());
+        packFile = get_e2rom_filename(fileName, stored);
+        before = load_e2rom_file(packFile.c_str());
     }
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
@@ -199,7 +270,7 @@ ushort DBEditor::Receive_e2rom() {
     received.selcall_id = radio.selcall_id;
     for (bool again = false;; again = true) {
         if (again) {
-            if (runRecordDialog(rdEditRecord, received) == cmCancel) return 0;
+            if (runRecordDialog(rdEditRecord, received) == cmCancel) return notTaken();
             if (received.client[0] == '\0') {
                 tell("\003Record must have a name");
                 continue;
@@ -210,7 +281,7 @@ ushort DBEditor::Receive_e2rom() {
         received.modified = now();
         const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
         if (added == cmYes) continue;
-        if (added != cmOK) return 0;
+        if (added != cmOK) return notTaken();
         // An edited serial number moves the old pack first, so that the received one is saved
         // under the name the record will give it.
         if (!rename_e2rom_file(fileName, stored, received, messageBoxDecider())) {
@@ -218,10 +289,11 @@ ushort DBEditor::Receive_e2rom() {
             continue;
         }
         const std::string target = get_e2rom_filename(fileName, received);
+        backup.belongTo(record_origin(fileName, received));
         if (!backup.keep(target) || !savePack(target, *loaded.pack)) {
             rename_e2rom_file(fileName, received, stored, messageBoxDecider());
             dataBase->atFree(placed);
-            return 0;
+            return notTaken();
         }
         out.drop();
         focusRecord(placed);
@@ -267,11 +339,12 @@ ccIndex DBEditor::receiveInto(ccIndex index, ushort radioSelcall) {
 
 void DBEditor::Print_e2rom() {
     if (dataBase->getCount() == 0) return;
+    if (!havePackFile(focused)) return;
     const _dbase_record rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     if (!loaded) return;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, devices(), [this](const std::string& path) { return usedByDatabase(path); });
+        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); });
     if (out == nullptr) return;
     bool delivered = false;
     {
@@ -312,5 +385,7 @@ bool DBEditor::usedByDatabase(const std::string& path) const {
             resolved(pack) == target)
             return true;
     }
-    return false;
+    // Nor is another database, its lock file or a pack file one of its records names.
+    return is_database_file_name(target.filename().string()) ||
+           !FolderPackOwners::all(target.parent_path().string()).owners(target).empty();
 }

@@ -4,6 +4,7 @@
 
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
+#include "pack/new_pack_file.h"
 #include "radcomm/exec_dialog.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
@@ -31,6 +32,11 @@ RecordDialogData shown(const _dbase_record& rec) {
     data.serial_no = rec.serial_no;
     data.selcall_id = rec.selcall_id;
     return data;
+}
+
+// The default packs a new pack file is made from, as the New dialog offers them.
+TRadioButtons* defaultPackButtons(const TRect& bounds) {
+    return withHelp(new TRadioButtons(bounds, default_pack_titles), hcDefaultPacks);
 }
 
 template <class Record>
@@ -80,10 +86,7 @@ TDialog* Record_Dialog(ushort kind) {
     d->insert(new TStaticText(TRect(66, 3, 73, 4), "(\x07) 1"));
     d->insert(new TStaticText(TRect(66, 2, 73, 3), "Version"));
     if (kind == rdNewRecord) {
-        auto* packs = withHelp(
-            new TRadioButtons(TRect(28, 6, 49, 10),
-                              {"Empty Pack", "ITU Marine", "Aust Marine", "Aust LandPack"}),
-            hcDefaultPacks);
+        auto* packs = defaultPackButtons(TRect(28, 6, 49, 10));
         d->insert(packs);
         d->insert(new TLabel(TRect(31, 5, 45, 6), "Default ~P~acks", packs));
     }
@@ -114,4 +117,22 @@ ushort runRecordDialog(_temp_new_record& rec) {
         rec.default_pack = data.default_pack;
     }
     return result;
+}
+
+ushort runMissingPackDialog(const std::string& packFile, ushort& defaultPack) {
+    auto* d = new TDialog(TRect(14, 4, 66, 18), "Missing Radio Pack");
+    d->helpCtx = hcDefaultPacks;
+    d->insert(new TStaticText(TRect(2, 2, 50, 4),
+                              "\003" + packFile + "\n\003is missing: create it from"));
+    auto* packs = defaultPackButtons(TRect(15, 6, 36, 10));
+    d->insert(packs);
+    d->insert(new TLabel(TRect(18, 5, 32, 6), "Default ~P~acks", packs));
+    d->insert(
+        withHelp(new TButton(TRect(8, 11, 20, 13), "C~r~eate", cmOK, bfDefault), hcDefaultPacks));
+    d->insert(
+        withHelp(new TButton(TRect(21, 11, 31, 13), "Cancel", cmCancel, bfNormal), hcDefaultPacks));
+    d->insert(
+        withHelp(new TButton(TRect(32, 11, 42, 13), "~H~elp", cmHelp, bfNormal), hcDefaultPacks));
+    packs->select();
+    return execDialog(d, defaultPack);
 }

@@ -4,6 +4,8 @@
 // three. Their data records are the leading bytes of _temp_new_record and _dbase_record.
 #pragma once
 
+#include <string>
+
 #include "core/types.h"
 #include "database/dbase_record.h"
 
@@ -38,3 +40,8 @@ TDialog* Record_Dialog(ushort kind);
 // them back. Returns the command that ended it.
 ushort runRecordDialog(ushort kind, _dbase_record& rec);
 ushort runRecordDialog(_temp_new_record& rec);
+
+// The dialog that gives a record whose pack file `packFile` is missing a new one: the choice
+// of default packs of the New dialog, "Create" or Cancel. Returns the command that ended it;
+// `defaultPack` holds the choice.
+ushort runMissingPackDialog(const std::string& packFile, ushort& defaultPack);

@@ -24,5 +24,12 @@ extern const char* const backup_list_header;
 std::string backup_list_line(const std::string& when, const version_A* backup,
                              const version_A* now);
 
-// The dialog for the backups of `file`, their lines given; Restore ends it with cmOK.
-TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines);
+// What the line under the list says of one backup: whose it is, and of what kind. "Alice in
+// CLIENTS.HDB, selcall 0034", "origin unknown: it may be another client's pack", with ", the
+// radio's pack that was not taken" or ", kept when the record was deleted" for a tagged backup.
+std::string backup_origin_line(const std::string& origin, const std::string& tag);
+
+// The dialog for the backups of `file`, their lines given, and under the list the origin line
+// of the backup focused; Restore ends it with cmOK.
+TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines,
+                        const std::vector<std::string>& origins);

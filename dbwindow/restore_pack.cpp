@@ -1,7 +1,8 @@
-// Restoring a record's pack from one of its backups: a list of the backups with when each was
-// taken, its channel count and what in it differs from the pack now, and the one chosen put
-// back after a question. The pack now in the file is kept as a backup first, so a restore can
-// itself be undone.
+// Restoring a record's pack from one of its backups: a list of the record's backups (its own,
+// and those whose origin is unknown; never another record's) with when each was taken, its
+// channel count and what in it differs from the pack now, and the one chosen put back after a
+// question. The pack now in the file is kept as a backup first, so a restore can itself be
+// undone.
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "database/centred_lines.h"
+#include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/restore_dialog.h"
@@ -16,13 +18,14 @@
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "radcomm/exec_dialog.h"
+#include "radcomm/text_list.h"
 #include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/msgbox.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
-#include "tv/text_list.h"
 
 namespace {
 
@@ -70,19 +73,37 @@ std::string backup_list_line(const std::string& when, const version_A* backup,
     return line + (differs.empty() ? "the same" : differs);
 }
 
-TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines) {
+std::string backup_origin_line(const std::string& origin, const std::string& tag) {
+    std::string line = origin;
+    if (tag == receivedBackupTag)
+        line += ", the radio's pack that was not taken";
+    else if (tag == deletedBackupTag)
+        line += ", kept when the record was deleted";
+    return line;
+}
+
+TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines,
+                        const std::vector<std::string>& origins) {
     const int rows = std::max(3, std::min(static_cast<int>(lines.size()), 12));
     // As wide as the screen: a line of every difference takes 74 columns.
-    auto* d = new TDialog(TRect(0, 2, 80, 10 + rows), "Restore Radio Pack");
+    auto* d = new TDialog(TRect(0, 2, 80, 11 + rows), "Restore Radio Pack");
     d->helpCtx = hcRestoreDialog;
     d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
     d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));
+    auto* originLine = new TStaticText(TRect(2, 5 + rows, 78, 6 + rows), "");
     auto* bar = new TScrollBar(TRect(77, 5, 78, 5 + rows));
     d->insert(bar);
-    auto* list = new TTextList(TRect(1, 5, 77, 5 + rows), bar, lines);
+    // The origin line follows the focus.
+    auto* list =
+        new TextList(TRect(1, 5, 77, 5 + rows), bar, lines, [originLine, origins](int item) {
+            if (item >= 0 && item < static_cast<int>(origins.size()))
+                originLine->setText(origins[item]);
+        });
     list->helpCtx = hcRestoreDialog;
     d->insert(list);
-    const int y = 6 + rows;
+    d->insert(originLine);
+    if (!origins.empty()) originLine->setText(origins.front());
+    const int y = 7 + rows;
     for (TButton* b : {new TButton(TRect(21, y, 33, y + 2), "~R~estore", cmOK, bfDefault),
                        new TButton(TRect(35, y, 47, y + 2), "Cancel", cmCancel, bfNormal),
                        new TButton(TRect(49, y, 59, y + 2), "~H~elp", cmHelp, bfNormal)}) {
@@ -93,6 +114,19 @@ TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>&
     return d;
 }
 
+namespace {
+// What the list's origin line says of a backup of the record.
+std::string originText(const OwnedBackup& b) {
+    std::string who = "origin unknown: it may be another client's pack";
+    if (b.origin.known()) {
+        char selcall[16];
+        std::snprintf(selcall, sizeof selcall, "%04u", static_cast<unsigned>(b.origin.selcall));
+        who = b.origin.describe() + ", selcall " + selcall;
+    }
+    return backup_origin_line(who, b.entry.tag);
+}
+}  // namespace
+
 ushort DBEditor::Restore_e2rom() {
     if (dataBase->getCount() == 0) return 0;
     const ccIndex index = focused;
@@ -102,7 +136,8 @@ ushort DBEditor::Restore_e2rom() {
         tell(pack_unavailable_message(rec));
         return 0;
     }
-    const std::vector<BackupEntry> backups = list_backups(file);
+    const BackupOrigin owner = record_origin(fileName, rec);
+    const std::vector<OwnedBackup> backups = record_backups(file, owner);
     if (backups.empty()) {
         messageBox(centredLines({"No backups of the Radio Pack", file}),
                    mfInformation | mfOKButton);
@@ -114,27 +149,33 @@ ushort DBEditor::Restore_e2rom() {
     const PackLoadResult now = load_e2rom_file(file.c_str());
     std::vector<PackLoadResult> loaded;
     std::vector<std::string> lines;
-    for (const BackupEntry& b : backups) {
-        loaded.push_back(load_e2rom_file(b.path.c_str()));
-        lines.push_back(backup_list_line(b.when(), asVersionA(loaded.back()), asVersionA(now)));
+    std::vector<std::string> origins;
+    for (const OwnedBackup& b : backups) {
+        loaded.push_back(load_e2rom_file(b.entry.path.c_str()));
+        lines.push_back(
+            backup_list_line(b.entry.when(), asVersionA(loaded.back()), asVersionA(now)));
+        origins.push_back(originText(b));
     }
     RestoreDialogData chosen;
-    if (execDialog(Restore_Dialog(file, lines), chosen) == cmCancel) return 0;
+    if (execDialog(Restore_Dialog(file, lines, origins), chosen) == cmCancel) return 0;
     if (chosen.selection >= backups.size()) return 0;
-    const BackupEntry& from = backups[chosen.selection];
+    const OwnedBackup& from = backups[chosen.selection];
 
     // Only a backup that is a whole pack is put back.
     if (!loaded[chosen.selection].ok()) {
         tell(pack_file_message(loaded[chosen.selection]));
         return 0;
     }
-    if (messageBox(
-            centredLines({"Restore the Radio Pack", file, "as it was on " + from.when() + " ?",
-                          "The pack now is kept as a backup"}),
-            mfWarning | mfYesButton | mfNoButton) != cmYes)
-        return 0;
-    const BackupResult restored =
-        restore_backup(from.path, file, packBackupsKept, messageBoxDecider(), clockNow());
+    std::string question =
+        centredLines({"Restore the Radio Pack", file, "as it was on " + from.entry.when() + " ?"});
+    if (!from.origin.known())
+        question +=
+            "\n" + centredLines({"Its origin is unknown:", "it may be another client's pack"});
+    question += "\n" + centredLines({"The pack now is kept as a backup"});
+    if (messageBox(question, mfWarning | mfYesButton | mfNoButton) != cmYes) return 0;
+    if (ask_shared_pack(fileName, rec, messageBoxDecider()) != cmYes) return 0;
+    const BackupResult restored = restore_backup(from.entry.path, file, packBackupsKept,
+                                                 messageBoxDecider(), clockNow(), owner);
     if (!restored.ok()) {
         if (const std::string message = backup_message(restored); !message.empty()) tell(message);
         return 0;

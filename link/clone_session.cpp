@@ -40,6 +40,8 @@ const char* cloneStatusText(ushort state) {
             return "Transfer ABORTED. Press any key";
         case csTimedOut:
             return "TIMED OUT on response. Press any key";
+        case kCloneDeviceRemoved:
+            return "Transfer ENDED: the serial device was removed";
         default:  // kCloneAnsweredComplete among them
             return "UNRECOGNIZED response from radio";
     }
@@ -126,6 +128,7 @@ ushort CloneSession::send_byte(uchar c) {
             if (trace_) trace_->sent(&c, 1);
             return 0;
         }
+        if (port_->removed()) return kCloneDeviceRemoved;
         const int left = clock_.msUntilElapsed(start, kSendByteTicks);
         if (left == 0) {
             note(TraceEvent::sendTimedOut);
@@ -150,6 +153,7 @@ ushort CloneSession::get_byte() {
             }
             return v;
         }
+        if (port_->removed()) return kCloneDeviceRemoved;
         if (TSystemError::ctrlBreakHit) {
             TSystemError::ctrlBreakHit = 0;
             note(TraceEvent::aborted);

@@ -35,6 +35,9 @@ constexpr ushort csIdle = 0x0000;
 // Byte results besides a received byte (and kSerialOverflow from the port).
 constexpr ushort kCloneTimeout = 0xFF54;
 constexpr ushort kCloneAbort = 0xFF41;
+// The serial device went away during the transfer (an adapter unplugged): the transfer ends at
+// once, as nothing more can come.
+constexpr ushort kCloneDeviceRemoved = 0xFF44;
 // The radio answered the header or a data packet with c, the sender's own closing byte: an
 // unrecognised response, and never the success that the state csComplete (also c) would mean.
 constexpr ushort kCloneAnsweredComplete = 0xFF63;
@@ -105,9 +108,11 @@ class CloneSession {
 
     // The 17 bytes of a packet, then the answer; or the code of the first byte that failed.
     ushort send_buffer(const uchar* packet);
-    // 0 when c went out, kCloneTimeout when it could not within 2 ticks.
+    // 0 when c went out, kCloneTimeout when it could not within 2 ticks, kCloneDeviceRemoved
+    // when the device has gone.
     ushort send_byte(uchar c);
-    // A byte, or kCloneTimeout (40 ticks), kCloneAbort (Ctrl-Break) or kSerialOverflow.
+    // A byte, or kCloneTimeout (40 ticks), kCloneAbort (Ctrl-Break), kSerialOverflow or
+    // kCloneDeviceRemoved.
     ushort get_byte();
     // 16 payload bytes into dest: kAnswerAccept, or the code that stopped it (the bytes before
     // it stay stored).

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "stream/regular_file.h"
+#include "stream/safe_file.h"
 
 namespace {
 const char* const kNames[] = {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "LPT4"};
@@ -25,30 +28,77 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The lines of `text` as editors write them: ended by LF, CR LF or a lone CR.
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
+// A line of `text` as editors write them: ended by LF, CR LF or a lone CR (or by the end of the
+// text); `end` is where its line end begins, `next` where the next line begins.
+struct Line {
+    std::size_t start, end, next;
+};
+std::vector<Line> lines(const std::string& text) {
+    std::vector<Line> out;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(at));
-            break;
-        }
-        out.push_back(text.substr(at, end - at));
-        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::size_t next =
+            end == text.size() ? end : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        out.push_back({at, end, next});
+        at = next;
     }
     return out;
 }
+
+// Some editors begin a UTF-8 file with a byte-order mark.
+std::size_t bomLength(const std::string& text) {
+    return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// A line that is no comment and not blank, split at its "=": the name in capitals and the
+// value, both trimmed. False for a comment or a blank line; true with `eq` false for a line
+// without "=".
+bool settingOf(const std::string& line, bool& eq, std::string& name, std::string& value) {
+    const std::string text = trim(line);
+    if (text.empty() || text[0] == '#') return false;
+    const auto at = text.find('=');
+    eq = at != std::string::npos;
+    if (!eq) return true;
+    name = upper(trim(text.substr(0, at)));
+    value = trim(text.substr(at + 1));
+    return true;
+}
+
+// A new file's first line, for whoever opens it later.
+constexpr const char* kNewFileHeading =
+    "# radpack's devices: COM1, COM2 serial ports and LPT1 to LPT4 printers, NAME=VALUE\n";
 
 bool knownName(const std::string& name) {
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 }  // namespace
 
-const DeviceConfig& DeviceConfig::current() {
-    static const DeviceConfig config(filePath(::getenv), ::getenv);
-    return config;
+std::string withSetting(const std::string& text, const std::string& name,
+                        const std::string& value) {
+    const std::size_t bom = bomLength(text);
+    const std::string body = text.substr(bom);
+    const std::vector<Line> all = lines(body);
+    const std::string setting = name + "=" + value;
+    for (auto l = all.rbegin(); l != all.rend(); ++l) {
+        bool eq = false;
+        std::string found, old;
+        if (settingOf(body.substr(l->start, l->end - l->start), eq, found, old) && eq &&
+            found == name)
+            return text.substr(0, bom + l->start) + setting + text.substr(bom + l->end);
+    }
+    // A new line, ended as the file's first line is.
+    std::string eol = "\n";
+    if (!all.empty() && all.front().next > all.front().end)
+        eol = body.substr(all.front().end, all.front().next - all.front().end);
+    std::string out = text;
+    if (!all.empty() && all.back().next == all.back().end) out += eol;
+    return out + setting + eol;
+}
+
+DeviceConfig DeviceConfig::load(Environment env) {
+    const std::string path = filePath(env);
+    return DeviceConfig(path, std::move(env));
 }
 
 std::string DeviceConfig::filePath(const Environment& env) {
@@ -60,38 +110,43 @@ std::string DeviceConfig::filePath(const Environment& env) {
     return {};
 }
 
-DeviceConfig::DeviceConfig(const std::string& path, Environment env) : env_(std::move(env)) {
-    if (path.empty()) return;
+DeviceConfig::DeviceConfig(const std::string& path, Environment env)
+    : path_(path), env_(std::move(env)) {
+    reload();
+}
+
+void DeviceConfig::reload() {
+    values_.clear();
+    problems_.clear();
+    if (path_.empty()) return;
     std::string bytes;
-    const FileStatus status = readRegularFile(path, kFileLimit, bytes);
+    const FileStatus status = readRegularFile(path_, kFileLimit, bytes);
     switch (status.check) {
         case FileCheck::ok:
             break;
         case FileCheck::missing:  // no configuration
             return;
         case FileCheck::failed:
-            problems_.push_back(path + ": cannot be read (" + describeFileStatus(status) + ")");
+            problems_.push_back(path_ + ": cannot be read (" + describeFileStatus(status) + ")");
             return;
         case FileCheck::notRegular:
         case FileCheck::tooBig:
-            problems_.push_back(path + ": ignored, it " + describeFileStatus(status));
+            problems_.push_back(path_ + ": ignored, it " + describeFileStatus(status));
             return;
     }
-    // Some editors begin a UTF-8 file with a byte-order mark.
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    bytes.erase(0, bomLength(bytes));
     int number = 0;
-    for (const std::string& line : lines(bytes)) {
+    for (const Line& l : lines(bytes)) {
         ++number;
-        const std::string text = trim(line);
-        if (text.empty() || text[0] == '#') continue;
-        const auto where = path + ":" + std::to_string(number) + ": ";
-        const auto eq = text.find('=');
-        if (eq == std::string::npos) {
-            problems_.push_back(where + "ignored, not NAME=VALUE: " + text);
+        const std::string line = bytes.substr(l.start, l.end - l.start);
+        bool eq = false;
+        std::string name, value;
+        if (!settingOf(line, eq, name, value)) continue;
+        const auto where = path_ + ":" + std::to_string(number) + ": ";
+        if (!eq) {
+            problems_.push_back(where + "ignored, not NAME=VALUE: " + trim(line));
             continue;
         }
-        const std::string name = upper(trim(text.substr(0, eq)));
-        const std::string value = trim(text.substr(eq + 1));
         if (!knownName(name))
             problems_.push_back(where + "ignored, unknown name \"" + name +
                                 "\" (known: COM1, COM2, LPT1 to LPT4)");
@@ -116,6 +171,45 @@ std::string DeviceConfig::comDevice(int port) const {
 
 SerialDevice DeviceConfig::comPort(int port) const {
     return {comDevice(port), "COM" + std::to_string(port)};
+}
+
+std::string DeviceConfig::comOverride(int port) const {
+    if (port < 1 || port > 2) return {};
+    const std::string name = "RADPACK_COM" + std::to_string(port);
+    const char* value = env_(name.c_str());
+    return value && *value ? name : std::string();
+}
+
+std::string DeviceConfig::assignComDevice(int port, const std::string& device) {
+    if (port < 1 || port > 2) return "there is no such port (1 or 2)";
+    const std::string name = "COM" + std::to_string(port);
+    if (const std::string var = comOverride(port); !var.empty())
+        return name + " is set by " + var + " in the environment, which the file cannot change";
+    const std::string value = trim(device);
+    if (value.empty() || value[0] != '/')
+        return "the device must be given by its full path, beginning with /";
+    if (std::any_of(value.begin(), value.end(),
+                    [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return "the device path holds a control character";
+    if (path_.empty()) return "there is no place for radpack.conf (no home directory is known)";
+
+    std::string bytes;
+    const FileStatus status = readRegularFile(path_, kFileLimit, bytes);
+    if (status.check == FileCheck::missing)
+        bytes = kNewFileHeading;
+    else if (!status.ok())
+        return path_ + ": cannot be changed, it " + describeFileStatus(status);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    SafeFileWriter out(path_);
+    const std::string text = withSetting(bytes, name, value);
+    if (!out.write(text.data(), text.size()) || !out.commit()) {
+        const int err = out.error() ? out.error() : ec.value();
+        return "cannot write " + path_ + (err ? std::string(" (") + std::strerror(err) + ")" : "");
+    }
+    reload();
+    return {};
 }
 
 PrintTarget DeviceConfig::lptTarget(int port) const {

@@ -24,8 +24,9 @@ class DeviceConfig {
     // Returns the value of an environment variable, or nullptr when it is not set.
     using Environment = std::function<const char*(const char*)>;
 
-    // The configuration of this process, read on first use.
-    static const DeviceConfig& current();
+    // The user's configuration: the file filePath(env) names, read now, with `env` over it.
+    // The program and radpack-tool each build theirs and pass it to whatever opens a port.
+    static DeviceConfig load(Environment env);
 
     // The file to read: ./radpack.conf when it exists, else $XDG_CONFIG_HOME/radpack/radpack.conf,
     // else ~/.config/radpack/radpack.conf (empty when no home directory is known).
@@ -34,11 +35,26 @@ class DeviceConfig {
     // Reads `path` (a missing file is an empty configuration); `env` is asked on every lookup.
     DeviceConfig(const std::string& path, Environment env);
 
+    // The file this configuration comes from, and where an assignment is written.
+    const std::string& path() const { return path_; }
+    // Reads the file again, so that a change to it takes effect at once.
+    void reload();
+
     // Device path of COM`port` (1 or 2); /dev/ttyS0 and /dev/ttyS1 unless configured.
     // Empty for another port number.
     std::string comDevice(int port) const;
     // COM`port` as a device to open: its path, named "COM1" or "COM2".
     SerialDevice comPort(int port) const;
+    // The environment variable that sets COM`port` over the file ("RADPACK_COM1"); empty when
+    // none does.
+    std::string comOverride(int port) const;
+    // Makes COM`port` lead to `device`, an absolute path, in the file: the line that set it is
+    // replaced, else one is added, and every other line is kept byte for byte. The file is
+    // written through the safe writer (its folder made when missing) and read again, so the
+    // change takes effect at once. Returns "" when done, else why not (nothing written then).
+    // A port that the environment sets is not written.
+    std::string assignComDevice(int port, const std::string& device);
+
     // Target of LPT`port` (1..4); /dev/lp0../dev/lp3 unless configured. An empty device value
     // for another port number.
     PrintTarget lptTarget(int port) const;
@@ -50,7 +66,14 @@ class DeviceConfig {
   private:
     std::string lookup(const std::string& name, const std::string& fallback) const;
 
+    std::string path_;
     Environment env_;
     std::map<std::string, std::string> values_;
     std::vector<std::string> problems_;
 };
+
+// `text`, the bytes of a configuration file, with the setting NAME=VALUE in it: the last line
+// that sets `name` (the one that counts) becomes "NAME=VALUE", keeping its line end; without
+// one, the line is added at the end, ended as the file's lines are. Everything else is kept
+// byte for byte.
+std::string withSetting(const std::string& text, const std::string& name, const std::string& value);

@@ -32,6 +32,58 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 }  // namespace
 
+LowLatency requestLowLatency(int fd) {
+    serial_struct info{};
+    if (::ioctl(fd, TIOCGSERIAL, &info) != 0) return LowLatency::unsupported;
+    if (info.flags & ASYNC_LOW_LATENCY) return LowLatency::alreadyOn;
+    info.flags |= ASYNC_LOW_LATENCY;
+    // Some drivers answer success and keep their flags: what counts is what reads back.
+    serial_struct now{};
+    if (::ioctl(fd, TIOCSSERIAL, &info) != 0 || ::ioctl(fd, TIOCGSERIAL, &now) != 0)
+        return LowLatency::refused;
+    return (now.flags & ASYNC_LOW_LATENCY) ? LowLatency::set : LowLatency::refused;
+}
+
+void dropLowLatency(int fd) {
+    serial_struct info{};
+    if (::ioctl(fd, TIOCGSERIAL, &info) != 0 || !(info.flags & ASYNC_LOW_LATENCY)) return;
+    info.flags &= ~ASYNC_LOW_LATENCY;
+    ::ioctl(fd, TIOCSSERIAL, &info);
+}
+
+LowLatency probeLowLatency(const std::string& path, DeviceProblem& problem) {
+    problem = {};
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = deviceOpenFailure(path, errno);
+        return LowLatency::unsupported;
+    }
+    // A device another program holds is left alone.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        problem = deviceOpenFailure(path, EWOULDBLOCK);
+        return LowLatency::unsupported;
+    }
+    const LowLatency result = requestLowLatency(fd);
+    if (result == LowLatency::set) dropLowLatency(fd);
+    ::close(fd);
+    return result;
+}
+
+const char* lowLatencyText(LowLatency result) {
+    switch (result) {
+        case LowLatency::set:
+            return "low latency can be set";
+        case LowLatency::alreadyOn:
+            return "low latency is on";
+        case LowLatency::unsupported:
+            return "no latency timer to set";
+        case LowLatency::refused:
+            return "the driver refuses low latency (about 16 ms more for each answer)";
+    }
+    return "";
+}
+
 serial::serial(const SerialDevice& device, int speed, int parity, int dataBits, int stopBits) {
     status_ = 0;
     if (SetPort(device) != 0) status_ = -1;
@@ -50,7 +102,9 @@ serial::~serial() {
 void serial::restoreSettings() {
     // Settings persist on the device: the next program (or getty) finds it as it was.
     if (fd_ >= 0 && settingsChanged_ && !gone_) ::tcsetattr(fd_, TCSANOW, &original_);
+    if (fd_ >= 0 && lowLatencySet_ && !gone_) dropLowLatency(fd_);
     settingsChanged_ = false;
+    lowLatencySet_ = false;
 }
 
 void serial::release() {
@@ -60,8 +114,10 @@ void serial::release() {
     fd_ = -1;
 }
 
-void serial::fail(const std::string& why) {
-    if (problem_.empty()) problem_ = name_.empty() ? why : name_ + ": " + why;
+void serial::fail(const DeviceProblem& why) {
+    if (!problem_.empty()) return;
+    deviceProblem_ = why;
+    problem_ = name_.empty() ? why.text() : name_ + ": " + why.text();
 }
 
 int serial::SetPort(const SerialDevice& device) {
@@ -69,39 +125,28 @@ int serial::SetPort(const SerialDevice& device) {
     name_ = device.name;
     device_ = device.path;
     if (device_.empty()) {
-        fail("there is no such port (1 or 2)");
+        fail(deviceFailure("there is no such port (1 or 2)"));
         return -1;
     }
     const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR)
-            fail(device_ + " is not installed (no such file)");
-        else if (err == ENODEV || err == ENXIO || err == EIO)
-            fail(device_ + " is not installed (no device behind it)");
-        else if (err == EACCES || err == EPERM)
-            fail("no permission to open " + device_ +
-                 " (permission denied: add yourself to the dialout group and log in again)");
-        else if (err == EBUSY)
-            fail(device_ + " is in use by another program");
-        else
-            fail("cannot open " + device_ + " (" + std::strerror(err) + ")");
+        fail(deviceOpenFailure(device_, errno));
         return -1;
     }
     if (!::isatty(fd)) {
         ::close(fd);
-        fail(device_ + " is not a serial device (not a terminal)");
+        fail({DeviceState::notSerial, device_ + " is not a serial device (not a terminal)", ""});
         return -1;
     }
     // TIOCEXCL keeps out other openers (root excepted); the lock keeps out every cooperating one.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        fail(device_ + " is in use by another program");
+        fail(deviceOpenFailure(device_, EWOULDBLOCK));
         return -1;
     }
     if (::tcgetattr(fd, &original_) != 0) {
         ::close(fd);
-        fail(device_ + " is not a serial device");
+        fail({DeviceState::notSerial, device_ + " is not a serial device", ""});
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -121,7 +166,7 @@ int serial::SetSpeed(int speed) {
         cfsetispeed(&t, rate.code);
         cfsetospeed(&t, rate.code);
         if (!apply(t)) {
-            fail(device_ + " does not take " + std::to_string(rate.baud) + " baud");
+            fail(deviceFailure(device_ + " does not take " + std::to_string(rate.baud) + " baud"));
             return -1;
         }
         return 0;
@@ -142,7 +187,7 @@ int serial::SetOthers(int parity, int dataBits, int stopBits) {
     if (parity == 8) t.c_cflag |= PARENB | PARODD;
     if (parity == 24) t.c_cflag |= PARENB;
     if (!apply(t)) {
-        fail(device_ + " does not take the line settings");
+        fail(deviceFailure(device_ + " does not take the line settings"));
         return -1;
     }
     return 0;
@@ -177,16 +222,13 @@ void serial::init_serial() {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (!apply(t) || ::tcflush(fd_, TCIOFLUSH) != 0) {
-        fail(device_ + " does not take the line settings");
+        fail(deviceFailure(device_ + " does not take the line settings"));
         status_ = -1;
         return;
     }
     // USB FTDI adapters hold received bytes up to 16 ms unless asked not to; others ignore it.
-    serial_struct info;
-    if (::ioctl(fd_, TIOCGSERIAL, &info) == 0) {
-        info.flags |= ASYNC_LOW_LATENCY;
-        ::ioctl(fd_, TIOCSSERIAL, &info);
-    }
+    // What this open set is taken back at close, with the line settings.
+    lowLatencySet_ = requestLowLatency(fd_) == LowLatency::set;
     int lines;
     if (::ioctl(fd_, TIOCMGET, &lines) != 0 && (errno == ENOTTY || errno == EINVAL))
         modemLines_ = false;  // a pseudo-terminal: CTS counts as on
@@ -211,7 +253,7 @@ void serial::comm_off() {
 bool serial::lost(int err) {
     if (err != EIO && err != ENODEV && err != ENXIO) return false;
     gone_ = true;
-    fail(device_ + " went away (adapter unplugged?)");
+    fail(deviceRemoved(device_));
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The serial port that the radio hangs on: a Linux tty device (the one COM1 or COM2 leads to, or
 // one the user names). It keeps the classic driver's behaviour: a 1024-byte receive ring with a
 // one-shot overflow report, reads that never wait, a status word of 0 or -1, and a port that could
-// not be set up (missing, busy, no permission, unplugged) that sends nothing and reads empty, so a
-// transfer on it simply times out.
+// not be set up (missing, busy, no permission) that sends nothing and reads empty. A device that
+// goes away while open (an adapter unplugged) is noted as removed, so that a transfer on it can
+// end at once rather than wait for an answer that cannot come.
 #pragma once
 
 #include <termios.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "link/serial_devices.h"
 
 // Results of operator>> besides a byte (0x00..0xFF).
 constexpr ushort kSerialEmpty = 0xFFFF;
@@ -22,6 +24,23 @@ struct SerialDevice {
     std::string path;
     std::string name;
 };
+
+// What came of asking a USB serial adapter for low latency (the FTDI latency timer at 1 ms
+// rather than 16): the platform asks on every open and goes on whatever the answer.
+enum class LowLatency {
+    set,          // the driver took it
+    alreadyOn,    // it was on before
+    unsupported,  // the driver has no such setting (pseudo-terminals, ACM modems)
+    refused,      // the driver would not take it
+};
+// Asks the driver of the open tty `fd` for low latency.
+LowLatency requestLowLatency(int fd);
+// Takes back what requestLowLatency set.
+void dropLowLatency(int fd);
+// Opens `path` for a moment, asks for low latency as an open for a transfer does and puts the
+// driver's flags back as they were. `problem` says why the device could not be opened, if not.
+LowLatency probeLowLatency(const std::string& path, DeviceProblem& problem);
+const char* lowLatencyText(LowLatency result);
 
 class serial {
   public:
@@ -38,8 +57,14 @@ class serial {
     // 0 when the port was set up completely, -1 when any step failed.
     short status() const { return status_; }
     // A line for the user when the port cannot be used (device missing, busy, no permission,
-    // unplugged); empty otherwise.
+    // removed), beginning with the port's name; empty otherwise.
     const std::string& problem() const { return problem_; }
+    // The same as a reason and a remedy, without the port's name.
+    const DeviceProblem& deviceProblem() const { return deviceProblem_; }
+    // The port's name in its messages ("COM1"), or empty.
+    const std::string& name() const { return name_; }
+    // The device went away while it was open.
+    bool removed() const { return gone_; }
     // The descriptor a waiter polls for received bytes; -1 when there is nothing to wait for.
     int fd() const { return usable() ? fd_ : -1; }
 
@@ -77,8 +102,8 @@ class serial {
     // True (and the port counts as gone) when err says the device has disappeared.
     bool lost(int err);
     bool apply(const termios& wanted);
-    void fail(const std::string& why);
-    // The line settings the device had at open, back on it.
+    void fail(const DeviceProblem& why);
+    // The line settings (and the driver's latency) the device had at open, back on it.
     void restoreSettings();
     // Gives the device back as it was found, and closes it.
     void release();
@@ -89,7 +114,9 @@ class serial {
     std::string device_;
     termios original_{};
     bool settingsChanged_ = false;
+    bool lowLatencySet_ = false;  // by this open, so taken back at close
     std::string problem_;
+    DeviceProblem deviceProblem_;
     bool modemLines_ = true;
     bool gone_ = false;
     bool drained_ = false;  // the last read emptied the device

@@ -4,7 +4,7 @@
 // screen, and its waits go through the screen's back-end so the break key is seen while the
 // radio thinks.
 //
-//     const SerialDevice com1 = DeviceConfig::current().comPort(1);
+//     const SerialDevice com1 = devices.comPort(1);  // the program's DeviceConfig
 //     CloneRadio* d = new CloneRadio('1', first, second, 0, 0, com1, False, biosTickSource());
 //     if (TProgram::deskTop->execView(d) == cmOK) d->get_counts(firstCount, secondCount);
 //     destroy(d);  // closes the port
@@ -39,6 +39,8 @@ class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
 
     // After a receive that ended with cmOK: the bytes stored into each image.
     void get_counts(short& first, short& second) const;
+    // The port, opened by the constructor: whether it can be used, and why not.
+    const serial& port() const { return session_->port(); }
 
   private:
     // CloneDisplay: each marks its part for painting and paints it at once.

@@ -4,11 +4,11 @@
 
 #include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
+#include "radcomm/text_list.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
-#include "tv/text_list.h"
 
 namespace {
 // "Error " and "Note  " stand before the text; its further rows are indented as far.
@@ -52,7 +52,7 @@ TDialog* Pack_Problems_Dialog(const std::string& title, const std::string& headi
     d->insert(new TStaticText(TRect(2, 2, dialogWidth - 2, 3), heading));
     auto* bar = new TScrollBar(TRect(dialogWidth - 3, 4, dialogWidth - 2, 4 + shown));
     d->insert(bar);
-    auto* list = new TTextList(TRect(2, 4, dialogWidth - 3, 4 + shown), bar, std::move(rows));
+    auto* list = new TextList(TRect(2, 4, dialogWidth - 3, 4 + shown), bar, std::move(rows));
     list->helpCtx = hcCheckPack;
     d->insert(list);
     std::vector<TButton*> buttons;

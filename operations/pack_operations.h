@@ -8,6 +8,7 @@
 
 #include "core/geometry.h"
 #include "core/types.h"
+#include "link/serial.h"
 #include "pack/radio_image.h"
 
 class e2rom;
@@ -20,13 +21,15 @@ class PackOperations {
 
     // Edits `pack` in the customization editors within `bounds`; answers whether it changed.
     virtual short customize(e2rom& pack, const TRect& bounds) = 0;
-    // Programs the radio on serial port setting `port` (0 = COM1, 1 = COM2) with `pack` and
-    // the selcall identity `selcall`; the transfer dialog shows how it went. `record` names the
+    // Programs the radio on the serial device `device` (the one the port setting leads to)
+    // with `pack` and the selcall identity `selcall`; the transfer dialog shows how it went, and
+    // a device that cannot be used is told before any transfer is offered. `record` names the
     // client record in the transfer's trace (its pack file's name).
-    virtual void send(e2rom& pack, ushort port, ushort selcall, const std::string& record) = 0;
-    // Reads the radio on `port` into `pack`; 1 when the pack now holds the radio's content,
+    virtual void send(e2rom& pack, const SerialDevice& device, ushort selcall,
+                      const std::string& record) = 0;
+    // Reads the radio on `device` into `pack`; 1 when the pack now holds the radio's content,
     // `radio` then says the radio's version byte and selcall identity. `record` as for send.
-    virtual short receive(e2rom& pack, ushort port, RadioIdentity& radio,
+    virtual short receive(e2rom& pack, const SerialDevice& device, RadioIdentity& radio,
                           const std::string& record) = 0;
     // Writes the configuration report of `pack` for the client record `record`, `lines` lines
     // a page, to the open output `out`; 1 when the report was written whole. The caller closes

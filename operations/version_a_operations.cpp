@@ -8,7 +8,6 @@
 
 #include "core/commands.h"
 #include "editors/customize.h"
-#include "link/device_config.h"
 #include "link/transfer_trace.h"
 #include "link_dialog/clone_radio.h"
 #include "operations/pack_check_dialog.h"
@@ -32,6 +31,20 @@ std::unique_ptr<TransferTrace> traceFor(TickSource& clock, bool sending, const S
     return trace;
 }
 
+// A port that cannot be used is told before the transfer dialog would offer to start: the
+// reason, and for a permission the remedy, on lines of their own. True when it was told (the
+// dialog is then destroyed unshown).
+bool refusedPort(TView* dialog, const char* what) {
+    const serial& port = static_cast<CloneRadio*>(dialog)->port();
+    if (port.status() == 0) return false;
+    std::string text = std::string("\003") + what;
+    for (const std::string& line : problemLines(port.deviceProblem(), port.name()))
+        text += "\n\003" + line;
+    destroy(dialog);
+    messageBox(text, mfError | mfOKButton);
+    return true;
+}
+
 // Memory that runs out throws: the command ends in the program's out-of-memory message.
 struct ImageBuffers {
     std::unique_ptr<uchar[]> first = std::make_unique<uchar[]>(va_first_image_size);
@@ -40,18 +53,15 @@ struct ImageBuffers {
 
 }  // namespace
 
-version_A_operations::version_A_operations()
-    : version_A_operations([](ushort port) { return DeviceConfig::current().comPort(port + 1); },
-                           biosTickSource()) {}
+version_A_operations::version_A_operations() : version_A_operations(biosTickSource()) {}
 
-version_A_operations::version_A_operations(PortDevices devices, TickSource& clock)
-    : devices_(std::move(devices)), clock_(clock) {}
+version_A_operations::version_A_operations(TickSource& clock) : clock_(clock) {}
 
 short version_A_operations::customize(e2rom& pack, const TRect& bounds) {
     return customize_version_A(static_cast<version_A&>(pack), bounds, packListDialogs());
 }
 
-void version_A_operations::send(e2rom& pack, ushort port, ushort selcall,
+void version_A_operations::send(e2rom& pack, const SerialDevice& device, ushort selcall,
                                 const std::string& record) {
     auto& va = static_cast<version_A&>(pack);
     // A value the image cannot carry would reach the radio as another value: nothing is sent.
@@ -70,25 +80,23 @@ void version_A_operations::send(e2rom& pack, ushort port, ushort selcall,
     ImageBuffers images;
     short firstCount = 0, secondCount = 0;
     va.data_to_radio(images.first.get(), images.second.get(), firstCount, secondCount, selcall);
-    const SerialDevice device = devices_(port);
     const auto trace = traceFor(clock_, true, device, record);
     TView* dialog = TProgram::application->validView(
         new CloneRadio('1', images.first.get(), images.second.get(), firstCount, secondCount,
                        device, True, clock_, trace.get()));
-    if (dialog == nullptr) return;
+    if (dialog == nullptr || refusedPort(dialog, "Radio Pack not sent")) return;
     TProgram::deskTop->execView(dialog);  // what the radio made of it, the dialog showed
     destroy(dialog);
 }
 
-short version_A_operations::receive(e2rom& pack, ushort port, RadioIdentity& radio,
+short version_A_operations::receive(e2rom& pack, const SerialDevice& device, RadioIdentity& radio,
                                     const std::string& record) {
     auto& va = static_cast<version_A&>(pack);
     ImageBuffers images;
-    const SerialDevice device = devices_(port);
     const auto trace = traceFor(clock_, false, device, record);
     auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(new CloneRadio(
         '1', images.first.get(), images.second.get(), 0, 0, device, False, clock_, trace.get())));
-    if (dialog == nullptr) return 0;
+    if (dialog == nullptr || refusedPort(dialog, "Radio Pack not received")) return 0;
     short result = 0;
     if (TProgram::deskTop->execView(dialog) == cmOK) {
         short firstCount = 0, secondCount = 0;

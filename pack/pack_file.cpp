@@ -65,14 +65,18 @@ PackFileResult save_e2rom_file(const char* name, e2rom* pack) {
     ofpstream os(name);
     if (!os.isOpen())
         return failed(PackFileStatus::cannotCreate, name, std::strerror(os.openError()));
-    os.writeWord(kPackMark);
-    os.writeObjectPointer(pack);
-    os.writeWord(kPackMark);
+    write_e2rom_stream(os, pack);
     os.close();
     if (os.fail())
         return failed(PackFileStatus::writeError, name,
                       os.writeError() != 0 ? std::strerror(os.writeError()) : os.failReason());
     return failed(PackFileStatus::ok, name);
+}
+
+void write_e2rom_stream(opstream& os, e2rom* pack) {
+    os.writeWord(kPackMark);
+    os.writeObjectPointer(pack);
+    os.writeWord(kPackMark);
 }
 
 PackLoadResult read_e2rom_stream(ipstream& is, const char* name) {

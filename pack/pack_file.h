@@ -9,6 +9,7 @@
 
 #include "pack/e2rom.h"
 #include "stream/ipstream.h"
+#include "stream/opstream.h"
 
 enum class PackFileStatus {
     ok,
@@ -42,6 +43,10 @@ PackFileResult save_e2rom_file(const char* name, e2rom* pack);
 
 // The pack in the file `name`; nothing partly read is kept.
 PackLoadResult load_e2rom_file(const char* name);
+
+// A pack file's bytes for `pack` (complete) on `os`: the marks and the pack between them.
+// save_e2rom_file writes through it.
+void write_e2rom_stream(opstream& os, e2rom* pack);
 
 // The pack in a pack file's bytes on `is`; `name` is the file the result names.
 // load_e2rom_file reads through it.

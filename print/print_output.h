@@ -3,7 +3,7 @@
 // the output is closed with the report's result; only then is it known whether the report
 // arrived whole (a report file is put in place, a command's exit status is checked).
 //
-//     PrintOpenResult opened = open_print_port(2, DeviceConfig::current());
+//     PrintOpenResult opened = open_print_port(2, devices);  // the program's DeviceConfig
 //     if (!opened.ok()) show(print_failure_message(opened.name, opened.reason));
 //     const short done = print(pack, record, *opened.output, lines_per_page);
 //     if (!opened.output->close(done)) show(print_failure_message(opened.name,

@@ -37,6 +37,7 @@ constexpr ushort cmRestore = 123;  // a pack back from one of its backups
 // Options.
 constexpr ushort cmSerialPort = 124;
 constexpr ushort cmPrinterPort = 125;
+constexpr ushort cmSerialDevice = 126;  // Device... in Serial Set Up
 constexpr ushort cmScreenMode = 127;
 
 constexpr ushort cmSaveExit = 128;

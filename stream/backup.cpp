@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/message_flags.h"
+#include "stream/backup_index.h"
 #include "stream/file_moves.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
@@ -49,10 +51,8 @@ bool keepable(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// "20261224-061530" for the local time of `when`.
-std::string stamp(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
+// "20261224-061530" for the local time `local`.
+std::string stamp(const std::tm& local) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
@@ -70,7 +70,12 @@ int number(const std::string& s, std::size_t from, std::size_t n) {
     return std::stoi(s.substr(from, n));
 }
 
-// Reads a backup's name: `stem`, "-YYYYMMDD-HHMMSS", optionally "-N", then `ext`.
+bool knownTag(const std::string& s) {
+    return s == receivedBackupTag || s == deletedBackupTag;
+}
+
+// Reads a backup's name: `stem`, "-YYYYMMDD-HHMMSS", optionally "-N", optionally one of the
+// tags ("-received"), then `ext`.
 bool parseName(const std::string& name, const std::string& stem, const std::string& ext,
                BackupEntry& entry) {
     if (name.size() < stem.size() + 16 + ext.size()) return false;
@@ -83,12 +88,22 @@ bool parseName(const std::string& name, const std::string& stem, const std::stri
     const std::size_t end = name.size() - ext.size();
     std::size_t pos = at + 16;
     entry.sequence = 1;
-    if (pos != end) {
-        if (name[pos] != '-' || end - pos < 2 || end - pos > 5 ||
-            !digits(name, pos + 1, end - pos - 1))
+    entry.tag.clear();
+    while (pos != end) {
+        if (name[pos] != '-') return false;
+        std::size_t next = name.find('-', pos + 1);
+        if (next == std::string::npos || next > end) next = end;
+        const std::string part = name.substr(pos + 1, next - pos - 1);
+        if (entry.sequence == 1 && entry.tag.empty() && !part.empty() && part.size() <= 4 &&
+            digits(part, 0, part.size())) {
+            entry.sequence = number(part, 0, part.size());
+            if (entry.sequence < 2) return false;
+        } else if (entry.tag.empty() && knownTag(part)) {
+            entry.tag = part;
+        } else {
             return false;
-        entry.sequence = number(name, pos + 1, end - pos - 1);
-        if (entry.sequence < 2) return false;
+        }
+        pos = next;
     }
     entry.taken = std::tm{};
     entry.taken.tm_year = number(name, at + 1, 4) - 1900;
@@ -127,11 +142,16 @@ BackupResult folderFailure(const std::string& file, const std::string& folder,
     return {BackupStatus::noFolder, file, folder, folder + ": " + why};
 }
 
-void prune(const std::string& file, std::size_t keep, const std::string& spare) {
-    std::vector<BackupEntry> all = list_backups(file);
+// Removes the oldest backups of `file` beyond the newest `keep`, counting only those of the
+// record `origin` (or, for an unknown origin, those of unknown origin) and never a tagged one.
+void prune(const std::string& file, std::size_t keep, const std::string& spare,
+           const BackupOrigin& origin) {
+    const BackupIndex index = read_backup_index(backup_folder(file));
     std::size_t kept = 1;  // the one just written
-    for (const BackupEntry& e : all) {
-        if (e.path == spare) continue;
+    for (const BackupEntry& e : list_backups(file)) {
+        if (e.path == spare || !e.tag.empty()) continue;
+        const BackupOrigin of = index.originOf(e.path);
+        if (origin.known() ? !of.belongsTo(origin) : of.known()) continue;
         if (kept < keep) {
             ++kept;
             continue;
@@ -141,6 +161,40 @@ void prune(const std::string& file, std::size_t keep, const std::string& spare) 
     }
 }
 
+// Writes a new backup of `file` taken at `when` through `write`, under the first free name of
+// that second.
+BackupResult keepAs(const std::string& file, std::time_t when, const std::string& tag,
+                    const std::function<FileCopyResult(const std::string&)>& write) {
+    const std::string folder = backup_folder(file);
+    if (const std::string why = ensureFolder(folder); !why.empty())
+        return folderFailure(file, folder, why);
+    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
+        const std::string target =
+            (fs::path(folder) / backup_name(file, when, sequence, tag)).string();
+        if (exists(target)) continue;
+        const FileCopyResult copied = write(target);
+        if (copied.status == FileCopy::cannotRead)
+            return {BackupStatus::cannotRead, file, target, copied.reason};
+        if (!copied.ok()) {
+            // Another backup of the same second took the name meanwhile: take the next.
+            if (exists(target)) continue;
+            return {BackupStatus::cannotWrite, file, target, copied.reason};
+        }
+        return {BackupStatus::ok, file, target, ""};
+    }
+    return {BackupStatus::cannotWrite, file, backup_name(file, when, kMaxSequence, tag),
+            std::strerror(EEXIST)};
+}
+
+// Names `origin` in the index as the backup's. Should the index not take it, the backup stays,
+// of unknown origin: nothing is lost, and it is offered only after a question.
+void noteOrigin(const std::string& backup, const BackupOrigin& origin) {
+    if (!origin.known()) return;
+    const std::string name = fs::path(backup).filename().string();
+    change_backup_index(fs::path(backup).parent_path().string(),
+                        [&](BackupIndex& index) { index.entries[name] = origin; });
+}
+
 }  // namespace
 
 std::string backup_folder(const std::string& file) {
@@ -148,10 +202,19 @@ std::string backup_folder(const std::string& file) {
     return (parent.empty() ? fs::path(kFolderName) : parent / kFolderName).string();
 }
 
-std::string backup_name(const std::string& file, std::time_t when, int sequence) {
+std::string backup_name(const std::string& file, std::time_t when, int sequence,
+                        const std::string& tag) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return backup_name_at(file, local, sequence, tag);
+}
+
+std::string backup_name_at(const std::string& file, const std::tm& taken, int sequence,
+                           const std::string& tag) {
     const fs::path p(file);
-    std::string name = p.stem().string() + "-" + stamp(when);
+    std::string name = p.stem().string() + "-" + stamp(taken);
     if (sequence > 1) name += "-" + std::to_string(sequence);
+    if (!tag.empty()) name += "-" + tag;
     return name + p.extension().string();
 }
 
@@ -194,26 +257,30 @@ bool has_backup_on_day(const std::string& file, std::time_t when) {
 }
 
 BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when) {
+    return backup_file(file, keep, when, BackupOrigin{});
+}
+
+BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when,
+                         const BackupOrigin& origin, const std::string& tag) {
     if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
-    const std::string folder = backup_folder(file);
-    if (const std::string why = ensureFolder(folder); !why.empty())
-        return folderFailure(file, folder, why);
-    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
-        const std::string target = (fs::path(folder) / backup_name(file, when, sequence)).string();
-        if (exists(target)) continue;
-        const FileCopyResult copied = copy_file_no_replace(file, target);
-        if (copied.status == FileCopy::cannotRead)
-            return {BackupStatus::cannotRead, file, target, copied.reason};
-        if (!copied.ok()) {
-            // Another backup of the same second took the name meanwhile: take the next.
-            if (exists(target)) continue;
-            return {BackupStatus::cannotWrite, file, target, copied.reason};
-        }
-        prune(file, keep, target);
-        return {BackupStatus::ok, file, target, ""};
-    }
-    return {BackupStatus::cannotWrite, file, backup_name(file, when, kMaxSequence),
-            std::strerror(EEXIST)};
+    const BackupResult kept = keepAs(file, when, tag, [&](const std::string& target) {
+        return copy_file_no_replace(file, target);
+    });
+    if (!kept.ok()) return kept;
+    noteOrigin(kept.backup, origin);
+    if (tag.empty()) prune(file, keep, kept.backup, origin);
+    return kept;
+}
+
+BackupResult backup_bytes(const std::string& file, const std::string& bytes, std::time_t when,
+                          const BackupOrigin& origin, const std::string& tag) {
+    const BackupResult kept = keepAs(file, when, tag, [&](const std::string& target) {
+        SafeFileWriter out(target);
+        if (out.write(bytes.data(), bytes.size()) && out.commitNew()) return FileCopyResult{};
+        return FileCopyResult{FileCopy::failed, std::strerror(out.error() ? out.error() : EIO)};
+    });
+    if (kept.ok()) noteOrigin(kept.backup, origin);
+    return kept;
 }
 
 BackupResult check_backup_folder(const std::string& file) {
@@ -232,6 +299,11 @@ BackupResult check_backup_folder(const std::string& file) {
 
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
                             Decider& decider, std::time_t when) {
+    return restore_backup(backup, file, keep, decider, when, BackupOrigin{});
+}
+
+BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
+                            Decider& decider, std::time_t when, const BackupOrigin& origin) {
     BackupResult result{BackupStatus::ok, file, backup, "", true};
     std::string bytes;
     if (const FileStatus read = readRegularFile(backup, kMaxRestoreBytes, bytes); !read.ok()) {
@@ -240,7 +312,7 @@ BackupResult restore_backup(const std::string& backup, const std::string& file, 
         return result;
     }
     if (keep != 0) {
-        const BackupResult kept = backup_file(file, keep, when);
+        const BackupResult kept = backup_file(file, keep, when, origin);
         if (!go_on_without_backup(kept, decider)) {
             result.status = BackupStatus::declined;
             result.reason = kept.reason;

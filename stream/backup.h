@@ -2,8 +2,12 @@
 // and named after it and the local time the backup was taken. V100012.E2M replaced on 24
 // December 2026 at 06:15:30 is kept as backup/V100012-20261224-061530.E2M; a second backup
 // within the same second is V100012-20261224-061530-2.E2M, so no backup ever replaces another.
+// A backup of a kind of its own carries a tag after the time: the pack a radio sent that was not
+// taken (V100012-20261224-061530-received.E2M), the pack of a deleted record ("-deleted").
 // Only the newest few backups of each file are kept: the pack files of a database and the
-// database itself share the folder, each file with its own count.
+// database itself share the folder, each file with its own count, and the backups of one pack
+// file name are counted for each record they came from (stream/backup_index.h). Tagged backups
+// are never removed to make room.
 //
 // A backup is written through the safe writer: it appears whole or not at all. Failures are
 // returned; the caller tells them (backup_message) or asks whether to go on without a backup
@@ -16,6 +20,7 @@
 #include <vector>
 
 class Decider;
+struct BackupOrigin;
 
 // How many backups are kept of each pack file, and of the database file.
 constexpr std::size_t packBackupsKept = 10;
@@ -25,13 +30,23 @@ constexpr std::size_t databaseBackupsKept = 30;
 std::string backup_folder(const std::string& file);
 
 // The name a backup of `file` taken at `when` (local time) has, with `sequence` 1 for the
-// first backup of that second: "V100012-20261224-061530.E2M", then "...-061530-2.E2M".
-std::string backup_name(const std::string& file, std::time_t when, int sequence = 1);
+// first backup of that second: "V100012-20261224-061530.E2M", then "...-061530-2.E2M"; a tag
+// follows: "...-061530-received.E2M".
+std::string backup_name(const std::string& file, std::time_t when, int sequence = 1,
+                        const std::string& tag = {});
+// The same for a backup taken at the local time `taken`.
+std::string backup_name_at(const std::string& file, const std::tm& taken, int sequence,
+                           const std::string& tag);
+
+// The tags of backups that are not just a replaced file.
+constexpr const char* receivedBackupTag = "received";
+constexpr const char* deletedBackupTag = "deleted";
 
 struct BackupEntry {
     std::string path;  // the backup file
     std::tm taken{};   // the local time in its name (date and time fields only)
     int sequence = 1;  // 1, or the number after the time
+    std::string tag;   // empty, or the tag after the time ("received", "deleted")
 
     // "24/12/2026 06:15:30"
     std::string when() const;
@@ -68,6 +83,16 @@ struct BackupResult {
 // directory or device in its place, gives nothingToKeep and writes nothing.
 BackupResult backup_file(const std::string& file, std::size_t keep,
                          std::time_t when = std::time(nullptr));
+// The same for the pack file of a client record: the index names `origin` as the backup's,
+// and only the backups of that record count against `keep`. With a `tag` the backup is of that
+// kind and `keep` is not applied.
+BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when,
+                         const BackupOrigin& origin, const std::string& tag = {});
+// Keeps `bytes` as a new backup of `file` (which need not exist) taken at `when`, of the kind
+// `tag`, with `origin` in the index: what a file would have held, such as the pack a radio sent
+// when it was not taken.
+BackupResult backup_bytes(const std::string& file, const std::string& bytes, std::time_t when,
+                          const BackupOrigin& origin, const std::string& tag);
 
 // Whether a backup of `file` could be written now: the backup folder exists (it is made when
 // missing) and a file can be created in it. Checked before work that cannot be repeated cheaply,
@@ -82,6 +107,10 @@ BackupResult check_backup_folder(const std::string& file);
 // even when keeping the present file removes it. The backup itself stays.
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
                             Decider& decider, std::time_t when = std::time(nullptr));
+// The same for the pack file of the client record `origin`, whose backup the present file
+// becomes.
+BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
+                            Decider& decider, std::time_t when, const BackupOrigin& origin);
 
 // The text of a failed result, every line centred: "Cannot keep a backup of", the file, the
 // reason; for a failed restore "Cannot restore", the file, "from", the backup, the reason.

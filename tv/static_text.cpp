@@ -12,6 +12,11 @@ std::string TStaticText::getText() {
     return text;
 }
 
+void TStaticText::setText(std::string_view aText) {
+    text = aText;
+    drawView();
+}
+
 std::vector<TStaticText::Row> TStaticText::layout(std::string_view s, int width) {
     std::vector<Row> rows;
     if (width <= 0) return rows;

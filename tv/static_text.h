@@ -14,6 +14,8 @@ class TStaticText : public TView {
     void draw() override;
     const TPalette& getPalette() const override;
     virtual std::string getText();
+    // Shows `aText` in place of the text it had.
+    void setText(std::string_view aText);
 
     // The text laid out in rows of `width` cells, as draw shows it: each row's column and text.
     struct Row {

@@ -73,7 +73,7 @@ class DataBaseOpenTest : public AppTest {
         AppTest::SetUp();
         savedFactory = RadApp::dataBaseWindowFactory;
         RadApp::dataBaseWindowFactory = [this](const TRect& bounds, const std::string& name,
-                                               DataBase* db) {
+                                               DataBase* db, const DeviceConfig&) {
             ++windowsMade;
             return window = new StandInWindow(bounds, name, db);
         };
@@ -233,9 +233,39 @@ TEST_F(DataBaseOpenTest, ANewDatabaseThatCannotBeWrittenIsReportedAndAskedForAga
     ui.key(kbEnter);
     EXPECT_TRUE(shows("New Database"));
     EXPECT_FALSE(fs::exists("clients.hdb"));
+    // No lock file stays beside the database that was not made.
+    EXPECT_FALSE(fs::exists("clients.hdb.lock"));
     ui.key(kbEnter);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(fileBytes("clients.hdb"), hexBytes(emptyDataBase));
+    ui.command(cmQuit);
+}
+
+TEST_F(DataBaseOpenTest, TheLockFileGoesWithAProgramThatEnds) {
+    writeDataBase("CLIENTS.HDB", 2);
+    start({"CLIENTS.HDB"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(fs::exists("CLIENTS.HDB.lock"));
+    ui.command(cmQuit);
+    ui.finish();
+    app.reset();
+    EXPECT_FALSE(fs::exists("CLIENTS.HDB.lock"));
+    EXPECT_TRUE(fs::exists("CLIENTS.HDB"));
+}
+
+TEST_F(DataBaseOpenTest, PackFilesSharedWithAnotherDatabaseAreToldOnceWhenItOpens) {
+    DataBase other(10, 10);
+    other.atInsert(0, newRecord("Alice", 2, 1));
+    ASSERT_TRUE(write_database_file("A.HDB", other));
+    writeDataBase("B.HDB", 3);  // serials 1 to 3
+    start({"B.HDB"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(shows("A pack file is shared with another database")) << ui.screenText();
+    EXPECT_TRUE(shows("V100002.E2M  Alice in A.HDB"));
+    ui.key(kbEnter);
+    EXPECT_FALSE(shows("shared"));
+    ui.command(cmEditDataBase);
+    EXPECT_FALSE(shows("shared"));
     ui.command(cmQuit);
 }
 

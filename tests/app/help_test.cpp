@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/device_dialog.h"
 #include "app/setup_dialogs.h"
 #include "app_fixture.h"
 #include "help/help_contexts.h"
@@ -122,7 +123,9 @@ TEST_F(HelpTest, EveryViewOfTheApplicationHasATopic) {
     }
     // Every control of the set-up dialogs that takes the focus, item by item for radio
     // buttons.
-    for (TDialog* d : {makeSerialDialog(), makePrinterDialog()}) {
+    const DeviceConfig devices("", [](const char*) -> const char* { return nullptr; });
+    for (TDialog* d : {makeSerialDialog(devices), makePrinterDialog(), makeDeviceDialog(1, {}),
+                       makeDevicePathDialog(1)}) {
         for (int i = 0; i < d->count(); ++i) {
             TView* v = d->at(i);
             if (!(v->options & ofSelectable)) continue;

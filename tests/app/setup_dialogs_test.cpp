@@ -109,11 +109,13 @@ struct SetUpDialogsTest : ::testing::Test {
     TApplication app;
     TDialog* dialog = nullptr;
     ushort result = 0;
+    // COM1 and COM2 where they lead without a file or the environment.
+    const DeviceConfig classicPorts = devicesFrom({});
 };
 }  // namespace
 
 TEST_F(SetUpDialogsTest, SerialSetUp) {
-    TDialog* d = makeSerialDialog(devicesFrom({}));
+    TDialog* d = makeSerialDialog(classicPorts);
     expectControls(d, {
                           {typeid(TRadioButtons), hcRadioPort},
                           {typeid(TButton), hcSerialButtons},
@@ -121,29 +123,32 @@ TEST_F(SetUpDialogsTest, SerialSetUp) {
                           {typeid(TStaticText), 0},
                           {typeid(TStaticText), 0},
                           {typeid(TStaticText), 0},
+                          {typeid(TButton), hcSerialButtons},
                       });
     EXPECT_EQ(d->dataSize(), 2);
     ushort port = 1;
     run(d, port);
     EXPECT_EQ(ui.snapshot(d), R"(
-╔═[■]═══ Serial Set Up ════════╗
-║                              ║
-║  Port for radio transfers    ║
-║                              ║
-║         ( ) COM 1 /dev/ttyS0 ║
-║         (•) COM 2 /dev/ttyS1 ║
-║                              ║
-║       OK    ▄     Cancel  ▄  ║
-║    ▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀  ║
-╚══════════════════════════════╝
+╔═[■]══════════ Serial Set Up ═══════════════╗
+║                                            ║
+║  Port for radio transfers                  ║
+║                                            ║
+║         ( ) COM 1 /dev/ttyS0               ║
+║         (•) COM 2 /dev/ttyS1               ║
+║                                            ║
+║       OK    ▄     Cancel  ▄    Device... ▄ ║
+║    ▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀▀ ║
+╚════════════════════════════════════════════╝
 )");
     expectCentred();
     // The focus starts on the port; the text takes none.
-    EXPECT_EQ(tabOrder(3), (std::vector<Focus>{
+    EXPECT_EQ(tabOrder(4), (std::vector<Focus>{
                                {"radio buttons", hcRadioPort},
                                {"~O~K", hcSerialButtons},
                                {"~C~ancel", hcSerialButtons},
+                               {"~D~evice...", hcSerialButtons},
                                {"radio buttons", hcRadioPort},
+                               {"~D~evice...", hcSerialButtons},
                                {"~C~ancel", hcSerialButtons},
                                {"~O~K", hcSerialButtons},
                                {"radio buttons", hcRadioPort},
@@ -171,26 +176,27 @@ TEST_F(SetUpDialogsTest, EachPortShowsItsConfiguredDeviceOutsideTheRecord) {
         {"the file and the environment",
          dir.file("radpack.conf"),
          {{"RADPACK_COM1", "/dev/ttyUSB0"}},
-         "( ) COM 1 /dev/ttyUSB0 ║",
-         "(•) COM 2 /dev/ttyACM0 ║",
-         34},
+         "( ) COM 1 /dev/ttyUSB0 (RADPACK_COM1) ║",
+         "(•) COM 2 /dev/ttyACM0",
+         49},
         {"a path too long for the screen keeps its end",
          "",
          {{"RADPACK_COM1", byId}},
-         "( ) COM 1 ..." + byId.substr(byId.size() - 53) + " ║",
+         "( ) COM 1 ..." + byId.substr(byId.size() - 53 + 15) + " (RADPACK_COM1) ║",
          "(•) COM 2 /dev/ttyS1",
          78},
         {"a control character is not written",
          "",
          {{"RADPACK_COM2", "/dev/tty\x03X"}},
          "( ) COM 1 /dev/ttyS0",
-         "(•) COM 2 /dev/tty?X",
-         32},
+         "(•) COM 2 /dev/tty?X (RADPACK_COM2)",
+         47},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ushort port = 1;
-        run(makeSerialDialog(devicesFrom(c.env, c.file)), port);
+        const DeviceConfig devices = devicesFrom(c.env, c.file);
+        run(makeSerialDialog(devices), port);
         EXPECT_EQ(dialog->size.x, c.width);
         // The notes hold no data: the record is still the port's index alone.
         EXPECT_EQ(dialog->dataSize(), 2);
@@ -268,7 +274,7 @@ TEST_F(SetUpDialogsTest, ExecDialogLoadsTheRecordAndStoresItUnlessCancelled) {
     };
     for (const Case& c : {Case{kbEnter, cmOK, 0}, Case{kbEsc, cmCancel, 1}}) {
         ushort port = 1;
-        run(makeSerialDialog(), port);
+        run(makeSerialDialog(classicPorts), port);
         EXPECT_THAT(ui.screenText(), HasSubstr("(•) COM 2"));
         ui.key(kbUp);
         ui.key(c.key);
@@ -329,7 +335,7 @@ TEST_F(SetUpDialogsTest, APageLengthOutOfRangeKeepsThePrinterDialogOpen) {
 }
 
 TEST_F(SetUpDialogsTest, ExecDialogWithoutARecordOnlyRuns) {
-    ui.start([&] { result = execDialog(makeSerialDialog()); });
+    ui.start([&] { result = execDialog(makeSerialDialog(classicPorts)); });
     EXPECT_THAT(ui.screenText(), HasSubstr("(•) COM 1"));
     ui.key(kbEnter);
     ui.finish();

@@ -5,14 +5,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/decider.h"
 #include "database/database_file.h"
+#include "pack/pack_file.h"
+#include "pack/version_a.h"
 #include "support/dbase_records.h"
 
 namespace {
@@ -67,12 +69,15 @@ TEST_F(DbImport, ExportThenImportGivesTheSameBytes) {
         const ToolRun exported = run("db export '" + path("clients.HDB") + "' " + form);
         ASSERT_EQ(exported.status, 0) << exported.err;
         std::ofstream(path("source"), std::ios::binary) << exported.out;
-        fs::remove(path("back.HDB"));
+        // Another folder: beside clients.HDB the same serials would name its pack files.
+        fs::remove_all(path("copy"));
+        fs::create_directory(path("copy"));
         const ToolRun imported =
-            run("db import '" + path("source") + "' '" + path("back.HDB") + "'");
+            run("db import '" + path("source") + "' '" + path("copy/back.HDB") + "'");
         EXPECT_EQ(imported.status, 0) << imported.err;
-        EXPECT_EQ(imported.out, "2 records written to " + path("back.HDB") + "\n");
-        EXPECT_EQ(read(path("back.HDB")), read(path("clients.HDB")));
+        EXPECT_EQ(imported.out, "2 records written to " + path("copy/back.HDB") +
+                                    "\n2 pack files made from Empty Pack\n");
+        EXPECT_EQ(read(path("copy/back.HDB")), read(path("clients.HDB")));
     }
 }
 
@@ -110,6 +115,69 @@ TEST_F(DbImport, AProblemWritesNothing) {
                          path("out.HDB") + "\n");
     EXPECT_FALSE(fs::exists(path("out.HDB")));
     EXPECT_EQ(run("db import '" + path("bad.csv") + "'").status, 2);
+}
+
+// Every record imported opens its pack: one is made for each record without one, from the
+// empty pack, a default pack or a pack file; a pack file already there stays.
+TEST_F(DbImport, EveryRecordGetsAPackFile) {
+    std::ofstream(path("new.csv"), std::ios::binary)
+        << "client,serial_no,selcall_id\nZed,5,1\nYan,6,2\n";
+    version_A mine;
+    mine.labels->append("MINE");
+    ASSERT_TRUE(save_e2rom_file(path("V100006.E2M").c_str(), &mine).ok());
+    const std::string yans = read(path("V100006.E2M"));
+    ToolRun r = run("db import '" + path("new.csv") + "' '" + path("new.HDB") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "2 records written to " + path("new.HDB") + "\n1 pack file made from Empty Pack\n");
+    ASSERT_TRUE(load_e2rom_file(path("V100005.E2M").c_str()).ok());
+    EXPECT_EQ(read(path("V100006.E2M")), yans);
+
+    struct Case {
+        std::string choice;
+        std::string sameAs;  // a pack file whose bytes the new one has
+    } cases[] = {{"'ITU Marine'", "itu.E2M"},
+                 {"aust-landpack", "land.E2M"},
+                 {"'" + path("V100006.E2M") + "'", "V100006.E2M"}};
+    ASSERT_TRUE(create_eprom(path("itu.E2M").c_str(), '1', 1).ok());
+    ASSERT_TRUE(create_eprom(path("land.E2M").c_str(), '1', 3).ok());
+    std::uint32_t serial = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ++serial;
+        std::ofstream(path("one.csv"), std::ios::binary)
+            << "client,serial_no,selcall_id\nX," << serial << ",1\n";
+        const std::string db = path("db" + std::to_string(serial) + ".HDB");
+        r = run("db import '" + path("one.csv") + "' '" + db + "' --pack " + c.choice);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read(path("V1000" + std::to_string(serial) + ".E2M")), read(path(c.sameAs)));
+    }
+    r = run("db import '" + path("one.csv") + "' '" + path("x.HDB") + "' --pack Atlantis");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--pack wants one of \"Empty Pack\", \"ITU Marine\""), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(path("x.HDB")));
+}
+
+// A folder with a spreadsheet import beside a database: a serial number whose pack file a
+// record of the other database names is refused, and nothing is written.
+TEST_F(DbImport, ASerialWhosePackAnotherDatabaseNamesIsRefused) {
+    DataBase a(10, 10);
+    a.atInsert(0, newRecord("Alice", 500, 1));
+    ASSERT_TRUE(write_database_file(path("A.HDB"), a));
+    ASSERT_TRUE(create_eprom(path("V100500.E2M").c_str(), '1', 2).ok());
+    const std::string alices = read(path("V100500.E2M"));
+    std::ofstream(path("b.csv"), std::ios::binary)
+        << "client,serial_no,selcall_id\nBob,500,1\nBen,501,2\n";
+    const ToolRun r = run("db import '" + path("b.csv") + "' '" + path("B.HDB") + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "radpack-tool: Error: V100500.E2M / belongs to Alice in A.HDB\n"
+              "radpack-tool: nothing written to " +
+                  path("B.HDB") + "\n");
+    EXPECT_FALSE(fs::exists(path("B.HDB")));
+    EXPECT_FALSE(fs::exists(path("V100501.E2M")));
+    EXPECT_EQ(read(path("V100500.E2M")), alices);
 }
 
 }  // namespace

@@ -44,10 +44,26 @@ TEST_F(DataBaseLockTest, TheHolderIsWrittenIntoTheSideFileAndKeepsOthersOutUntil
     // The one that lost left the holder's line alone.
     EXPECT_EQ(fileText(db + ".lock"), std::to_string(getpid()) + " " + thisHost() + "\n");
     mine.lock.reset();
+    // Let go: the side file goes with the lock.
+    EXPECT_FALSE(fs::exists(db + ".lock"));
     LockHolder other(db);
     EXPECT_EQ(other.status(), DataBaseLockStatus::locked);
-    // The side file stays; it is only ever overwritten.
     EXPECT_TRUE(fs::exists(db + ".lock"));
+}
+
+TEST_F(DataBaseLockTest, ASideFileRemovedUnderAHolderGivesNoSecondHolderAndIsNotRemovedByIt) {
+    DataBaseLockResult mine = lock_database(db);
+    ASSERT_EQ(mine.status, DataBaseLockStatus::locked);
+    // Someone removed the side file by hand while it was held, and another radpack locked the
+    // new one: both hold a lock now, but only the newer one's file has the name.
+    fs::remove(db + ".lock");
+    LockHolder other(db);
+    ASSERT_EQ(other.status(), DataBaseLockStatus::locked);
+    const std::string theirs = fileText(db + ".lock");
+    // Letting go of the old one leaves the other's file alone.
+    mine.lock.reset();
+    EXPECT_EQ(fileText(db + ".lock"), theirs);
+    EXPECT_EQ(lock_database(db).status, DataBaseLockStatus::inUse);
 }
 
 TEST_F(DataBaseLockTest, ADatabaseHeldByAnotherProcessIsInUseAndTheMessageNamesTheHolder) {

@@ -22,6 +22,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
+constexpr std::time_t kWhen = 1798113600;
+
 _dbase_record record(std::uint32_t serial, std::int16_t packVersion = '1',
                      const char* client = "Client") {
     _dbase_record rec = *newRecord(client, serial, 1);
@@ -172,8 +174,8 @@ TEST_F(RecordFiles, DeleteRemovesThePackUnlessAnotherRecordNamesIt) {
     DataBase remaining(10, 10);
     remaining.atInsert(0, newRecord("Twin", 13, 5));  // a duplicate serial from elsewhere
 
-    delete_e2rom_file(db(), remaining, record(12), decider);
-    delete_e2rom_file(db(), remaining, record(13), decider);
+    delete_e2rom_file(db(), remaining, record(12), decider, kWhen);
+    delete_e2rom_file(db(), remaining, record(13), decider, kWhen);
     EXPECT_FALSE(fs::exists(pack("V100012.E2M")));
     EXPECT_EQ(fileText(pack("V100013.E2M")), "pack of 13");
     EXPECT_THAT(progress.shown, ElementsAre("Removing Radio Pack..."));
@@ -183,11 +185,11 @@ TEST_F(RecordFiles, DeleteRemovesThePackUnlessAnotherRecordNamesIt) {
     writeFile(pack("V\x07"
                    "00014.E2M"),
               "not ours to touch");
-    delete_e2rom_file(db(), remaining, record(14, 0x07), decider);
+    delete_e2rom_file(db(), remaining, record(14, 0x07), decider, kWhen);
     EXPECT_TRUE(
         fs::exists(pack("V\x07"
                         "00014.E2M")));
-    delete_e2rom_file(db(), remaining, record(12), decider);
+    delete_e2rom_file(db(), remaining, record(12), decider, kWhen);
     EXPECT_THAT(decider.texts(), ElementsAre("DELETE: Cannot delete Radio pack file\n " +
                                              pack("V100012.E2M") + "\nNo such file or directory"));
 }

@@ -34,8 +34,9 @@ struct StandIn : PackOperations {
         static_cast<version_A&>(pack).statics->scan_dwell = 9;
         return 1;
     }
-    void send(e2rom&, ushort, ushort, const std::string&) override {}
-    short receive(e2rom& pack, ushort, RadioIdentity& radio, const std::string&) override {
+    void send(e2rom&, const SerialDevice&, ushort, const std::string&) override {}
+    short receive(e2rom& pack, const SerialDevice&, RadioIdentity& radio,
+                  const std::string&) override {
         ++receives;
         static_cast<version_A&>(pack).statics->ssl_level = sslLevel;
         radio.version = 0x53;
@@ -197,20 +198,24 @@ TEST_F(BackupCommandsTest, ADatabaseBackupThatCannotBeWrittenAsksBeforeSaving) {
     startWithStandIn();
     const auto records = inMemory();
     {
-        MessageScript boxes({cmYes, cmNo});
+        // The deleted record's pack goes without a backup (Yes), the database is not saved
+        // without one (No).
+        MessageScript boxes({cmYes, cmYes, cmNo});
         ui.command(cmDeleteRecord);
-        EXPECT_THAT(boxes.texts(), ElementsAre(HasSubstr("DELETE"),
-                                               HasSubstr("Cannot keep a backup of\n" + dbFile)));
+        EXPECT_THAT(
+            boxes.texts(),
+            ElementsAre(HasSubstr("DELETE"), HasSubstr("Cannot keep a backup of\n" + packFile(13)),
+                        HasSubstr("Cannot keep a backup of\n" + dbFile)));
     }
     EXPECT_EQ(editor()->unsaved, 1);
     EXPECT_EQ(onDisk(), records);
     // Moving through the list does not ask again; the next command does. Yes saves, and the
     // rest of the day does not ask again.
     {
-        MessageScript boxes({cmYes, cmYes});
+        MessageScript boxes({cmYes, cmYes, cmYes});
         ui.key(kbDown);
         ui.command(cmDeleteRecord);
-        EXPECT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown.size(), 3u);
     }
     EXPECT_EQ(editor()->unsaved, 0);
     EXPECT_EQ(onDisk(), inMemory());
@@ -308,6 +313,62 @@ TEST_F(BackupCommandsTest, APackWithoutBackupsSaysSo) {
     ui.command(cmRestore);
     EXPECT_THAT(boxes.texts(), ElementsAre("No backups of the Radio Pack\n" + packFile(12)));
     EXPECT_THAT(app->unhandled, IsEmpty());
+}
+
+// ---------------------------------------------------------------- backups follow their record
+
+TEST_F(BackupCommandsTest, ASerialChangeTakesTheBackupsAlongAndTheOldSerialComesWithoutAny) {
+    addPacked("Bravo Land", 102, 5);
+    startWithStandIn();
+    ui.command(cmCustomize);
+    clock += 5;
+    ui.command(cmCustomize);
+    ASSERT_EQ(backupsOf(packFile(102)).size(), 2u);
+    ui.command(cmEditRecord);
+    fill("Bravo Land", "110", "5");
+    EXPECT_THAT(backupsOf(packFile(102)), IsEmpty());
+    ui.key(kbAltB);
+    ASSERT_TRUE(shows("Backups of " + packFile(110))) << ui.screenText();
+    EXPECT_TRUE(shows("Bravo Land in CLIENTS.HDB, selcall 0005"));
+    EXPECT_EQ(backupsOf(packFile(110)).size(), 2u);
+    ui.key(kbEsc);
+
+    // A new client on the freed serial is offered nothing of Bravo Land's, nor after a Delete
+    // of its own, which keeps its pack as a deleted backup.
+    const auto noBackups = [&] {
+        MessageScript boxes({cmOK});
+        ui.key(kbAltB);
+        EXPECT_THAT(boxes.texts(), ElementsAre("No backups of the Radio Pack\n" + packFile(102)));
+    };
+    ui.command(cmNewRecord);
+    fill("Charlie", "102", "7");
+    ASSERT_STREQ(focusedRecord().client, "Charlie");
+    noBackups();
+    {
+        MessageScript sure({cmYes});
+        ui.command(cmDeleteRecord);
+    }
+    ASSERT_EQ(backupsOf(packFile(102)).size(), 1u);
+    EXPECT_EQ(backupsOf(packFile(102))[0].tag, "deleted");
+    ui.command(cmNewRecord);
+    fill("Delta", "102", "8");
+    ASSERT_STREQ(focusedRecord().client, "Delta");
+    noBackups();
+}
+
+TEST_F(BackupCommandsTest, ABackupOfUnknownOriginIsShownSoAndRestoredOnlyAfterSayingIt) {
+    addPacked("Smith", 12, 34);
+    // Kept by an older radpack: no entry in the index.
+    fs::create_directory(dir.file("backup"));
+    fs::copy_file(packFile(12), dir.file("backup/" + backup_name(packFile(12), kDay1 - 60)));
+    startWithStandIn();
+    ui.key(kbAltB);
+    ASSERT_TRUE(shows("origin unknown: it may be another client's pack")) << ui.screenText();
+    MessageScript boxes({cmNo});
+    ui.key(kbEnter);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(boxes.texts()[0],
+                HasSubstr("Its origin is unknown:\nit may be another client's pack"));
 }
 
 }  // namespace

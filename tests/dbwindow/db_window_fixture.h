@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "database/database_file.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_window.h"
+#include "link/device_config.h"
 #include "support/dbase_records.h"
 #include "support/file_bytes.h"
 #include "support/message_script.h"
@@ -72,7 +74,7 @@ class DBWindowTest : public ::testing::Test {
         if (screen.x != 80 || screen.y != 25) ui.resize(screen.x, screen.y);
         ui.start([this] {
             app = std::make_unique<DBTestApp>();
-            window = new DBWindow(TProgram::deskTop->getExtent(), dbFile, &db);
+            window = new DBWindow(TProgram::deskTop->getExtent(), dbFile, &db, devices);
             window->editor->diskFree = [this] { return freeBytes; };
             TProgram::deskTop->insert(window);
             app->run();
@@ -134,6 +136,12 @@ class DBWindowTest : public ::testing::Test {
     ScratchDir dir{"radpack-dbwin"};
     std::string dbFile = dir.file("CLIENTS.HDB");
     DataBase db{10, 10};
+    // Where the ports and printers lead: the variables RADPACK_COM1 ... set here, no file.
+    std::map<std::string, std::string> deviceEnv;
+    DeviceConfig devices{"", [this](const char* name) -> const char* {
+                             const auto it = deviceEnv.find(name);
+                             return it == deviceEnv.end() ? nullptr : it->second.c_str();
+                         }};
     unsigned long freeBytes = 1UL << 30;
     ProgressNotes progress;
     UiHarness ui;

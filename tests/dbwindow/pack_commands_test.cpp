@@ -16,6 +16,7 @@
 #include "pack/version_a.h"
 #include "radcomm/commands.h"
 #include "radcomm/settings.h"
+#include "stream/backup.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -52,8 +53,12 @@ class PackCommandsTest : public DBWindowTest {
         ASSERT_TRUE(create_eprom(packFile(serial).c_str(), '1', 1).ok());
     }
 
-    // Opens the window with COM1 leading to the simulated radio.
+    // Opens the window with the port chosen (radio_port) leading to the simulated radio, and
+    // the other to no device at all.
     void startWithRadio() {
+        const int chosen = radio_port + 1;
+        deviceEnv["RADPACK_COM" + std::to_string(chosen)] = radio.device().path;
+        deviceEnv["RADPACK_COM" + std::to_string(3 - chosen)] = dir.file("no-such-tty");
         start();
         editor()->packOperations = [this](const e2rom&) { return &operations; };
     }
@@ -92,11 +97,7 @@ class PackCommandsTest : public DBWindowTest {
     const _dbase_record& focusedRecord() const { return *db.record(editor()->focused); }
 
     SimulatedRadio radio;
-    version_A_operations operations{[this](ushort port) {
-                                        EXPECT_EQ(port, radio_port);
-                                        return radio.device();
-                                    },
-                                    radio.clock};
+    version_A_operations operations{radio.clock};
 };
 
 // ---------------------------------------------------------------- Customize
@@ -140,21 +141,62 @@ TEST_F(PackCommandsTest, CustomizeDiscardedOrUnchangedLeavesFileAndRecord) {
     EXPECT_EQ(onDisk(), records);
 }
 
-TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedLeavesTheRecord) {
+TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedGoesBackToTheEditsUnsaved) {
     addPacked("Smith", 12, 34);
     start();
+    const auto before = packIn(packFile(12));
     const auto records = inMemory();
-    MessageScript boxes({cmOK});
-    ui.key(kbF3);
-    ui.key(kSpace);
-    blockPack(12);
-    ui.key(kbF9);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
-    EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    {
+        MessageScript boxes({cmOK});
+        ui.key(kbF3);
+        ui.key(kSpace);
+        blockPack(12);
+        ui.key(kbF9);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Nothing was saved: back to the editors"));
+        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+    }
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
     EXPECT_TRUE(fs::is_directory(packFile(12)));
+    // The edit is still there: once the pack can be written, F9 saves it.
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    fs::remove(packFile(12));
+    ASSERT_TRUE(create_eprom(packFile(12).c_str(), '1', 1).ok());
+    ui.key(kbF9);
+    EXPECT_FALSE(shows("Configuration"));
+    EXPECT_EQ(packIn(packFile(12))->statics->config, before->statics->config ^ cfg_tx_freq_prog);
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+TEST_F(PackCommandsTest, NoToSavingWithoutABackupGoesBackToTheEditsUnsaved) {
+    addPacked("Smith", 12, 34);
+    start();
+    const auto bytes = fileBytes(packFile(12));
+    const auto before = packIn(packFile(12));
+    ui.key(kbF3);
+    ui.key(kSpace);
+    // The backup folder, there when the editors opened, has gone: a file has its name.
+    fs::remove_all(dir.file("backup"));
+    writeFile(dir.file("backup"), "not a folder");
+    {
+        MessageScript boxes({cmNo});
+        ui.key(kbF9);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Cannot keep a backup of\n" + packFile(12)));
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("No: nothing is saved, back to the editors"));
+        EXPECT_EQ(boxes.shown[0].options, mfWarning | mfYesButton | mfNoButton);
+    }
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    const bool wasOn = (before->statics->config & cfg_tx_freq_prog) != 0;
+    EXPECT_TRUE(shows(wasOn ? "[ ] TX FCY programming" : "[X] TX FCY programming"));
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    // Yes saves without one, and the database's own backup asks for itself.
+    MessageScript boxes({cmYes, cmYes});
+    ui.key(kbF9);
+    EXPECT_FALSE(shows("Configuration"));
+    EXPECT_EQ(packIn(packFile(12))->statics->config, before->statics->config ^ cfg_tx_freq_prog);
 }
 
 TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
@@ -164,8 +206,10 @@ TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
             seen.push_back(bounds);
             return 0;
         }
-        void send(e2rom&, ushort, ushort, const std::string&) override {}
-        short receive(e2rom&, ushort, RadioIdentity&, const std::string&) override { return 0; }
+        void send(e2rom&, const SerialDevice&, ushort, const std::string&) override {}
+        short receive(e2rom&, const SerialDevice&, RadioIdentity&, const std::string&) override {
+            return 0;
+        }
         short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
         std::vector<TRect> seen;
     } noting;
@@ -236,7 +280,7 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     EXPECT_EQ(onDisk(), inMemory());
 }
 
-TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
+TEST_F(PackCommandsTest, ReceiveRefusedAbortedOrCutOffChangesNothing) {
     addPacked("Smith", 12, 34);
     const auto bytes = fileBytes(packFile(12));
     const auto records = inMemory();
@@ -263,6 +307,15 @@ TEST_F(PackCommandsTest, ReceiveRefusedOrAbortedChangesNothing) {
     EXPECT_TRUE(shows(kAborted)) << ui.screenText();
     ui.key(kAnyKey);
     ui.key(kAnyKey);
+    // A third, whose adapter is pulled out part-way: it ends at once, and says so.
+    o.faults.closeAt = 3;
+    images.first[0] ^= 0xFF;  // good data this time
+    o.first.assign(images.first.begin(), images.first.begin() + images.firstLength);
+    radio.serve(o);
+    ui.command(cmReceive);
+    EXPECT_TRUE(shows(kRemoved)) << ui.screenText();
+    ui.key(kAnyKey);
+    EXPECT_EQ(radio.report().outcome, radiosim::Outcome::lineClosed);
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
@@ -274,13 +327,20 @@ TEST_F(PackCommandsTest, ReceiveWhosePackCannotBeSavedLeavesTheRecord) {
     const auto records = inMemory();
     radioSends(*fullSizePack(), 0x53, 4321);
     startWithRadio();
-    MessageScript boxes({cmOK});
+    MessageScript boxes({cmOK, cmOK});
     receive();
     blockPack(12);
     ui.key(kAnyKey);
     answerSelcall('y');
-    ASSERT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
+    // What the radio sent is kept all the same.
+    EXPECT_THAT(boxes.texts()[1],
+                HasSubstr("The Radio Pack received was not taken\nIt is kept as"));
+    const std::vector<BackupEntry> kept = list_backups(packFile(12));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].tag, "received");
+    EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
     EXPECT_EQ(editor()->focused, 0);
@@ -293,7 +353,8 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     const auto records = inMemory();
     const char* const exists = " Record already exists !\nEdit record again ?";
 
-    // No: the radio's pack is not kept.
+    // No: the record and its pack stay as they were, and the radio's pack is kept in the
+    // backup folder, named as received.
     radioSends(*fullSizePack(), 0x53, 100);
     startWithRadio();
     {
@@ -301,8 +362,16 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
         receive();
         ui.key(kAnyKey);
         answerSelcall('y');
-        EXPECT_THAT(boxes.texts(), ElementsAre(exists));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.texts()[0], exists);
         EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
+        const std::vector<BackupEntry> kept = list_backups(packFile(12));
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_THAT(kept[0].path, ::testing::EndsWith("-received.E2M"));
+        EXPECT_EQ(boxes.texts()[1], "The Radio Pack received was not taken\nIt is kept as\n" +
+                                        kept[0].path +
+                                        "\nThe record and its pack stay as they were");
+        EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
     }
     radio.report();
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
@@ -347,7 +416,14 @@ TEST_F(PackCommandsTest, ARadioWithAnotherSelcallIsNotReceivedWithoutAsking) {
         EXPECT_TRUE(shows("the record of Coastal Patrol has 0002"));
         EXPECT_TRUE(shows("Receive into this record ?"));
         ui.key(kbEnter);  // No, the answer Enter gives
-        EXPECT_THAT(boxes.texts(), ElementsAre(HasSubstr("The Radio Pack received was not taken")));
+        // The radio's pack is kept in the backup folder as a received backup of the record.
+        const std::vector<BackupEntry> kept = list_backups(packFile(12));
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_THAT(kept[0].path, ::testing::EndsWith("-received.E2M"));
+        EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
+        EXPECT_THAT(boxes.texts(),
+                    ElementsAre("The Radio Pack received was not taken\nIt is kept as\n" +
+                                kept[0].path + "\nThe record and its pack stay as they were"));
     }
     radio.report();
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
@@ -389,6 +465,7 @@ TEST_F(PackCommandsTest, FindWithoutARecordOfThatSelcallAsksAgain) {
     EXPECT_THAT(boxes.texts(), ElementsAre("No record has selcall 0009"));
     answerSelcall('n');
     EXPECT_THAT(boxes.texts().back(), HasSubstr("was not taken"));
+    EXPECT_EQ(list_backups(packFile(12)).size(), 1u);
     EXPECT_EQ(inMemory(), records);
 }
 
@@ -405,24 +482,38 @@ TEST_F(PackCommandsTest, ARecordWithoutASelcallTakesTheRadiosWithoutAsking) {
 
 // ---------------------------------------------------------------- a pack that does not load
 
-TEST_F(PackCommandsTest, APackFileGoneMakesEveryPackCommandSayItAndDoNothing) {
+TEST_F(PackCommandsTest, APackFileGoneIsOfferedFromADefaultPackAndCancelLeavesAllAsItWas) {
     addPacked("Smith", 12, 34);
     startWithRadio();
     fs::remove(packFile(12));
     const auto records = inMemory();
     for (ushort command : {cmCustomize, cmSend, cmReceive, cmPrint}) {
         SCOPED_TRACE(command);
-        MessageScript boxes({cmOK});
+        MessageScript boxes;
         ui.command(command);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("No such file or directory"));
+        ASSERT_TRUE(shows("Missing Radio Pack")) << ui.screenText();
+        EXPECT_TRUE(shows("V100012.E2M"));
+        ui.key(kbEsc);
+        EXPECT_THAT(boxes.shown, IsEmpty());
         EXPECT_FALSE(shows("Configuration"));
         EXPECT_FALSE(shows("Printer File"));
     }
     EXPECT_FALSE(fs::exists(packFile(12)));
     EXPECT_EQ(inMemory(), records);
     EXPECT_THAT(app->unhandled, IsEmpty());
+
+    // Create: the default pack chosen becomes the record's pack, and the command goes on.
+    ui.command(cmCustomize);
+    ui.key(kbDown);  // ITU Marine
+    ui.key(kbEnter);
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    ui.key(kbEsc);
+    EXPECT_FALSE(shows("Configuration")) << ui.screenText();
+    ASSERT_TRUE(fs::exists(packFile(12)));
+    ASSERT_TRUE(create_eprom(dir.file("itu.pack").c_str(), '1', 1).ok());
+    EXPECT_EQ(fileBytes(packFile(12)), fileBytes(dir.file("itu.pack")));
+    EXPECT_GT(+focusedRecord().modified, kLongAgo);
+    EXPECT_EQ(onDisk(), inMemory());
 }
 
 }  // namespace

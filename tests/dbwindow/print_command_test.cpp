@@ -35,7 +35,7 @@ class PrintCommandTest : public DBWindowTest {
         fs::remove(packFile(12));
         ASSERT_TRUE(create_eprom(packFile(12).c_str(), '1', 1).ok());
         start();
-        editor()->devices = [this]() -> const DeviceConfig& { return config; };
+        editor()->devices = &config;
     }
     void TearDown() override {
         DBWindowTest::TearDown();
@@ -152,12 +152,20 @@ TEST_F(PrintCommandTest, CancellingTheFileDialogPrintsNothingSilently) {
 }
 
 TEST_F(PrintCommandTest, TheDatabaseAndItsPackFilesCannotBeChosen) {
+    // Nor those of another database beside it.
+    DataBase other(10, 10);
+    other.atInsert(0, newRecord("Alice", 500, 1));
+    ASSERT_TRUE(write_database_file(dir.file("a.hdb"), other));
+    writeFile(packFile(500), "Alice's pack");
     const auto dbBytes = fileBytes(dbFile);
     const auto packBytes = fileBytes(packFile(12));
     fs::create_symlink(packFile(12), dir.file("link.prn"));
-    const std::string names[] = {"CLIENTS.HDB", "V100012.E2M", "link.prn",
-                                 fs::path(database_lock_file(dbFile)).filename().string()};
-    MessageScript boxes({cmOK, cmOK, cmOK, cmOK});
+    const std::string names[] = {
+        "CLIENTS.HDB", "V100012.E2M",
+        "link.prn",    fs::path(database_lock_file(dbFile)).filename().string(),
+        "a.hdb",       "V100500.E2M",
+        "a.hdb.lock"};
+    MessageScript boxes({cmOK, cmOK, cmOK, cmOK, cmOK, cmOK, cmOK});
     ui.command(cmPrint);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -165,7 +173,7 @@ TEST_F(PrintCommandTest, TheDatabaseAndItsPackFilesCannotBeChosen) {
         ui.text(name);
         ui.key(kbAltR);
     }
-    ASSERT_EQ(boxes.texts().size(), 4u);
+    ASSERT_EQ(boxes.texts().size(), 7u);
     EXPECT_EQ(boxes.texts()[0],
               dir.file("CLIENTS.HDB") + "\n *** Used by the database ***\n Choose another file");
     EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
@@ -173,6 +181,8 @@ TEST_F(PrintCommandTest, TheDatabaseAndItsPackFilesCannotBeChosen) {
     ui.key(kbEsc);
     EXPECT_EQ(fileBytes(dbFile), dbBytes);
     EXPECT_EQ(fileBytes(packFile(12)), packBytes);
+    EXPECT_EQ(fileText(packFile(500)), "Alice's pack");
+    EXPECT_FALSE(fs::exists(dir.file("a.hdb.lock")));
     EXPECT_TRUE(fs::is_symlink(dir.file("link.prn")));
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "database/database_file.h"
 #include "db_window_fixture.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
@@ -336,6 +337,68 @@ TEST_F(RecordCommandsTest, DeleteSparesAPackFileThatAnotherRecordNames) {
     EXPECT_THAT(names(), ElementsAre("Smith"));
     EXPECT_EQ(fileText(packFile(12)), "pack 12");
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// ---------------------------------------------------------------- another database beside
+
+TEST_F(RecordCommandsTest, NoCommandChangesThePackOfAnotherDatabaseInTheFolder) {
+    // A.HDB beside this database: Alice on 500 and Ann on 700, whose packs older versions let
+    // this database's Bob and Bill name too; Dora on 600 has no pack file yet.
+    DataBase other(10, 10);
+    for (const auto& [client, serial] :
+         {std::pair{"Alice", 500u}, std::pair{"Ann", 700u}, std::pair{"Dora", 600u}})
+        other.atInsert(other.getCount(), newRecord(client, serial, 1));
+    const std::string aFile = dir.file("A.HDB");
+    ASSERT_TRUE(write_database_file(aFile, other));
+    add("Bob", 500, 1);
+    add("Bill", 700, 2);
+    ASSERT_TRUE(create_eprom(packFile(500).c_str(), '1', 1).ok());
+    ASSERT_TRUE(create_eprom(packFile(700).c_str(), '1', 2).ok());
+    const auto alices = fileBytes(packFile(500));
+    const auto anns = fileBytes(packFile(700));
+    const auto aBytes = fileBytes(aFile);
+    start();
+
+    // Customize on Bob asks first; No leaves the pack alone.
+    {
+        MessageScript boxes({cmNo});
+        ui.key(kbDown);  // Bob, after Bill
+        ui.key(kbF3);
+        EXPECT_THAT(boxes.texts(), ElementsAre("V100500.E2M\nbelongs to Alice in A.HDB too\n"
+                                               "Change it for Bob ?"));
+        EXPECT_FALSE(shows("Configuration"));
+    }
+    // New and a serial change do not take Dora's pack file name, even while it is missing.
+    {
+        MessageScript boxes({cmOK, cmOK});
+        ui.command(cmNewRecord);
+        fill("Carl", "600", "3");
+        ASSERT_TRUE(shows("New Record"));
+        ui.key(kbEsc);
+        ui.command(cmEditRecord);
+        fill("Bob", "600", "1");
+        ASSERT_TRUE(shows("Edit Record"));
+        ui.key(kbEsc);
+        EXPECT_THAT(boxes.texts(), ElementsAre("V100600.E2M\nbelongs to Dora in A.HDB",
+                                               "V100600.E2M\nbelongs to Dora in A.HDB"));
+    }
+    EXPECT_FALSE(fs::exists(packFile(600)));
+    // Bob's serial changes: he gets a copy, Alice keeps hers.
+    ui.command(cmEditRecord);
+    fill("Bob", "501", "1");
+    EXPECT_EQ(fileBytes(packFile(501)), alices);
+    // Bill deleted: his record goes, Ann's pack stays.
+    {
+        MessageScript boxes({cmYes, cmOK});
+        ui.key(kbHome);
+        ui.key(kbDel);
+        EXPECT_EQ(boxes.texts()[1], "V100700.E2M\nbelongs to Ann in A.HDB\nThe pack file stays");
+    }
+    EXPECT_THAT(names(), ElementsAre("Bob"));
+    EXPECT_EQ(fileBytes(packFile(500)), alices);
+    EXPECT_EQ(fileBytes(packFile(700)), anns);
+    EXPECT_EQ(fileBytes(aFile), aBytes);
+    EXPECT_EQ(onDisk(), inMemory());
 }
 
 // ---------------------------------------------------------------- a damaged pack version

@@ -344,6 +344,35 @@ TEST_P(WholeTask, SendToTheRadioAndReceiveItIntoAnotherRecord) {
     EXPECT_EQ(desk.exit(), 0);
 }
 
+TEST_P(WholeTask, AssignTheRadiosDeviceInSerialSetUpAndSendWithoutARestart) {
+    desk.firstStartWithRecord("Harbour Master");
+    desk.startRadio("receive");
+    desk.keys("M-o");
+    desk.keys("s");
+    ASSERT_TRUE(desk.shows("Serial Set Up")) << desk.screen();
+    // COM1 is set by the environment, and says so; COM2 is the file's to set.
+    ASSERT_TRUE(desk.shows("COM 1 " + desk.file("radio").substr(0, 10))) << desk.screen();
+    EXPECT_NE(desk.screen().find("(RADPACK_COM1)"), std::string::npos) << desk.screen();
+    desk.keys("Down M-d");
+    ASSERT_TRUE(desk.shows("Device for COM 2")) << desk.screen();
+    desk.keys("End Enter");  // Other...
+    ASSERT_TRUE(desk.shows("Path of the serial device")) << desk.screen();
+    desk.type(desk.file("radio"));
+    desk.keys("Enter");
+    ASSERT_TRUE(desk.shows("COM 2 " + desk.file("radio").substr(0, 10))) << desk.screen();
+    const std::string conf = desk.file(".config/radpack/radpack.conf");
+    EXPECT_NE(fileText(conf).find("\nCOM2=" + desk.file("radio") + "\n"), std::string::npos)
+        << fileText(conf);
+    desk.keys("Enter");  // OK: radio transfers on COM2
+    desk.keys("M-s");
+    ASSERT_TRUE(desk.shows("Any other key starts")) << desk.screen();
+    desk.keys("Space");
+    ASSERT_TRUE(desk.shows("Transfer SUCCESSFUL")) << desk.screen();
+    desk.keys("Space");
+    EXPECT_EQ(desk.radioStatus(), 0) << desk.radioReport();
+    EXPECT_EQ(desk.exit(), 0);
+}
+
 TEST_P(WholeTask, PrintToAFile) {
     desk.firstStartWithRecord("Harbour Master");
     desk.keys("M-p");

@@ -195,9 +195,11 @@ TEST_F(CloneTest, ASilentRadioEndsTheSendTimedOutAfterFiveOffers) {
     EXPECT_EQ(radioReport().headerOffers, 5);
 }
 
-TEST_F(CloneTest, ALineClosedDuringTheSendTimesOutAndReleasesThePort) {
-    EXPECT_EQ(send(kFirst38, kSecond97, {.closeAt = 3}), csTimedOut);
-    EXPECT_LT(seconds, 44 / kTicksPerSecond);
+TEST_F(CloneTest, ALineClosedDuringTheSendEndsAtOnceAsRemovedAndReleasesThePort) {
+    EXPECT_EQ(send(kFirst38, kSecond97, {.closeAt = 3}), kCloneDeviceRemoved);
+    EXPECT_EQ(display.statuses.back(), kRemoved);
+    // No answer is waited for once the device has gone.
+    EXPECT_LT(seconds, 40.0 / kTicksPerSecond);
     EXPECT_EQ(radioReport().outcome, Outcome::lineClosed);
 }
 
@@ -299,9 +301,10 @@ TEST_F(CloneTest, ARadioThatNeverSendsEndsTheReceiveTimedOutAfterAbout11Seconds)
     EXPECT_LT(seconds, (5 * 41 + 1) / kTicksPerSecond);
 }
 
-TEST_F(CloneTest, ALineClosedDuringTheReceiveTimesOut) {
-    EXPECT_EQ(receive(kFirst38, kSecond97, {.closeAt = 2}), csTimedOut);
-    EXPECT_LT(seconds, 44 / kTicksPerSecond);
+TEST_F(CloneTest, ALineClosedDuringTheReceiveEndsAtOnceAsRemoved) {
+    EXPECT_EQ(receive(kFirst38, kSecond97, {.closeAt = 2}), kCloneDeviceRemoved);
+    EXPECT_EQ(display.statuses.back(), kRemoved);
+    EXPECT_LT(seconds, 40.0 / kTicksPerSecond);
 }
 
 TEST_F(CloneTest, CtrlBreakWhileWaitingAbortsAtOnceAndTheNextKeysClose) {

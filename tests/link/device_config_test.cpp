@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -158,6 +159,116 @@ TEST_F(DeviceConfigTest, TheFileIsLookedForHereThenInTheUsersConfigDirectory) {
     write("COM1=/dev/ttyUSB0\n");
     EXPECT_EQ(DeviceConfig::filePath(env()), "radpack.conf");
     fs::current_path(here);
+}
+
+TEST_F(DeviceConfigTest, AnAssignmentReplacesTheLineThatCountsAndKeepsEveryOtherByteForByte) {
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"comments, blank and unknown lines stay; the COM1 line is replaced in place",
+         "# bench 2: the radio on the grey adapter\n"
+         "\n"
+         "LPT1=lp -d office -o raw\n"
+         "  com1 = /dev/ttyUSB0   \n"
+         "FOO=bar\n"
+         "just some words\n",
+         "# bench 2: the radio on the grey adapter\n"
+         "\n"
+         "LPT1=lp -d office -o raw\n"
+         "COM1=/dev/serial/by-id/usb-FTDI-if00-port0\n"
+         "FOO=bar\n"
+         "just some words\n"},
+        {"of two COM1 lines the last counts; a commented one is a comment",
+         "COM1=/dev/ttyS0\r\n#COM1=/dev/ttyUSB3\r\nCOM1=/dev/ttyUSB1\r\nCOM2=/dev/ttyS1\r\n",
+         "COM1=/dev/ttyS0\r\n#COM1=/dev/ttyUSB3\r\nCOM1=/dev/serial/by-id/usb-FTDI-if00-port0\r\n"
+         "COM2=/dev/ttyS1\r\n"},
+        {"without one, a line is added, ended as the file's lines are",
+         "# printers\r\nLPT2=/dev/usb/lp0",
+         "# printers\r\nLPT2=/dev/usb/lp0\r\n"
+         "COM1=/dev/serial/by-id/usb-FTDI-if00-port0\r\n"},
+        {"a byte-order mark stays before a first line that is replaced",
+         "\xEF\xBB\xBF"
+         "COM1=/dev/ttyS0\n",
+         "\xEF\xBB\xBF"
+         "COM1=/dev/serial/by-id/usb-FTDI-if00-port0\n"},
+        {"an empty file", "", "COM1=/dev/serial/by-id/usb-FTDI-if00-port0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(withSetting(c.before, "COM1", "/dev/serial/by-id/usb-FTDI-if00-port0"), c.after);
+        // Through the file as the program writes it, and read back at once.
+        DeviceConfig config(write(c.before), env());
+        ASSERT_EQ(config.assignComDevice(1, "/dev/serial/by-id/usb-FTDI-if00-port0"), "");
+        std::ifstream in(config.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after);
+        EXPECT_EQ(config.comDevice(1), "/dev/serial/by-id/usb-FTDI-if00-port0");
+    }
+}
+
+TEST_F(DeviceConfigTest, AnAssignmentMakesTheUsersFileAndItsFolderWhenThereIsNone) {
+    vars = {{"XDG_CONFIG_HOME", (dir / "config").string()}};
+    const std::string path = (dir / "config/radpack/radpack.conf").string();
+    DeviceConfig config(path, env());
+    ASSERT_EQ(config.assignComDevice(2, "/tmp/radpack-radio"), "");
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(text.starts_with("# ")) << text;
+    EXPECT_TRUE(text.ends_with("\nCOM2=/tmp/radpack-radio\n")) << text;
+    EXPECT_EQ(DeviceConfig(path, env()).comDevice(2), "/tmp/radpack-radio");
+    EXPECT_TRUE(DeviceConfig(path, env()).problems().empty());
+}
+
+TEST_F(DeviceConfigTest, AnAssignmentThatCannotBeMadeWritesNothing) {
+    const std::string before = "# mine\nCOM1=/dev/ttyUSB0\n";
+    const auto path = write(before);
+    const struct {
+        const char* what;
+        int port;
+        std::string device;
+        std::map<std::string, std::string> vars;
+        std::string why;
+    } cases[] = {
+        {"the environment sets the port",
+         1,
+         "/dev/ttyUSB1",
+         {{"RADPACK_COM1", "/tmp/radio"}},
+         "COM1 is set by RADPACK_COM1 in the environment, which the file cannot change"},
+        {"a path that is not absolute",
+         1,
+         "ttyUSB1",
+         {},
+         "the device must be given by its full path, beginning with /"},
+        {"a line break would make another line",
+         2,
+         "/dev/ttyUSB1\nLPT1=rm -rf ~",
+         {},
+         "the device path holds a control character"},
+        {"no such port", 3, "/dev/ttyUSB1", {}, "there is no such port (1 or 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vars = c.vars;
+        DeviceConfig config(path, env());
+        EXPECT_EQ(config.assignComDevice(c.port, c.device), c.why);
+        std::ifstream in(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    }
+    // A file the reader refuses is not replaced by a rewrite of what it could not read.
+    vars.clear();
+    fs::remove(path);
+    fs::create_directory(path);
+    DeviceConfig config(path, env());
+    EXPECT_EQ(config.assignComDevice(1, "/dev/ttyUSB1"),
+              path + ": cannot be changed, it is a directory");
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(DeviceConfigTest, ThePortsSetByTheEnvironmentAreNamed) {
+    vars = {{"RADPACK_COM2", "/tmp/radio"}, {"RADPACK_COM1", ""}};
+    const DeviceConfig config("", env());
+    EXPECT_EQ(config.comOverride(1), "");
+    EXPECT_EQ(config.comOverride(2), "RADPACK_COM2");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ inline const char kIncompatible[] = "INCOMPATABLE unable to transfer";
 inline const char kAborted[] = "Transfer ABORTED. Press any key";
 inline const char kTimedOut[] = "TIMED OUT on response. Press any key";
 inline const char kUnrecognized[] = "UNRECOGNIZED response from radio";
+inline const char kRemoved[] = "Transfer ENDED: the serial device was removed";
 
 // n bytes counting up from `from`: images whose every byte can be told apart.
 inline std::vector<uchar> counting(int n, int from) {

@@ -213,7 +213,7 @@ TEST_F(SerialTest, ClosingGivesTheDeviceItsOwnLineSettingsBack) {
     }
 }
 
-TEST_F(SerialTest, APortThatGoesAwaySendsNothingAndReadsEmpty) {
+TEST_F(SerialTest, APortThatGoesAwayIsRemovedSendsNothingAndReadsEmpty) {
     serial port(com1, 4800, 0, 8, 1);
     ASSERT_EQ(port.status(), 0) << port.problem();
     EXPECT_EQ(port.send_out('h'), 1);
@@ -221,7 +221,27 @@ TEST_F(SerialTest, APortThatGoesAwaySendsNothingAndReadsEmpty) {
     EXPECT_EQ(read(port), kSerialEmpty);
     EXPECT_EQ(port.send_out('h'), 0);
     EXPECT_EQ(port.fd(), -1);  // nothing left to wait on: a waiter sleeps out its time
-    EXPECT_NE(port.problem().find("went away"), std::string::npos) << port.problem();
+    EXPECT_TRUE(port.removed());
+    EXPECT_EQ(port.problem(), "COM1: the serial device was removed (" + line->path() + ")");
+    EXPECT_EQ(port.deviceProblem().state, DeviceState::removed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SerialTest, ALowLatencyProbeOfAPtyFindsNoSettingAndSaysWhyItCouldNotTry) {
+    // A pseudo-terminal has no latency setting; asking changes nothing and fails nothing.
+    DeviceProblem problem;
+    EXPECT_EQ(probeLowLatency(line->path(), problem), LowLatency::unsupported);
+    EXPECT_TRUE(problem.ok()) << problem.text();
+    serial port(com1, 4800, 0, 8, 1);
+    ASSERT_EQ(port.status(), 0) << port.problem();
+    // In use by the port: the probe leaves it alone and says so.
+    EXPECT_EQ(probeLowLatency(line->path(), problem), LowLatency::unsupported);
+    EXPECT_EQ(problem.state, DeviceState::busy);
+    EXPECT_EQ(probeLowLatency("/nonexistent/ttyUSB0", problem), LowLatency::unsupported);
+    EXPECT_EQ(problem.state, DeviceState::missing);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(TraceTest, EveryRecordReadsBackAsWritten) {
     written.received(0x61);
     for (const auto& [what, ab] : events)
         written.note(what, ab.first, ab.second);
-    written.note(TraceEvent::portProblem, "COM1: /dev/ttyUSB0 went away (adapter unplugged?)");
+    written.note(TraceEvent::portProblem, "COM1: the serial device was removed (/dev/ttyUSB0)");
     written.writeTo((dir / "t").string());
     ASSERT_TRUE(written.finish("UNRECOGNIZED response from radio"));
     EXPECT_TRUE(written.finish("again")) << "written once, and not again";
@@ -182,7 +182,7 @@ TEST_F(TraceTest, EveryRecordReadsBackAsWritten) {
         EXPECT_EQ(r.b, events[i].second.second);
     }
     EXPECT_EQ(file.records[2 + std::size(events)].text,
-              "COM1: /dev/ttyUSB0 went away (adapter unplugged?)");
+              "COM1: the serial device was removed (/dev/ttyUSB0)");
     EXPECT_EQ(file.records.back().kind, TraceRecord::end);
     EXPECT_EQ(file.records.back().text, "UNRECOGNIZED response from radio");
 }

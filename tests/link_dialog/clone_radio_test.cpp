@@ -293,9 +293,9 @@ TEST_F(CloneRadioTest, AnAbsentPortSaysWhyAndTheSendTimesOut) {
 
 TEST_F(CloneRadioTest, ALineLostDuringTheSendIsShownInPlaceOfTheBar) {
     send({.closeAt = 3});
-    EXPECT_EQ(line(7), kTimedOut);
+    EXPECT_EQ(line(7), kRemoved);
     const std::string rows = line(4) + " " + line(5) + " " + line(6);
-    EXPECT_THAT(rows, ::testing::HasSubstr("went away (adapter unplugged?)"));
+    EXPECT_THAT(rows, ::testing::HasSubstr("the serial device was removed"));
     EXPECT_THAT(rows, ::testing::Not(::testing::HasSubstr("\xDB")));
     EXPECT_EQ(close(), cmCancel);
 }

@@ -74,7 +74,9 @@ class PackTransfer : public ::testing::Test {
         ui().start(std::move(operation));
     }
     void startReceive(version_A& pack) {
-        run([this, &pack] { result = operations.receive(pack, 0, radio_id, "V110012"); });
+        run([this, &pack] {
+            result = operations.receive(pack, radio.device(), radio_id, "V110012");
+        });
     }
     void end() {
         ui().finish();
@@ -91,12 +93,8 @@ class PackTransfer : public ::testing::Test {
     fs::path dir;
     std::optional<std::string> savedState;
     SimulatedRadio radio;
-    // COM1 leads to the radio; the limits run on its clock.
-    version_A_operations operations{[this](ushort port) {
-                                        EXPECT_EQ(port, 0);
-                                        return radio.device();
-                                    },
-                                    radio.clock};
+    // The limits run on the radio's clock.
+    version_A_operations operations{radio.clock};
     std::unique_ptr<Program> program;
     RadioIdentity radio_id;
     short result = -1;
@@ -107,7 +105,7 @@ TEST_F(PackTransfer, SendOfAPackWithErrorsShowsThemAndAsksFirst) {
     const auto pack = fullSizePack();
     bool returned = false;
     run([&] {
-        operations.send(*pack, 0, 4321, "V110012");
+        operations.send(*pack, radio.device(), 4321, "V110012");
         returned = true;
     });
     EXPECT_TRUE(shows(ui(), "Send Radio Pack")) << ui().screenText();
@@ -125,7 +123,7 @@ TEST_F(PackTransfer, SendOfAPackWithErrorsShowsThemAndAsksFirst) {
 TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     const auto pack = fullSizePack();
     radio.serve({});
-    run([&] { operations.send(*pack, 0, 4321, "V110012"); });
+    run([&] { operations.send(*pack, radio.device(), 4321, "V110012"); });
     ASSERT_TRUE(shows(ui(), " Send anyway ? ")) << ui().screenText();
     ui().text("y");  // its errors are the fixture's: sent anyway
     EXPECT_TRUE(shows(ui(), "Send to Radio"));
@@ -153,7 +151,7 @@ TEST_F(PackTransfer, SendRefusesAValueTheImageCannotCarryBeforeTheLineOpens) {
         std::make_unique<_vachan_record>(_vachan_record{12, 45000000, 2182000, 0, 1, 1, 0, 1}));
     bool asked = false;
     run([&] {
-        operations.send(pack, 0, 1, "V110012");
+        operations.send(pack, radio.device(), 1, "V110012");
         asked = true;
     });
     EXPECT_TRUE(shows(ui(), "Radio Pack not sent")) << ui().screenText();
@@ -162,6 +160,32 @@ TEST_F(PackTransfer, SendRefusesAValueTheImageCannotCarryBeforeTheLineOpens) {
     ui().key(kAnyKey);
     end();
     EXPECT_TRUE(asked);
+}
+
+TEST_F(PackTransfer, APortThatCannotBeOpenedIsToldBeforeATransferIsOffered) {
+    const SerialDevice missing{(dir / "ttyUSB7").string(), "COM2"};
+    const std::string why = "COM2: " + missing.path + " is not installed (no such file)";
+    version_A pack;  // without errors: nothing to ask before the line
+    version_A received;
+    for (const bool sending : {true, false}) {
+        SCOPED_TRACE(sending);
+        run([&] {
+            if (sending)
+                operations.send(pack, missing, 4321, "V110012");
+            else
+                result = operations.receive(received, missing, radio_id, "V110012");
+        });
+        EXPECT_TRUE(shows(ui(), sending ? "Radio Pack not sent" : "Radio Pack not received"))
+            << ui().screenText();
+        EXPECT_TRUE(shows(ui(), why)) << ui().screenText();
+        EXPECT_FALSE(shows(ui(), "Any other key starts"));
+        EXPECT_FALSE(shows(ui(), "Waiting for radio data"));
+        ui().key(kAnyKey);
+        end();
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(received.channels->getCount(), 0);
+    EXPECT_TRUE(traces().empty());
 }
 
 TEST_F(PackTransfer, ReceiveReplacesThePackWithTheRadios) {
@@ -207,7 +231,7 @@ TEST_F(PackTransfer, ReceiveThatDoesNotCompleteChangesNothing) {
     radio_id.selcall_id = 55;
     program = std::make_unique<Program>();
     ui().breakKey();  // Ctrl-Break while it waits for the radio
-    ui().start([&] { result = operations.receive(pack, 0, radio_id, "V110012"); });
+    ui().start([&] { result = operations.receive(pack, radio.device(), radio_id, "V110012"); });
     EXPECT_TRUE(shows(ui(), "Transfer ABORTED. Press any key")) << ui().screenText();
     ui().key(kAnyKey);
     ui().key(kAnyKey);

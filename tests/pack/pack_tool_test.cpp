@@ -101,9 +101,11 @@ TEST_F(PackTool, ImportOverAPackKeepsItsOldBytesInTheBackups) {
 
     fs::remove_all(path("backup"));
     put("backup", "not a folder");
-    put("B.E2M", "old");
+    version_A old;
+    ASSERT_TRUE(save_e2rom_file(path("B.E2M").c_str(), &old).ok());
+    const std::string oldBytes = text("B.E2M");
     EXPECT_EQ(tool("pack import " + path("in.csv") + " " + path("B.E2M")), 1);
-    EXPECT_EQ(text("B.E2M"), "old");
+    EXPECT_EQ(text("B.E2M"), oldBytes);
     EXPECT_NE(text("err.txt").find("--no-backup"), std::string::npos) << text("err.txt");
     EXPECT_EQ(tool("pack import " + path("in.csv") + " " + path("B.E2M") + " --no-backup"), 0)
         << text("err.txt");
@@ -165,8 +167,28 @@ TEST_F(PackTool, SourceKindFromItsContentWithoutAnExtension) {
     EXPECT_EQ(tool("pack import " + path("source") + " " + path("A.E2M")), 0) << text("err.txt");
 }
 
+// A target that is there must be a pack file: a database, its lock file or any other file is
+// left alone.
+TEST_F(PackTool, ImportRefusesATargetThatIsNoPackFile) {
+    put("in.csv", kCsv);
+    const std::string database = "\x34\x12\x02\x5B\x09 DataBase\0\0\x0A\0\x0A\0\0\0\x5D\x34\x12";
+    for (const auto& [name, content] : {std::pair{"CLIENTS.HDB", database},
+                                        std::pair{"CLIENTS.HDB.lock", std::string("123 host\n")},
+                                        std::pair{"empty.E2M", std::string()}}) {
+        SCOPED_TRACE(name);
+        put(name, content);
+        EXPECT_EQ(tool("pack import " + path("in.csv") + " " + path(name)), 1);
+        EXPECT_EQ(text("err.txt"),
+                  "radpack-tool: " + path(name) + ": not a radio pack file; nothing written\n");
+        EXPECT_EQ(text(name), content);
+    }
+    EXPECT_FALSE(fs::exists(path("backup")));
+}
+
 TEST_F(PackTool, ImportWithProblemsListsThemAndWritesNothing) {
-    put("old.E2M", "the old file");
+    version_A oldPack;
+    ASSERT_TRUE(save_e2rom_file(path("old.E2M").c_str(), &oldPack).ok());
+    const std::string oldBytes = text("old.E2M");
     put("bad.csv",
         kCsv + "2182,99999,0,USB,,None,N,Marine,N,N,High\r\n9,1,0,XSB,,None,N,Land,N,N,High\r\n");
     EXPECT_EQ(tool("pack import " + path("bad.csv") + " " + path("old.E2M")), 1);
@@ -177,7 +199,7 @@ TEST_F(PackTool, ImportWithProblemsListsThemAndWritesNothing) {
                   "line 4, mode: \"XSB\" is not LSB, USB or AM\n" + source +
                   "line 4, rx_khz: 1.00 kHz is outside 500.00..26000.00 kHz\n" +
                   "radpack-tool: nothing written to " + path("old.E2M") + "\n");
-    EXPECT_EQ(text("old.E2M"), "the old file");
+    EXPECT_EQ(text("old.E2M"), oldBytes);
     EXPECT_EQ(tool("pack import " + path("bad.csv") + " " + path("new.E2M")), 1);
     EXPECT_FALSE(fs::exists(path("new.E2M")));
 }

@@ -23,6 +23,7 @@
 #include "link/link_fixture.h"
 #include "pack/pack_file.h"
 #include "radio_image_fixture.h"
+#include "stream/backup.h"
 
 extern char** environ;
 
@@ -334,9 +335,14 @@ TEST_F(TransferCommand, ARadioWithAnotherSelcallThanExpectedIsRefused) {
     EXPECT_EQ(text("out.txt"), "");
     EXPECT_NE(text("err.txt").find("radpack-tool: the radio has selcall 0001, not 0002 "
                                    "(--expect-selcall); " +
-                                   path("A.E2M") + " not changed"),
+                                   path("A.E2M") + " not changed; the radio's pack is kept as "),
               std::string::npos)
         << text("err.txt");
+    // What the radio sent is kept aside, as a received backup.
+    const std::vector<BackupEntry> kept = list_backups(path("A.E2M"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].path.ends_with("-received.E2M")) << kept[0].path;
+    EXPECT_NE(text("err.txt").find(kept[0].path), std::string::npos);
     radio.report();
 
     radioSends(imagesOf(*fullSizePack(), 1));

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "database/database_file.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
 #include "stream/backup.h"
+#include "stream/backup_index.h"
+#include "support/dbase_records.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
 
@@ -74,11 +77,12 @@ TEST_F(RestoreTool, ListsTheBackupsNewestFirstAndRestoresOneByName) {
     writeFile(damaged, "damaged");
     const auto present = fileBytes(packPath);
     ASSERT_EQ(tool("restore " + packPath + " --list"), 0) << err();
-    EXPECT_EQ(
-        out(),
-        "24/12/2026 06:17:30  V100012-20261224-061730.E2M  cannot be read\n"
-        "24/12/2026 06:16:30  V100012-20261224-061630.E2M    0 channels   0 labels   1 bands\n"
-        "24/12/2026 06:15:30  V100012-20261224-061530.E2M    0 channels   0 labels   1 bands\n");
+    EXPECT_EQ(out(),
+              "24/12/2026 06:17:30  V100012-20261224-061730.E2M  cannot be read  origin unknown\n"
+              "24/12/2026 06:16:30  V100012-20261224-061630.E2M    0 channels   0 labels   1 bands"
+              "  origin unknown\n"
+              "24/12/2026 06:15:30  V100012-20261224-061530.E2M    0 channels   0 labels   1 bands"
+              "  origin unknown\n");
     EXPECT_EQ(fileBytes(packPath), present);
 
     // A backup that is no pack is refused; one named is restored.
@@ -114,6 +118,54 @@ TEST_F(RestoreTool, WithoutBackupsOrWithWrongWordsNothingChanges) {
         EXPECT_THAT(err(), HasSubstr("usage:"));
     }
     EXPECT_EQ(fileBytes(packPath), original);
+}
+
+// The pack file is a record's: only its backups are restored, never another record's, and
+// one of unknown origin only when asked for by name.
+TEST_F(RestoreTool, OnlyTheBackupsOfTheRecordThatNamesThePackAreOffered) {
+    DataBase a(10, 10);
+    a.atInsert(0, newRecord("Alice", 12, 1));
+    ASSERT_TRUE(write_database_file(dir.file("A.HDB"), a));
+    BackupOrigin alice, bob;
+    alice.database = "A.HDB";
+    alice.client = "Alice";
+    alice.serial = 12;
+    bob.database = "B.HDB";
+    bob.client = "Bob";
+    bob.serial = 12;
+    const auto keepFor = [&](const BackupOrigin& who, std::time_t when) {
+        ASSERT_TRUE(backup_file(packPath, packBackupsKept, when, who).ok());
+    };
+    keepFor(alice, 1798092930);                                            // 06:15:30
+    keepFor(bob, 1798092990);                                              // 06:16:30
+    ASSERT_TRUE(backup_file(packPath, packBackupsKept, 1798093050).ok());  // 06:17:30, no entry
+    ASSERT_EQ(tool("restore " + packPath + " --list"), 0) << err();
+    EXPECT_THAT(out(), HasSubstr("V100012-20261224-061730.E2M"));
+    EXPECT_THAT(out(), HasSubstr("V100012-20261224-061530.E2M"));
+    EXPECT_THAT(out(), HasSubstr("Alice in A.HDB"));
+    EXPECT_THAT(out(), ::testing::Not(HasSubstr("Bob")));
+
+    EXPECT_EQ(tool("restore " + packPath + " --from V100012-20261224-061630.E2M"), 1);
+    EXPECT_THAT(err(), HasSubstr("is a backup of Bob in B.HDB, not for Alice in A.HDB"));
+    EXPECT_EQ(tool("restore " + packPath + " --from V100012-20261224-061730.E2M"), 1);
+    EXPECT_THAT(err(), HasSubstr("its origin is unknown"));
+    EXPECT_EQ(fileBytes(packPath), original);
+    // The newest is Alice's own.
+    ASSERT_EQ(tool("restore " + packPath), 0) << err();
+    EXPECT_THAT(out(), HasSubstr("V100012-20261224-061530.E2M"));
+    ASSERT_EQ(tool("restore " + packPath + " --from V100012-20261224-061730.E2M --unknown-origin"),
+              0)
+        << err();
+
+    // A second database naming the pack (older data): changed only with --shared.
+    DataBase b(10, 10);
+    b.atInsert(0, newRecord("Bob", 12, 1));
+    ASSERT_TRUE(write_database_file(dir.file("B.HDB"), b));
+    const auto present = fileBytes(packPath);
+    EXPECT_EQ(tool("restore " + packPath), 1);
+    EXPECT_THAT(err(), HasSubstr("V100012.E2M / belongs to Alice in A.HDB / and to Bob in B.HDB"));
+    EXPECT_EQ(fileBytes(packPath), present);
+    EXPECT_EQ(tool("restore " + packPath + " --shared"), 0) << err();
 }
 
 }  // namespace

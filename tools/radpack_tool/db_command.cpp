@@ -1,11 +1,13 @@
 // radpack-tool db: the client database for scripts and spreadsheets.
 //   db export FILE.HDB [--json|--csv]          the records as JSON or CSV (database_text.h)
-//   db import SOURCE OUT.HDB [--replace] [--no-backup]
-//                                              a database built from such JSON or CSV
+//   db import SOURCE OUT.HDB [--replace] [--no-backup] [--pack DEFAULT]
+//                                              a database built from such JSON or CSV, each
+//                                              record given a pack file
 //   db find FILE.HDB TEXT                      the records a name fragment, serial number or
 //                                              selcall identity finds (record_search.h)
 // An import with any problem lists them all and writes nothing; it never replaces a database
-// unless asked, and then keeps the old one in backup/ beside it first.
+// unless asked, and then keeps the old one in backup/ beside it first. Nor does it give a record
+// a serial number whose pack file a record of another database in the folder names.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,12 +18,17 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/decider.h"
 #include "database/database_file.h"
 #include "database/database_text.h"
 #include "database/db_lock.h"
+#include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "database/record_search.h"
+#include "pack/new_pack_file.h"
+#include "pack/pack_file.h"
 #include "stream/file_helpers.h"
+#include "stream/file_moves.h"
 #include "stream/opstream.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
@@ -32,6 +39,9 @@ namespace {
 
 // A source of 16380 records with long names stays far below this.
 constexpr std::size_t kMaxSourceBytes = 16 * 1024 * 1024;
+// Records refused for another database's pack file that are named one by one; the rest are
+// counted.
+constexpr int kToldTaken = 20;
 
 int dbExport(const ExportRequest& request) {
     const std::string& file = request.file;
@@ -54,21 +64,95 @@ bool writeWhole(const std::string& path, const void* bytes, std::size_t size, bo
     return done;
 }
 
-// Says how many records have no pack file beside the database yet: radpack opens a record's
-// pack for Customize, Send, Receive and Print.
-void notePackFiles(const std::string& out, const DataBase& db) {
-    int missing = 0;
-    std::string first;
+// What a record without a pack file gets: one of the default packs, or a copy of a pack file.
+struct PackSource {
+    int defaultPack = 0;
+    std::string file;  // a pack file, instead of a default pack
+    std::string name;  // as the user is told
+};
+
+// Reads --pack's value; an empty string when it names a pack, else why not.
+// A default pack is looked for in `folder` first, as when the pack files are made.
+std::string choosePackSource(const std::string& choice, const std::string& folder,
+                             PackSource& source) {
+    const int number = default_pack_number(choice.empty() ? default_pack_titles[0] : choice);
+    if (number >= 0) {
+        source.defaultPack = number;
+        source.name = default_pack_titles[static_cast<std::size_t>(number)];
+        // A default pack file that cannot be read is found before anything is written.
+        if (number == 0) return "";
+        const std::string shipped = findDataFile(
+            default_pack_name(static_cast<ushort>(number), defaultPackVersion), folder);
+        if (const PackLoadResult loaded = load_e2rom_file(shipped.c_str()); !loaded.ok())
+            return plainMessageText(pack_file_message(loaded));
+        return "";
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(choice, ec)) {
+        std::string names;
+        for (const std::string& title : default_pack_titles)
+            names += (names.empty() ? "" : ", ") + ("\"" + title + "\"");
+        return "--pack wants one of " + names + " or a pack file, not \"" + choice + "\"";
+    }
+    if (const PackLoadResult loaded = load_e2rom_file(choice.c_str()); !loaded.ok())
+        return plainMessageText(pack_file_message(loaded));
+    source.file = choice;
+    source.name = choice;
+    return "";
+}
+
+// Tells each record of `db` whose pack file a record of another database in the folder of `out`
+// names; true when there is none.
+bool packFilesFree(const std::string& out, const DataBase& db) {
+    const FolderPackOwners others = FolderPackOwners::others(out);
+    int taken = 0;
+    db.forEach([&](const _dbase_record* rec) {
+        const std::string pack = get_e2rom_filename(out, *rec);
+        if (pack.empty()) return;
+        const std::vector<PackOwner> owners = others.owners(pack);
+        if (owners.empty()) return;
+        if (++taken <= kToldTaken) toolBoxFailure(pack_owner_message(pack, owners));
+    });
+    if (taken > kToldTaken)
+        toolFailure("and " + std::to_string(taken - kToldTaken) +
+                    " more pack files of other "
+                    "databases in the folder");
+    return taken == 0;
+}
+
+// Gives every record of `db` that has no pack file beside the database `out` one made from
+// `source`, so that radpack opens each record's pack; true when every record has one now.
+bool makePackFiles(const std::string& out, const DataBase& db, const PackSource& source) {
+    int made = 0, failed = 0;
     db.forEach([&](const _dbase_record* rec) {
         const std::string pack = get_e2rom_filename(out, *rec);
         if (pack.empty() || fileExists(pack.c_str())) return;
-        if (missing++ == 0) first = pack;
+        PackFileResult result;
+        if (source.file.empty()) {
+            result = create_new_pack_file(pack, rec->pack_version,
+                                          static_cast<ushort>(source.defaultPack))
+                         .result;
+        } else if (const FileCopyResult copied = copy_file_no_replace(source.file, pack);
+                   !copied.ok()) {
+            result.status = PackFileStatus::cannotCreate;
+            result.file = pack;
+            result.reason = copied.reason;
+        }
+        if (result.ok()) {
+            ++made;
+        } else {
+            toolBoxFailure(pack_file_message(result));
+            ++failed;
+        }
     });
-    if (missing > 0)
-        std::cerr << "radpack-tool: " << out << ": " << missing
-                  << (missing == 1 ? " record has" : " records have")
-                  << " no pack file beside it yet (" << first << (missing > 1 ? ", ..." : "")
-                  << ")\n";
+    if (made > 0)
+        std::cout << made << (made == 1 ? " pack file" : " pack files") << " made from "
+                  << source.name << '\n';
+    if (failed == 0) return true;
+    toolFailure(out + ": " + std::to_string(failed) +
+                (failed == 1 ? " record has" : " records have") +
+                " no pack file (radpack offers to make one when it is used)");
+    return false;
 }
 
 struct ImportRequest {
@@ -76,6 +160,7 @@ struct ImportRequest {
     std::string out;
     bool replace = false;
     bool noBackup = false;
+    std::string pack;  // --pack: empty for the empty pack
 };
 
 int dbImport(const ImportRequest& request) {
@@ -85,6 +170,11 @@ int dbImport(const ImportRequest& request) {
     const std::string& out = request.out;
     const bool replace = request.replace;
     const bool noBackup = request.noBackup;
+    PackSource packs;
+    if (const std::string why = choosePackSource(
+            request.pack, std::filesystem::path(out).parent_path().string(), packs);
+        !why.empty())
+        return toolUsageError(why);
 
     std::error_code ec;
     if (std::filesystem::equivalent(source, out, ec))
@@ -106,6 +196,7 @@ int dbImport(const ImportRequest& request) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
+    if (!packFilesFree(out, *imported.dataBase)) return toolFailure("nothing written to " + out);
 
     // A radpack that has the database open would write its own records over these. A new
     // file needs no lock: it is written only if it still does not exist.
@@ -124,8 +215,7 @@ int dbImport(const ImportRequest& request) {
         return toolFailure(out + ": " + std::strerror(error) + "; nothing written");
     std::cout << imported.dataBase->getCount() << " records written to " << out
               << (exists && !noBackup ? " (the old database is kept in backup/)" : "") << '\n';
-    notePackFiles(out, *imported.dataBase);
-    return 0;
+    return makePackFiles(out, *imported.dataBase, packs) ? 0 : 1;
 }
 
 struct FindRequest {
@@ -172,18 +262,26 @@ void addDbCommands(CommandLine& line) {
                      &dbExport);
 
     CLI::App& import = line.command(db, "import", "write a database from JSON or CSV");
-    line.synopsis(import, {"SOURCE OUT.HDB [--replace] [--no-backup]"});
+    line.synopsis(import, {"SOURCE OUT.HDB [--replace] [--no-backup] [--pack DEFAULT]"});
     import.footer(
         "Write the database OUT.HDB from the JSON or CSV that db export prints (a client list "
         "kept in a spreadsheet). Every problem is listed with its place, and on any problem "
-        "nothing is written. An existing OUT.HDB is replaced only with --replace, which keeps it "
-        "in backup/ beside it first.");
+        "nothing is written, nor for a serial number whose pack file a record of another "
+        "database in the folder names. An existing OUT.HDB is replaced only with --replace, "
+        "which keeps it in backup/ beside it first. Every record without a pack file gets one "
+        "made from DEFAULT: \"Empty Pack\" (the default), \"ITU Marine\", \"Aust Marine\", "
+        "\"Aust LandPack\", or a pack file.");
     auto request = std::make_shared<ImportRequest>();
     import.add_option("source", request->source)->group("");
     import.add_option("out", request->out)->group("");
     import.add_flag("--replace", request->replace, "replace an existing OUT.HDB");
     import.add_flag("--no-backup", request->noBackup,
                     "replace it without keeping it in backup/ first");
+    import
+        .add_option("--pack", request->pack,
+                    "what the records' new pack files are made from: a default pack by its "
+                    "name, or a pack file")
+        ->type_name("DEFAULT");
     line.action(import, [request] { return dbImport(*request); });
 
     CLI::App& find = line.command(db, "find", "the records of a client or a radio");

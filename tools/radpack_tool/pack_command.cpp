@@ -1,6 +1,6 @@
 // radpack-tool pack: pack files for scripts, spreadsheets and the shipped default packs.
 //   pack export FILE.E2M [--json|--csv]   the pack as JSON (the whole pack) or CSV (its channels)
-//   pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]
+//   pack import SOURCE OUT.E2M [--base PACK.E2M] [--no-backup] [--shared]
 //                                         a pack file from JSON or CSV (pack/pack_json.h,
 //                                         pack/pack_csv.h), after the editors' checks; a CSV
 //                                         takes everything but the channels from the base
@@ -53,6 +53,7 @@ struct ImportRequest {
     std::string out;
     std::string base;
     bool noBackup = false;
+    bool shared = false;
 };
 
 int packImport(const ImportRequest& request) {
@@ -77,6 +78,13 @@ int packImport(const ImportRequest& request) {
         return toolFailure("nothing written to " + out);
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
+    // What is there must be a pack: a database, its lock file or any other file is not
+    // replaced by one.
+    if (std::filesystem::exists(out, ec) &&
+        load_e2rom_file(out.c_str()).status == PackFileStatus::invalidFormat)
+        return toolFailure(out + ": not a radio pack file; nothing written");
+    const std::vector<PackOwner> owners = toolPackOwners(out);
+    if (!toolMayChangePack(out, owners, request.shared)) return 1;
 
     std::vector<std::string> problems;
     std::unique_ptr<version_A> pack(json ? pack_from_json(text, problems)
@@ -86,7 +94,7 @@ int packImport(const ImportRequest& request) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
-    if (!toolKeepBackup(out, noBackup)) return 1;
+    if (!toolKeepBackup(out, noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
     const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
     if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
     if (!json && !base)
@@ -161,9 +169,9 @@ int packCheck(const CheckRequest& request) {
             return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
         };
         std::cerr << "radpack-tool: " << file << ": "
-                  << (problems.empty() ? std::string("no problems")
-                                       : count(errors, "error") + ", " +
-                                             count(problems.size() - errors, "note"))
+                  << (problems.empty()
+                          ? std::string("no problems")
+                          : count(errors, "error") + ", " + count(problems.size() - errors, "note"))
                   << '\n';
     }
     return errors > 0 ? 1 : 0;
@@ -176,12 +184,14 @@ void addPackCommands(CommandLine& line) {
                      "pack", "FILE.E2M", &packExport);
 
     CLI::App& import = line.command(pack, "import", "write a pack file from JSON or CSV");
-    line.synopsis(import, {"SOURCE OUT.E2M [--base PACK.E2M] [--no-backup]"});
+    line.synopsis(import, {"SOURCE OUT.E2M [--base PACK.E2M] [--no-backup] [--shared]"});
     import.footer(
         "Write the pack file OUT.E2M from a JSON or CSV source, after the checks of the editors; "
         "every problem is listed and nothing is written on any. A CSV source (channels only) "
         "takes the configuration, locks, transmit bands and labels from PACK.E2M, else from a "
-        "new pack. An OUT.E2M it replaces is kept in backup/ beside it first.");
+        "new pack. An existing OUT.E2M must be a pack file; it is kept in backup/ beside it "
+        "first, and one that records of several databases name is replaced only with "
+        "--shared.");
     auto importing = std::make_shared<ImportRequest>();
     import.add_option("source", importing->source)->group("");
     import.add_option("out", importing->out)->group("");
@@ -189,6 +199,8 @@ void addPackCommands(CommandLine& line) {
         ->type_name("PACK.E2M");
     import.add_flag("--no-backup", importing->noBackup,
                     "replace OUT.E2M without keeping it in backup/ first");
+    import.add_flag("--shared", importing->shared,
+                    "replace a pack file that records of several databases name");
     line.action(import, [importing] { return packImport(*importing); });
 
     CLI::App& diff = line.command(pack, "diff", "list what differs from one pack to another");

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "pack/pack_check.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
@@ -53,6 +56,7 @@ struct TransferOptions {
     long selcall = -1;
     bool acceptMismatch = false;
     bool noBackup = false;
+    bool shared = false;
 };
 
 // An empty string when the options make sense (the selcall identity read), else why not.
@@ -77,7 +81,7 @@ std::string check(TransferOptions& o, bool sending) {
 // name), else the path itself, named in messages as given.
 SerialDevice deviceFor(const std::string& device) {
     if (device != "COM1" && device != "COM2") return {device, ""};
-    const DeviceConfig& config = DeviceConfig::current();
+    const DeviceConfig config = DeviceConfig::load(::getenv);
     for (const std::string& problem : config.problems())
         std::cerr << "radpack-tool: " << problem << '\n';
     return config.comPort(device == "COM1" ? 1 : 2);
@@ -287,7 +291,9 @@ int receiveCommand(TransferOptions& o) {
             return toolFailure(o.pack + ": cannot be written (" + std::strerror(error) + ")");
     }
     // The old pack is kept before it is replaced; a backup folder that cannot take it stops
-    // the receive before the radio is asked.
+    // the receive before the radio is asked, as does a pack file several databases name.
+    const std::vector<PackOwner> owners = toolPackOwners(o.pack);
+    if (!toolMayChangePack(o.pack, owners, o.shared)) return 1;
     if (!toolCheckBackup(o.pack, o.noBackup)) return 1;
 
     std::vector<uchar> first(va_first_image_size), second(va_second_image_size);
@@ -335,14 +341,21 @@ int receiveCommand(TransferOptions& o) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
-    // Another client's radio is not read into this pack.
+    // Another client's radio is not read into this pack; what it sent is kept aside.
     if (o.selcall >= 0 && radio.selcall_id != o.selcall) {
         char why[96];
         std::snprintf(why, sizeof why, "the radio has selcall %04u, not %04ld (--expect-selcall); ",
                       static_cast<unsigned>(radio.selcall_id), o.selcall);
-        return toolFailure(why + o.pack + " not changed");
+        std::string kept;
+        if (!o.noBackup) {
+            const BackupResult result =
+                keep_received_pack(o.pack, *pack, toolBackupOrigin(owners), std::time(nullptr));
+            kept = result.ok() ? "; the radio's pack is kept as " + result.backup
+                               : "; the radio's pack cannot be kept (" + result.reason + ")";
+        }
+        return toolFailure(why + o.pack + " not changed" + kept);
     }
-    if (!toolKeepBackup(o.pack, o.noBackup)) return 1;
+    if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
     if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
         return toolBoxFailure(pack_file_message(saved));
 
@@ -392,13 +405,14 @@ void addSendCommand(CommandLine& line) {
 void addReceiveCommand(CommandLine& line) {
     CLI::App& receive = line.command(line.app(), "receive", "read a radio into a pack file");
     line.synopsis(receive, {"PACK.E2M --device DEV [--expect-selcall N] [--accept-mismatch] "
-                            "[--image-dir DIR] [--trace FILE] [--no-backup]"});
+                            "[--image-dir DIR] [--trace FILE] [--no-backup] [--shared]"});
     receive.footer(
         "Read the radio on DEV into the pack file (a new pack when the file does not exist) and "
         "print the radio's version byte (model and option pack) and selcall identity. The pack "
-        "file it replaces is kept in backup/ beside it first. With --expect-selcall N a radio "
-        "with another selcall identity is refused (exit code 1) and the pack file left as it "
-        "was.");
+        "file it replaces is kept in backup/ beside it first; one that records of several "
+        "databases name is replaced only with --shared. With --expect-selcall N a radio with "
+        "another selcall identity is refused (exit code 1): the pack file is left as it was, and "
+        "what the radio sent is kept in backup/.");
     const auto o = addTransferOptions(receive);
     CLI::Option* expected =
         receive
@@ -409,6 +423,8 @@ void addReceiveCommand(CommandLine& line) {
                      "take data whose checksum or radio type does not match");
     receive.add_flag("--no-backup", o->noBackup,
                      "replace the pack file without keeping it in backup/ first");
+    receive.add_flag("--shared", o->shared,
+                     "replace a pack file that records of several databases name");
     line.action(receive, [o, expected] {
         o->selcallGiven = expected->count() > 0;
         return receiveCommand(*o);

@@ -4,8 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pack/pack_file.h"
+
+// The packs a new pack file is made from, by their number: 0 "Empty Pack" (a new pack), then
+// the default pack files 1 "ITU Marine", 2 "Aust Marine" and 3 "Aust LandPack".
+extern const std::vector<std::string> default_pack_titles;
+// The number of the default pack `name` names: its title in any letter case, with or without
+// its blanks ("Aust LandPack", "austlandpack", "aust-landpack"); -1 when it names none.
+int default_pack_number(const std::string& name);
 
 struct NewPackResult {
     PackFileResult result;
