@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/rad_app.h"
+#include "bench/bench_window.h"
 #include "core/progress.h"
 #include "database/database_file.h"
 #include "database/record_search.h"
@@ -30,19 +31,6 @@
 #include "tv/screen.h"
 
 namespace {
-
-class BenchApp : public TApplication {
-  public:
-    BenchApp() : TProgInit(&RadApp::initStatusLine, &RadApp::initMenuBar, &initDeskTop) {}
-};
-
-// Counts the writes the save passes start: each shows "Updating Records...".
-class WriteCounter : public ProgressDisplay {
-  public:
-    void set_text(const char*) override { ++shown; }
-    void hide() override {}
-    int shown = 0;
-};
 
 // 16380 records named as a dealer's clients are: two words and a number, the first word of
 // twenty, some written in small letters, in the list's order.
