@@ -54,11 +54,15 @@ class Checker {
     void channels() {
         const VAChan_List& list = *pack_.channels;
         // The first channel of each receive frequency, transmit frequency and mode.
-        std::map<std::tuple<ulong32, ulong32, short>, short> firstOf;
+        std::map<std::tuple<ulong32, ulong32, short>, int> firstOf;
         bool anyScan = false;
         for (ccIndex i = 0; i < list.getCount(); ++i) {
             const _vachan_record& c = *list.channel(i);
-            const std::string where = "channel " + std::to_string(c.number);
+            // The record is packed: its fields are copied, never bound to references.
+            const int number = c.number;
+            const ulong32 rx = c.rx_freq, tx = c.tx_freq;
+            const short mode = c.mode;
+            const std::string where = "channel " + std::to_string(number);
             anyScan = anyScan || (c.options & opt_scan) != 0;
 
             const long long values[] = {c.number, c.rx_freq, c.tx_freq, c.label,
@@ -70,20 +74,19 @@ class Checker {
                 if (why.empty()) continue;
                 txValueBad = txValueBad || f == txField;
                 add(Severity::error, Rule::badValue, where,
-                    std::string(channelFieldNames[f]) + " " + why, c.number);
+                    std::string(channelFieldNames[f]) + " " + why, number);
             }
             if (!txValueBad) {
-                if (std::string why = tx_band_problem(*pack_.txbands, c.tx_freq); !why.empty())
-                    add(Severity::error, Rule::txOutsideBands, where, std::move(why), c.number);
+                if (std::string why = tx_band_problem(*pack_.txbands, tx); !why.empty())
+                    add(Severity::error, Rule::txOutsideBands, where, std::move(why), number);
             }
             label(c, where);
 
-            const auto key = std::make_tuple(c.rx_freq, c.tx_freq, c.mode);
-            if (auto [it, fresh] = firstOf.emplace(key, c.number); !fresh)
+            if (auto [it, fresh] = firstOf.emplace(std::make_tuple(rx, tx, mode), number); !fresh)
                 add(Severity::note, Rule::sameChannel, where,
                     "the same receive and transmit frequencies and mode as channel " +
                         std::to_string(it->second),
-                    c.number);
+                    number);
         }
         // With the Scan key free, the radio offers a scan that finds nothing.
         if (list.getCount() > 0 && !anyScan && !(pack_.locks->key_locks & key_scan))
@@ -102,7 +105,7 @@ class Checker {
                 : "label position " + std::to_string(c.label) +
                       " does not fit the radio's field (0.." + std::to_string(receivedNoLabel) +
                       ")";
-        add(Severity::error, Rule::labelOutsideList, where, what, c.number);
+        add(Severity::error, Rule::labelOutsideList, where, what, int{c.number});
     }
 
     void labels() {
