@@ -1,6 +1,7 @@
 // The radpack program: RadApp on the terminal.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,9 @@ constexpr int exitUsage = 4;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past the file size limit (ulimit -f) a write fails with "File too large" and the save
+    // keeps the old file, instead of the signal killing the program without a word.
+    signal(SIGXFSZ, SIG_IGN);
     CommandLine line("radpack",
                      "Keeps the database of client radios and programs their radio packs.",
                      exitUsage);

@@ -22,7 +22,9 @@
 #include "radcomm/heap_view.h"
 #include "radcomm/info_line.h"
 #include "radcomm/settings.h"
+#include "stream/desktop_file.h"
 #include "stream/file_helpers.h"
+#include "stream/file_identity.h"
 #include "stream/fpstream.h"
 #include "tv/button.h"
 #include "tv/desktop.h"
@@ -67,35 +69,6 @@ void showDiagnostic(const std::string& text) {
     }
     messageBox(box, mfError | mfOKButton);
 }
-
-// The desktop file's fields, read: a field is taken only when it was read whole, so a short
-// file keeps what came before. The database name is taken only if asked for. The end word is
-// not read.
-struct DesktopReader {
-    fpstream& f;
-    bool takeName;
-    void word(ushort& setting) {
-        const ushort w = f.readWord();
-        if (f.good()) setting = w;
-    }
-    template <std::size_t N>
-    void name(char (&setting)[N]) {
-        char read[N];
-        if (f.good() && f.readString(read, N) != nullptr && f.good()) {
-            if (takeName) std::strcpy(setting, read);
-        } else
-            f.setstate(pstream::failbit);
-    }
-    void end() {}
-};
-
-// ... and written.
-struct DesktopWriter {
-    fpstream& f;
-    void word(ushort setting) { f.writeWord(setting); }
-    void name(const char* setting) { f.writeString(setting); }
-    void end() { f.writeWord(0); }
-};
 
 // The status line sees clicks before the application filters them; it takes only the left
 // button's, like every other view.
@@ -153,6 +126,7 @@ RadApp::RadApp(int argc, char** argv, const ResourceProbes& probes)
     // heard of at once rather than as a port that silently does not answer.
     reportConfigProblems(devices);
 
+    desktopIdentity = file_identity(desktopFileName);
     if (argc > 1) {
         if (fileExists(desktopFileName)) readDesktopFile(false);
         useArgument(argv[1]);
@@ -197,7 +171,8 @@ void RadApp::useArgument(const char* arg) {
 }
 
 void RadApp::readDesktopFile(bool withName) {
-    fpstream f(desktopFileName, std::ios::in);
+    ifpstream f(desktopFileName);
+    desktopIdentity = f.identity();
     if (!f.isOpen()) {
         messageBox(mfError | mfOKButton, "\003Could not open desktop file\n\003File: %s",
                    desktopFileName);
@@ -207,9 +182,14 @@ void RadApp::readDesktopFile(bool withName) {
         }
         return;
     }
-    DesktopReader reader{f, withName};
-    desktopFields(reader);
-    if (f.fail()) {
+    DesktopSettings settings = desktopSettings();
+    const bool whole = read_desktop(f, settings);
+    // What was read whole is taken, also from a file cut short.
+    savedScreenMode = settings.screenMode;
+    radio_port = settings.radioPort;
+    printer = settings.printer;
+    lines_per_page = settings.linesPerPage;
+    if (!whole) {
         messageBox(mfError | mfOKButton, "\003Error reading desktop file\n\003File: %s",
                    desktopFileName);
         if (withName) {
@@ -217,20 +197,15 @@ void RadApp::readDesktopFile(bool withName) {
             post(cmNewDataBase);
         }
     } else {
+        if (withName) std::strcpy(dataBaseName, settings.dataBaseName.c_str());
         setScreenMode(savedScreenMode);
         if (withName) post(cmOpenDataBase);
     }
     f.close();
 }
 
-template <class Fields>
-void RadApp::desktopFields(Fields& fields) {
-    fields.word(savedScreenMode);
-    fields.word(radio_port);
-    fields.word(printer);
-    fields.word(lines_per_page);
-    fields.name(dataBaseName);
-    fields.end();
+DesktopSettings RadApp::desktopSettings() const {
+    return {savedScreenMode, radio_port, printer, lines_per_page, dataBaseName};
 }
 
 void RadApp::insertGadgets() {
@@ -535,19 +510,27 @@ void RadApp::EditDataBase() {
 }
 
 void RadApp::ExitApp() {
-    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel) !=
-        cmYes)
+    if (messageBox("\n\003Exit programme and return to DOS ?", mfInformation | mfYesNoCancel,
+                   hcExitQuestion) != cmYes)
         return;
     show_info("Saving Configuration...");
-    fpstream f(desktopFileName, std::ios::out);
-    if (f.isOpen()) {
-        DesktopWriter writer{f};
-        desktopFields(writer);
-        f.close();
+    // Another radpack of this folder may have written the settings since they were read: the
+    // last one to leave keeps its own. But a link put in the file's place is never followed.
+    const FileIdentity now = file_identity(desktopFileName);
+    if (compare_identity(desktopIdentity, now) == FileChange::relinked) {
+        messageBox("\003Error writing desktop\n\003File: " + std::string(desktopFileName) +
+                       "\n\003" + describe_change(FileChange::relinked, now),
+                   mfError | mfOKButton);
+    } else {
+        ofpstream f(desktopFileName, desktopIdentity, Replace::evenIfChanged);
+        if (f.isOpen()) {
+            write_desktop(f, desktopSettings());
+            f.close();
+        }
+        if (f.fail())
+            messageBox(mfError | mfOKButton, "\003Error writing desktop\n\003File: %s",
+                       desktopFileName);
     }
-    if (f.fail())
-        messageBox(mfError | mfOKButton, "\003Error writing desktop\n\003File: %s",
-                   desktopFileName);
     hide_info();
     post(cmQuit);
 }

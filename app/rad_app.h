@@ -11,6 +11,8 @@
 
 #include "core/diagnostic.h"
 #include "link/device_config.h"
+#include "stream/desktop_file.h"
+#include "stream/file_identity.h"
 #include "tv/application.h"
 #include "tv/file_dialog.h"
 
@@ -128,11 +130,12 @@ class RadApp : public TApplication {
     void printerSetUp();
     void toggleScreenMode();
     void post(ushort command);
-    // Walks the desktop file's fields in file order; reading and writing both go through it,
-    // so the two cannot disagree about the layout.
-    template <class Fields>
-    void desktopFields(Fields& fields);
+    // The settings as the desktop file holds them.
+    DesktopSettings desktopSettings() const;
 
+    // The desktop file as it was at start-up, so that the exit never writes through a link
+    // put in its place meanwhile.
+    FileIdentity desktopIdentity;
     // Held while the database is open, so that no second radpack writes it.
     std::unique_ptr<DataBaseLock> dataBaseLock;
     int exitCode_ = 0;

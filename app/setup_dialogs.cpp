@@ -6,6 +6,7 @@
 #include "editors/input_fields.h"
 #include "help/help_contexts.h"
 #include "radcomm/commands.h"
+#include "radcomm/exec_dialog.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
 #include "tv/label.h"
@@ -13,12 +14,6 @@
 #include "tv/static_text.h"
 
 namespace {
-template <class View>
-View* withHelp(View* v, ushort helpCtx) {
-    v->helpCtx = helpCtx;
-    return v;
-}
-
 // Where the port notes start, right of the radio buttons, and the longest note shown; a longer
 // path keeps its end, which tells adapters apart (/dev/serial/by-id/...-port0).
 constexpr int portNoteX = 20;

@@ -3,7 +3,9 @@
 // poll-and-write loop doing the same exchange. Reported: radpack's summed reply time (from the
 // radio's last byte to radpack's next) against the loop's, radpack's CPU time against the wall
 // time, and the round trip of one packet without pacing; each for radpack with and without the
-// transfer's trace (recorded in memory, written when the transfer has ended).
+// transfer's trace (recorded in memory, written when the transfer has ended). The runs are Google
+// Benchmark's, each timed on what it measures (the reply time, the line time a packet); the
+// ratios and targets follow the table.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "link/clone_session.h"
 #include "link/poll_waiter.h"
 #include "link/transfer_trace.h"
@@ -111,7 +114,7 @@ bool radpackSide(bool sending, bool traced, const std::string& device, Run& run)
     }
     CloneSession session('1', first.data(), second.data(), sending ? kFirstCount : 0,
                          sending ? kSecondCount : 0, {device, "COM1"}, sending, display, waiter,
-                         biosTickSource(), trace.get());
+                         biosTickSource(), userBreak(), trace.get());
     if (sending) session.onDefault();  // armed; the next key starts
     const double cpu = threadCpu();
     const auto start = Clock::now();
@@ -205,106 +208,131 @@ double replySeconds(const Run& r) {
     return std::chrono::duration<double>(r.radio.replyTime).count();
 }
 
+double cpuShare(const Run& r) {
+    return r.wall > 0 ? 100.0 * r.cpu / r.wall : 100;
+}
+
+constexpr int kRounds = 3;
+
+// Paced at 4800 baud, radpack, radpack traced and the minimal loop side by side, each on a line
+// of its own, so that all three meet the same machine. The iteration's time is radpack's
+// summed reply time; the counters are the ratios and the CPU shares. Argument: 1 radpack sends,
+// 0 it receives.
+void Paced(benchmark::State& state) {
+    const bool sending = state.range(0) == 1;
+    const radiosim::Role role = sending ? radiosim::Role::receive : radiosim::Role::send;
+    for (auto _ : state) {
+        auto floorRun = std::async(std::launch::async, [&] {
+            return transfer(role, true, [&](const std::string& d, Run& r) {
+                return minimalSide(sending, d, r);
+            });
+        });
+        auto tracedRun = std::async(std::launch::async, [&] {
+            return transfer(role, true, [&](const std::string& d, Run& r) {
+                return radpackSide(sending, true, d, r);
+            });
+        });
+        const Run mine = transfer(role, true, [&](const std::string& d, Run& r) {
+            return radpackSide(sending, false, d, r);
+        });
+        const Run floor = floorRun.get();
+        const Run traced = tracedRun.get();
+        row(sending ? "radpack sends" : "radpack receives", mine);
+        row("  traced", traced);
+        row(sending ? "minimal loop sends" : "minimal loop receives", floor);
+        if (!(mine.ok && floor.ok && traced.ok)) state.SkipWithError("a transfer failed");
+        state.SetIterationTime(replySeconds(mine));
+        state.counters["reply_x"] = ratio(replySeconds(mine), replySeconds(floor));
+        state.counters["traced_x"] = ratio(replySeconds(traced), replySeconds(mine));
+        state.counters["cpu_%"] = cpuShare(mine);
+        state.counters["loop_cpu_%"] = cpuShare(floor);
+    }
+}
+BENCHMARK(Paced)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Repetitions(kRounds)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Without pacing, one packet and its answer: the line time over the packets. Arguments: 1 radpack
+// sends, 0 it receives; 0 radpack, 1 radpack traced, 2 the minimal loop.
+void Unpaced(benchmark::State& state) {
+    const bool sending = state.range(0) == 1;
+    const radiosim::Role role = sending ? radiosim::Role::receive : radiosim::Role::send;
+    const int side = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        const Run r = transfer(role, false, [&](const std::string& d, Run& run) {
+            return side == 2 ? minimalSide(sending, d, run)
+                             : radpackSide(sending, side == 1, d, run);
+        });
+        if (!r.ok) state.SkipWithError("a transfer failed");
+        state.SetIterationTime(std::chrono::duration<double>(r.radio.lineTime).count() / kPackets);
+    }
+}
+BENCHMARK(Unpaced)
+    ->ArgsProduct({{1, 0}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-int main() {
-    using radiosim::Role;
+int main(int argc, char** argv) {
     const double lineSeconds = kLineBytes * 10 / 4800.0;
     std::printf(
         "Clone link benchmark: images of %d and %d bytes, %d packets, %d bytes on the line\n",
         kFirstCount, kSecondCount, kPackets, kLineBytes);
-    std::printf("(line time at 4800 baud, 10 bits a byte: %.2f s)\n\n", lineSeconds);
-
-    // Both sides run at the same time on lines of their own, so that both meet the same
-    // machine; three rounds, judged on the median.
-    constexpr int kRounds = 3;
-    std::printf("Paced at 4800 baud, radpack and the minimal loop side by side, %d rounds:\n",
-                kRounds);
+    std::printf("(line time at 4800 baud, 10 bits a byte: %.2f s)\n", lineSeconds);
     std::printf("  %-22s %10s %13s %7s %13s %11s %10s\n", "", "wall", "reply total", "replies",
                 "per reply", "CPU", "CPU/wall");
+    KeepingReporter reporter;
+    const bool ran = runBenchmarks(argc, argv, reporter);
+    std::error_code ec;
+    std::filesystem::remove_all(traceFolder(), ec);
+    if (!ran) return 1;
+
     bool pass = true;
+    std::printf("\nPaced at 4800 baud, radpack and the minimal loop side by side, %d rounds:\n",
+                kRounds);
     for (const bool sending : {true, false}) {
-        const Role role = sending ? Role::receive : Role::send;
-        std::vector<double> ratios, shares, floorShares, tracedRatios;
-        bool ok = true;
-        for (int round = 0; round < kRounds; ++round) {
-            auto floorRun = std::async(std::launch::async, [&] {
-                return transfer(role, true, [&](const std::string& d, Run& r) {
-                    return minimalSide(sending, d, r);
-                });
-            });
-            auto tracedRun = std::async(std::launch::async, [&] {
-                return transfer(role, true, [&](const std::string& d, Run& r) {
-                    return radpackSide(sending, true, d, r);
-                });
-            });
-            const Run mine = transfer(role, true, [&](const std::string& d, Run& r) {
-                return radpackSide(sending, false, d, r);
-            });
-            const Run floor = floorRun.get();
-            const Run traced = tracedRun.get();
-            row(sending ? "radpack sends" : "radpack receives", mine);
-            row(sending ? "  traced" : "  traced", traced);
-            row(sending ? "minimal loop sends" : "minimal loop receives", floor);
-            ok = ok && mine.ok && floor.ok && traced.ok;
-            tracedRatios.push_back(
-                replySeconds(mine) > 0 ? replySeconds(traced) / replySeconds(mine) : 0);
-            ratios.push_back(replySeconds(floor) > 0 ? replySeconds(mine) / replySeconds(floor)
-                                                     : 0);
-            shares.push_back(mine.wall > 0 ? 100.0 * mine.cpu / mine.wall : 100);
-            floorShares.push_back(floor.wall > 0 ? 100.0 * floor.cpu / floor.wall : 100);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        std::sort(shares.begin(), shares.end());
-        std::sort(floorShares.begin(), floorShares.end());
-        std::sort(tracedRatios.begin(), tracedRatios.end());
-        const double ratio = ratios[kRounds / 2], share = shares[kRounds / 2];
-        const bool replyMet = ok && ratio <= 1.5;
+        const std::string name = sending ? "Paced/1" : "Paced/0";
+        const bool ok = reporter.ms(name) > 0;
+        const double replyX = reporter.counter(name, "reply_x");
+        const double share = reporter.counter(name, "cpu_%");
+        const double tracedX = reporter.counter(name, "traced_x");
+        const bool replyMet = ok && replyX <= 1.5;
         const bool cpuMet = ok && share < 0.5;
-        pass = pass && replyMet && cpuMet;
-        std::printf("  -> median reply time %.2fx the minimal loop's (target 1.5x): %s\n", ratio,
+        // The paced line sets the pace; a trace shows only as reply time, within noise.
+        const bool tracedMet = ok && tracedX <= 1.5;
+        pass = pass && replyMet && cpuMet && tracedMet;
+        std::printf("  %s%s\n", sending ? "radpack sends" : "radpack receives",
+                    ok ? "" : ": not run, or a transfer failed");
+        std::printf("  -> median reply time %.2fx the minimal loop's (target 1.5x): %s\n", replyX,
                     replyMet ? "met" : "NOT MET");
         std::printf(
             "  -> median CPU %.3f %% of wall (target 0.5 %%): %s; the minimal loop needs "
             "%.3f %%\n",
-            share, cpuMet ? "met" : "NOT MET", floorShares[kRounds / 2]);
-        // The paced line sets the pace; a trace shows only as reply time, within noise.
-        const bool tracedMet = ok && tracedRatios[kRounds / 2] <= 1.5;
-        pass = pass && tracedMet;
-        std::printf(
-            "  -> traced: median reply time %.2fx the untraced (target: noise, 1.5x): %s\n\n",
-            tracedRatios[kRounds / 2], tracedMet ? "met" : "NOT MET");
+            share, cpuMet ? "met" : "NOT MET", reporter.counter(name, "loop_cpu_%"));
+        std::printf("  -> traced: median reply time %.2fx the untraced (target: noise, 1.5x): %s\n",
+                    tracedX, tracedMet ? "met" : "NOT MET");
     }
 
-    std::printf("Without pacing, one packet and its answer (line time / packets, median of 5):\n");
+    std::printf(
+        "\nWithout pacing, one packet and its answer (line time / packets, median of 5):\n");
     for (const bool sending : {true, false}) {
-        const Role role = sending ? Role::receive : Role::send;
-        std::vector<double> mine, traced, floor;
-        bool ok = true;
-        const auto perPacket = [&](const Run& r) {
-            ok = ok && r.ok;
-            return std::chrono::duration<double>(r.radio.lineTime).count() * 1e6 / kPackets;
-        };
-        for (int i = 0; i < 5; ++i) {
-            mine.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
-                return radpackSide(sending, false, d, r);
-            })));
-            traced.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
-                return radpackSide(sending, true, d, r);
-            })));
-            floor.push_back(perPacket(transfer(role, false, [&](const std::string& d, Run& r) {
-                return minimalSide(sending, d, r);
-            })));
-        }
-        std::sort(mine.begin(), mine.end());
-        std::sort(floor.begin(), floor.end());
-        std::sort(traced.begin(), traced.end());
-        std::printf("  %-18s radpack %7.1f us   traced %7.1f us   minimal loop %7.1f us%s\n",
-                    sending ? "radpack sends" : "radpack receives", mine[2], traced[2], floor[2],
-                    ok ? "" : "   (a transfer FAILED)");
+        const std::string arg = sending ? "Unpaced/1/" : "Unpaced/0/";
+        const double mine = reporter.ms(arg + "0") * 1e3, traced = reporter.ms(arg + "1") * 1e3,
+                     floor = reporter.ms(arg + "2") * 1e3;
+        std::printf(
+            "  %-18s radpack %7.1f us   traced %7.1f us   minimal loop %7.1f us%s\n",
+            sending ? "radpack sends" : "radpack receives", mine, traced, floor,
+            mine > 0 && traced > 0 && floor > 0 ? "" : "   (not run, or a transfer FAILED)");
     }
-    std::error_code ec;
-    std::filesystem::remove_all(traceFolder(), ec);
     std::printf("\nTargets %s.\n", pass ? "met" : "NOT met");
     return 0;
 }

@@ -1,15 +1,13 @@
 // The database file at its largest: 16380 records (the collection maximum) written and read
 // through the object streams, side by side with a plain buffered file (stdio) writing and
-// reading the same bytes, one record at a time. Reported: the median time of each, the ratio
-// of the two (the cost of the encoding; target: within 2x), the part of reading spent on
-// allocating the records, and the flush to disk (fsync and the rename of the safe
-// replacement) on its own. Runs in the current directory, so the disk
-// is the one the program would use.
+// reading the same bytes, one record at a time. Reported after Google Benchmark's table: the
+// median of each, the ratio of the two (the cost of the encoding; target: within 2x), the part
+// of reading spent on allocating the records, and the flush to disk (fsync and the rename of
+// the safe replacement) on its own. Runs in a directory of its own under the current one, so
+// the disk is the one the program would use.
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,105 +22,159 @@ namespace {
 
 constexpr int kRuns = 21;
 
-// The records' bytes as the file holds them, each record as one block.
-std::vector<std::vector<char>> recordBlocks(DataBase& db) {
-    std::vector<std::vector<char>> blocks;
-    db.forEach([&](void* item) {
-        omemstream os;
-        db.writeItem(item, os);
-        blocks.emplace_back(os.bytes().begin(), os.bytes().end());
-    });
-    return blocks;
+struct Files {
+    std::string dir, database, plain;
+    DataBase db{10, 10};
+    std::vector<std::vector<char>> blocks;  // the records' bytes as the file holds them
+    std::size_t bytes = 0;
+};
+Files* files = nullptr;
+
+void writeStreams(ofpstream& os) {
+    write_database(os, files->db);
+    os.flushBuffer();
 }
 
-struct Times {
-    std::vector<double> write, flush, read, allocate;
-};
+void StreamsWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        ofpstream os(files->database);
+        writeStreams(os);
+        state.PauseTiming();
+        os.close();
+        if (!os.good()) state.SkipWithError("the database could not be written");
+        state.ResumeTiming();
+    }
+}
+
+void StreamsFlush(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ofpstream os(files->database);
+        writeStreams(os);
+        state.ResumeTiming();
+        os.close();
+    }
+}
+
+void StreamsRead(benchmark::State& state) {
+    for (auto _ : state) {
+        DataBaseReadResult r = read_database_file(files->database);
+        if (r.status != DataBaseRead::ok || r.dataBase->getCount() != maxCollectionSize)
+            state.SkipWithError("the database did not read back");
+        state.PauseTiming();
+        r.dataBase.reset();
+        state.ResumeTiming();
+    }
+}
 
 // What reading spends on allocating the records one by one, as the database keeps them.
-void allocationRun(Times& t) {
+void AllocateRecords(benchmark::State& state) {
     std::vector<_dbase_record*> records(maxCollectionSize);
-    const auto start = Clock::now();
-    for (auto& rec : records)
-        rec = new _dbase_record;
-    t.allocate.push_back(msSince(start));
-    for (auto* rec : records)
-        delete rec;
+    for (auto _ : state) {
+        for (auto& rec : records)
+            rec = new _dbase_record;
+        state.PauseTiming();
+        for (auto* rec : records)
+            delete rec;
+        state.ResumeTiming();
+    }
 }
 
-void plainRun(const std::string& file, const std::vector<std::vector<char>>& blocks, Times& t) {
-    auto start = Clock::now();
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    for (const auto& b : blocks)
+std::FILE* writePlain() {
+    std::FILE* f = std::fopen(files->plain.c_str(), "wb");
+    for (const auto& b : files->blocks)
         std::fwrite(b.data(), 1, b.size(), f);
     std::fflush(f);
-    t.write.push_back(msSince(start));
-    start = Clock::now();
-    fsync(fileno(f));
-    std::fclose(f);
-    t.flush.push_back(msSince(start));
+    return f;
+}
 
-    start = Clock::now();
-    f = std::fopen(file.c_str(), "rb");
+void PlainWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        std::FILE* f = writePlain();
+        state.PauseTiming();
+        fsync(fileno(f));
+        std::fclose(f);
+        state.ResumeTiming();
+    }
+}
+
+void PlainFlush(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::FILE* f = writePlain();
+        state.ResumeTiming();
+        fsync(fileno(f));
+        std::fclose(f);
+    }
+}
+
+void PlainRead(benchmark::State& state) {
     char buf[256];
-    for (const auto& b : blocks)
-        if (std::fread(buf, 1, b.size(), f) != b.size()) std::abort();
-    std::fclose(f);
-    t.read.push_back(msSince(start));
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(files->plain.c_str(), "rb");
+        for (const auto& b : files->blocks)
+            if (std::fread(buf, 1, b.size(), f) != b.size()) state.SkipWithError("short read");
+        std::fclose(f);
+    }
 }
 
-void streamRun(const std::string& file, DataBase& db, Times& t) {
-    auto start = Clock::now();
-    ofpstream os(file);
-    write_database(os, db);
-    os.flushBuffer();
-    t.write.push_back(msSince(start));
-    start = Clock::now();
-    os.close();
-    if (!os.good()) std::abort();
-    t.flush.push_back(msSince(start));
-
-    start = Clock::now();
-    DataBaseReadResult r = read_database_file(file);
-    t.read.push_back(msSince(start));
-    if (r.status != DataBaseRead::ok || r.dataBase->getCount() != maxCollectionSize) std::abort();
+// Each run is one pass, repeated, judged on the median as the targets are.
+void each(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
+BENCHMARK(StreamsWrite)->Apply(each);
+BENCHMARK(PlainWrite)->Apply(each);
+BENCHMARK(StreamsRead)->Apply(each);
+BENCHMARK(PlainRead)->Apply(each);
+BENCHMARK(AllocateRecords)->Apply(each);
+BENCHMARK(StreamsFlush)->Apply(each);
+BENCHMARK(PlainFlush)->Apply(each);
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     char dirName[] = "bench-database-XXXXXX";
     if (mkdtemp(dirName) == nullptr) {
         std::perror("bench_database: mkdtemp");
         return 1;
     }
-    const std::string dir = dirName;
-    DataBase db(10, 10);
-    fill(db);
-    const auto blocks = recordBlocks(db);
-    std::size_t bytes = 0;
-    for (const auto& b : blocks)
-        bytes += b.size();
-
-    Times stream, plain;
-    for (int run = 0; run < kRuns; ++run) {
-        streamRun(dir + "/clients.HDB", db, stream);
-        plainRun(dir + "/plain.bin", blocks, plain);
+    Files shared;
+    files = &shared;
+    shared.dir = dirName;
+    shared.database = shared.dir + "/clients.HDB";
+    shared.plain = shared.dir + "/plain.bin";
+    fill(shared.db);
+    shared.db.forEach([&](void* item) {
+        omemstream os;
+        shared.db.writeItem(item, os);
+        shared.blocks.emplace_back(os.bytes().begin(), os.bytes().end());
+        shared.bytes += os.bytes().size();
+    });
+    // The plain file and the database exist before the first read.
+    std::fclose(writePlain());
+    {
+        ofpstream os(shared.database);
+        writeStreams(os);
     }
-    for (int run = 0; run < kRuns; ++run)
-        allocationRun(stream);
-    std::filesystem::remove_all(dir);
 
-    const double sw = median(stream.write), pw = median(plain.write);
-    const double sr = median(stream.read), pr = median(plain.read);
+    KeepingReporter reporter;
+    const bool ran = runBenchmarks(argc, argv, reporter);
+    std::filesystem::remove_all(shared.dir);
+    if (!ran) return 1;
+
+    const double sw = reporter.ms("StreamsWrite"), pw = reporter.ms("PlainWrite");
+    const double sr = reporter.ms("StreamsRead"), pr = reporter.ms("PlainRead");
     std::printf("database of %d records, %zu bytes of records, median of %d runs\n",
-                maxCollectionSize, bytes, kRuns);
-    std::printf("  write  streams %8.3f ms   plain %8.3f ms   ratio %5.2f\n", sw, pw, sw / pw);
-    std::printf("  read   streams %8.3f ms   plain %8.3f ms   ratio %5.2f\n", sr, pr, sr / pr);
-    std::printf("         of which allocating the records %8.3f ms\n", median(stream.allocate));
+                maxCollectionSize, shared.bytes, kRuns);
+    std::printf("  write  streams %8.3f ms   plain %8.3f ms   ratio %5.2f\n", sw, pw,
+                ratio(sw, pw));
+    std::printf("  read   streams %8.3f ms   plain %8.3f ms   ratio %5.2f\n", sr, pr,
+                ratio(sr, pr));
+    std::printf("         of which allocating the records %8.3f ms\n",
+                reporter.ms("AllocateRecords"));
     std::printf("  both   streams %8.3f ms   plain %8.3f ms   ratio %5.2f   (target: within 2x)\n",
-                sw + sr, pw + pr, (sw + sr) / (pw + pr));
+                sw + sr, pw + pr, ratio(sw + sr, pw + pr));
     std::printf("  flush to disk  streams %8.3f ms (fsync, rename)   plain %8.3f ms (fsync)\n",
-                median(stream.flush), median(plain.flush));
+                reporter.ms("StreamsFlush"), reporter.ms("PlainFlush"));
     return 0;
 }

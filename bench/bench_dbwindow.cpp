@@ -1,5 +1,5 @@
 // The database window at the database's largest: 16380 records (the collection maximum).
-// Reported, each the median of several runs:
+// Reported after Google Benchmark's table, each the median of several runs:
 //   - start: from reading the database file to the full window on the screen (target 30 ms);
 //   - moving: one key through the list (Down, PgDn, Ctrl-PgUp/PgDn), the slowest of them, and
 //     whether moving ever touched the file, also while a failed save is pending (target: never);
@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "database/database_file.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_window.h"
+#include "link/device_config.h"
 #include "stream/safe_file.h"
 #include "tv/application.h"
 #include "tv/desktop.h"
@@ -32,8 +32,6 @@
 #include "tv/screen.h"
 
 namespace {
-
-constexpr int kRuns = 11;
 
 struct FileStamp {
     ino_t inode;
@@ -53,17 +51,109 @@ void key(TApplication& app, ushort keyCode) {
     TScreen::flush();
 }
 
+constexpr int kRuns = 11;
+constexpr int kMoves = 300;
+
+// What the benchmarks share: the database file, and the window on it for moving and saving.
+struct Bench {
+    std::string file, plainFile;
+    std::string bytes;  // the database file's bytes, for the plain writer
+    std::unique_ptr<DataBase> db;
+    std::unique_ptr<BenchApp> app;
+    DBWindow* window = nullptr;
+    int move = 0;
+    int save = 0;
+    // No port is opened here.
+    const DeviceConfig devices{"", [](const char*) -> const char* { return nullptr; }};
+};
+Bench* bench = nullptr;
+
+// Start: the file read, the program and the window built, the screen drawn.
+void Start(benchmark::State& state) {
+    for (auto _ : state) {
+        DataBaseReadResult read = read_database_file(bench->file);
+        BenchApp app;
+        auto* window = new DBWindow(TProgram::deskTop->getExtent(), bench->file,
+                                    read.dataBase.get(), bench->devices);
+        TProgram::deskTop->insert(window);
+        TScreen::flush();
+        state.PauseTiming();
+        destroy(window);
+        state.ResumeTiming();
+    }
+}
+
+// The window that moving and saving work in, made after the start runs: one program at a time.
+void openWindow() {
+    if (bench->app) return;
+    bench->db = std::move(read_database_file(bench->file).dataBase);
+    bench->app = std::make_unique<BenchApp>();
+    bench->window =
+        new DBWindow(TProgram::deskTop->getExtent(), bench->file, bench->db.get(), bench->devices);
+    TProgram::deskTop->insert(bench->window);
+}
+
+// One key through the list, each repetition one key: the median and the slowest.
+void Move(benchmark::State& state) {
+    openWindow();
+    const ushort keys[] = {kbCtrlPgUp, kbPgDn, kbDown, kbDown, kbPgDn, kbCtrlPgDn, kbUp};
+    for (auto _ : state)
+        key(*bench->app, keys[bench->move++ % 7]);
+}
+
+// One save pass after a change.
+void Save(benchmark::State& state) {
+    openWindow();
+    DBEditor& editor = *bench->window->editor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench->db->record(bench->save++ % maxCollectionSize)->modified += 1;
+        editor.unsaved = 1;
+        state.ResumeTiming();
+        editor.save_db();
+    }
+}
+
+// The same bytes through the safe writer with its sync.
+void PlainSave(benchmark::State& state) {
+    for (auto _ : state) {
+        SafeFileWriter w(bench->plainFile);
+        w.write(bench->bytes.data(), bench->bytes.size());
+        w.commit();
+    }
+}
+
+double slowest(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+void each(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(Start)->Apply(each);
+BENCHMARK(Move)
+    ->Iterations(1)
+    ->Repetitions(kMoves)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", slowest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Save)->Apply(each);
+BENCHMARK(PlainSave)->Apply(each);
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const std::filesystem::path dir = std::filesystem::current_path() / "bench_dbwindow.tmp";
     std::filesystem::create_directories(dir);
-    const std::string file = (dir / "CLIENTS.HDB").string();
+    Bench shared;
+    bench = &shared;
+    shared.file = (dir / "CLIENTS.HDB").string();
+    shared.plainFile = (dir / "PLAIN.HDB").string();
     {
         DataBase db(10, 10);
         fill(db);
-        if (!write_database_file(file, db)) {
-            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        if (!write_database_file(shared.file, db)) {
+            std::fprintf(stderr, "cannot write %s\n", shared.file.c_str());
             return 1;
         }
     }
@@ -72,49 +162,33 @@ int main() {
     WriteCounter writes;
     setProgressDisplay(&writes);
 
-    // No port is opened here.
-    const DeviceConfig devices("", [](const char*) -> const char* { return nullptr; });
-    // Start: the file read, the program and the window built, the screen drawn.
-    std::vector<double> starts;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        DataBaseReadResult read = read_database_file(file);
-        BenchApp app;
-        auto* window =
-            new DBWindow(TProgram::deskTop->getExtent(), file, read.dataBase.get(), devices);
-        TProgram::deskTop->insert(window);
-        TScreen::flush();
-        starts.push_back(msSince(start));
-        destroy(window);
+    {
+        FILE* f = std::fopen(shared.file.c_str(), "rb");
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            shared.bytes.append(buffer, n);
+        std::fclose(f);
     }
 
-    DataBaseReadResult read = read_database_file(file);
-    DataBase& db = *read.dataBase;
-    BenchApp app;
-    auto* window = new DBWindow(TProgram::deskTop->getExtent(), file, &db, devices);
-    TProgram::deskTop->insert(window);
-    DBEditor& editor = *window->editor;
-
-    // Moving, with everything saved and then with a failed save pending.
-    std::vector<double> moves;
-    double slowest = 0;
-    const FileStamp before = stamp(file);
-    const int writesBefore = writes.shown;
-    auto walk = [&] {
+    KeepingReporter reporter;
+    const bool ran = runBenchmarks(argc, argv, reporter);
+    openWindow();
+    DBEditor& editor = *shared.window->editor;
+    // Moving never touches the file, with everything saved and with a failed save pending.
+    const auto walk = [&] {
         const ushort keys[] = {kbCtrlPgUp, kbPgDn, kbDown, kbDown, kbPgDn, kbCtrlPgDn, kbUp};
-        for (int i = 0; i < 300; ++i) {
-            const auto start = Clock::now();
-            key(app, keys[i % 7]);
-            const double ms = msSince(start);
-            moves.push_back(ms);
-            slowest = std::max(slowest, ms);
-        }
+        for (int i = 0; i < kMoves; ++i)
+            key(*shared.app, keys[i % 7]);
     };
+    const FileStamp before = stamp(shared.file);
+    const int writesBefore = writes.shown;
     walk();
-    const bool quietSaved = stamp(file) == before && writes.shown == writesBefore;
+    const bool quietSaved = stamp(shared.file) == before && writes.shown == writesBefore;
+    bool quietFailed;
     editor.unsaved = 1;
-    std::filesystem::remove(file);
-    std::filesystem::create_directory(file);  // nothing can be written there now
+    std::filesystem::remove(shared.file);
+    std::filesystem::create_directory(shared.file);  // nothing can be written there now
     {
         // The one failure box of the run, answered at once.
         struct Quiet {
@@ -127,52 +201,31 @@ int main() {
         editor.save_db();
         const int failedWrites = writes.shown;
         walk();
-        const bool quietFailed = writes.shown == failedWrites;
-        std::filesystem::remove(file);
+        quietFailed = writes.shown == failedWrites;
+        std::filesystem::remove(shared.file);
         editor.save_db();
-        std::printf(
-            "moving:  median %.3f ms a key, slowest %.3f ms; file touched while moving: "
-            "%s (saved), %s (a failed save pending)\n",
-            median(moves), slowest, quietSaved ? "never" : "YES", quietFailed ? "never" : "YES");
     }
 
-    // Save pass against the safe writer writing the same bytes.
-    std::vector<double> saves, plains;
-    std::string bytes;
-    {
-        FILE* f = std::fopen(file.c_str(), "rb");
-        char buffer[65536];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    const std::string plainFile = (dir / "PLAIN.HDB").string();
-    for (int run = 0; run < kRuns; ++run) {
-        db.record(run)->modified += 1;
-        editor.unsaved = 1;
-        auto start = Clock::now();
-        editor.save_db();
-        saves.push_back(msSince(start));
-
-        start = Clock::now();
-        SafeFileWriter w(plainFile);
-        w.write(bytes.data(), bytes.size());
-        w.commit();
-        plains.push_back(msSince(start));
-    }
-    destroy(window);
+    destroy(shared.window);
+    shared.app.reset();
     setProgressDisplay(nullptr);
     TScreen::setBackend(nullptr);
     std::filesystem::remove_all(dir);
+    if (!ran) return 1;
 
-    const double startMs = median(starts);
+    std::printf(
+        "moving:  median %.3f ms a key, slowest %.3f ms; file touched while moving: "
+        "%s (saved), %s (a failed save pending)\n",
+        reporter.ms("Move"), reporter.ms("Move", "max"), quietSaved ? "never" : "YES",
+        quietFailed ? "never" : "YES");
+    const double startMs = reporter.ms("Start");
     std::printf("start:   %.2f ms to the full window of %d records (target 30 ms)%s\n", startMs,
                 maxCollectionSize, startMs <= 30 ? "" : "  OVER TARGET");
-    const double ratio = median(saves) / median(plains);
+    const double saveRatio = ratio(reporter.ms("Save"), reporter.ms("PlainSave"));
     std::printf(
         "save:    %.2f ms a save pass, %.2f ms the same %zu bytes through the safe writer; "
         "%.2fx (target 1.5x)%s\n",
-        median(saves), median(plains), bytes.size(), ratio, ratio <= 1.5 ? "" : "  OVER TARGET");
+        reporter.ms("Save"), reporter.ms("PlainSave"), shared.bytes.size(), saveRatio,
+        saveRatio <= 1.5 ? "" : "  OVER TARGET");
     return 0;
 }

@@ -5,8 +5,10 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
-inline std::string centredLines(std::initializer_list<std::string_view> lines) {
+template <class Lines>
+std::string centredLinesOf(const Lines& lines) {
     std::string text;
     for (std::string_view line : lines) {
         if (!text.empty()) text += '\n';
@@ -14,4 +16,11 @@ inline std::string centredLines(std::initializer_list<std::string_view> lines) {
         text += line;
     }
     return text;
+}
+
+inline std::string centredLines(std::initializer_list<std::string_view> lines) {
+    return centredLinesOf(lines);
+}
+inline std::string centredLines(const std::vector<std::string>& lines) {
+    return centredLinesOf(lines);
 }

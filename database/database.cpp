@@ -76,13 +76,19 @@ void DataBase::writeItem(void* item, opstream& os) {
     const auto& rec = *static_cast<const _dbase_record*>(item);
     // One block per record: the save after every change writes up to 16380 of them, and one
     // call per field would cost more than the disk.
-    std::uint8_t bytes[1 + sizeof rec.client + 15];
+    // The name's length byte and at most 29 characters, then 4 + 2 + 2 + 1 + 4 + 4 bytes.
+    constexpr std::size_t maxName = sizeof rec.client - 1;
+    constexpr std::size_t fieldBytes = sizeof rec.serial_no + sizeof rec.selcall_id +
+                                       sizeof rec.pack_version + sizeof rec.version +
+                                       sizeof rec.created + sizeof rec.modified;
+    std::uint8_t bytes[1 + maxName + fieldBytes];
+    static_assert(sizeof bytes == 1 + 29 + 17);
     std::size_t n = 0;
     auto put = [&](std::uint32_t v, int size) {
         for (int i = 0; i < size; ++i)
             bytes[n++] = static_cast<std::uint8_t>(v >> (8 * i));
     };
-    const std::size_t len = strnlen(rec.client, sizeof rec.client - 1);
+    const std::size_t len = strnlen(rec.client, maxName);
     bytes[n++] = static_cast<std::uint8_t>(len);
     std::memcpy(bytes + n, rec.client, len);
     n += len;

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/commands.h"
+#include "core/decider.h"
 #include "core/progress.h"
 #include "database/centred_lines.h"
+#include "stream/backup_index.h"
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"
 
@@ -22,11 +25,69 @@ bool write_database_file(const std::string& fileName, DataBase& db) {
     return os.good();
 }
 
-bool save_database_file(const std::string& fileName, DataBase& db) {
-    show_info("Updating Records...");
-    const bool written = write_database_file(fileName, db);
-    hide_info();
-    return written;
+DataBaseSave save_database_file(const std::string& fileName, DataBase& db, const FileIdentity* read,
+                                Replace rule) {
+    const ProgressText progress("Updating Records...");
+    ofpstream os;
+    if (read != nullptr)
+        os.open(fileName, *read, rule);
+    else
+        os.open(fileName);
+    write_database(os, db);
+    os.close();
+    DataBaseSave saved;
+    saved.ok = os.good();
+    saved.change = os.conflict();
+    saved.found = os.found();
+    saved.written = os.written();
+    return saved;
+}
+
+DataBaseConflict ask_database_conflict(const std::string& fileName, FileChange change,
+                                       const FileIdentity& found, Decider& decider) {
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    const ushort answer = decider.ask(
+        centredLines({" " + name + " " + describe_change(change, found),
+                      "Reload it (your unsaved changes are kept in backup/) or overwrite it ? ",
+                      "Yes reloads it, No overwrites it"}),
+        mfWarning | mfYesButton | mfNoButton | mfCancelButton);
+    if (answer == cmYes) return DataBaseConflict::reload;
+    if (answer == cmNo) return DataBaseConflict::overwrite;
+    return DataBaseConflict::later;
+}
+
+DataBaseReload reload_database(const std::string& fileName, DataBase& db, mode_t mode,
+                               std::time_t when) {
+    DataBaseReload reload;
+    omemstream os;
+    write_database(os, db);
+    const std::vector<std::uint8_t>& bytes = os.bytes();
+    reload.kept = backup_bytes(fileName, std::string(bytes.begin(), bytes.end()), when,
+                               BackupOrigin{}, {}, static_cast<int>(mode & 0777));
+    if (reload.kept.status != BackupStatus::ok) return reload;
+    DataBaseReadResult read = read_database_file(fileName);
+    reload.read = read.status;
+    reload.reason = read.reason;
+    if (read.status != DataBaseRead::ok) return reload;
+    reload.identity = read.identity;
+    // The records move over; the database object stays the one the window shows.
+    DataBase& fresh = *read.dataBase;
+    db.freeAll();
+    for (ccIndex i = 0; i < fresh.getCount(); ++i)
+        db.atInsert(i, std::unique_ptr<_dbase_record>(fresh.record(i)));
+    fresh.removeAll();
+    return reload;
+}
+
+std::string database_reload_message(const DataBaseReload& reload, const std::string& fileName) {
+    if (reload.kept.status != BackupStatus::ok)
+        return backup_message(reload.kept) + "\n\003Your changes stay unsaved";
+    if (reload.read != DataBaseRead::ok) {
+        std::string text = database_read_message(reload.read, fileName, reload.reason);
+        if (text.empty()) text = centredLines({fileName, "was removed by another program"});
+        return text + "\n\003Your changes are kept in\n\003" + reload.kept.backup;
+    }
+    return centredLines({fileName, "reloaded", "Your changes are kept in", reload.kept.backup});
 }
 
 std::string database_save_message(const std::string& fileName) {
@@ -82,15 +143,24 @@ DataBaseReadResult read_database(ipstream& is) {
 }
 
 DataBaseReadResult read_database_file(const std::string& fileName) {
-    if (!fileExists(fileName.c_str())) return {DataBaseRead::missing, nullptr};
     ifpstream is(fileName);
-    if (!is.isOpen()) return {DataBaseRead::cannotOpen, nullptr};
-    return read_database(is);
+    if (!is.isOpen()) {
+        DataBaseReadResult result;
+        result.status = is.openStatus().check == FileCheck::missing ? DataBaseRead::missing
+                                                                    : DataBaseRead::cannotOpen;
+        result.reason = describeFileStatus(is.openStatus());
+        return result;
+    }
+    DataBaseReadResult result = read_database(is);
+    result.identity = is.identity();
+    return result;
 }
 
-std::string database_read_message(DataBaseRead status, const std::string& fileName) {
+std::string database_read_message(DataBaseRead status, const std::string& fileName,
+                                  const std::string& reason) {
     switch (status) {
         case DataBaseRead::cannotOpen:
+            if (!reason.empty()) return centredLines({" Cannot open Database", fileName, reason});
             return centredLines({" Cannot open Database", fileName});
         case DataBaseRead::invalidFormat:
             return centredLines({"", "Invalid database file format ", fileName});

@@ -210,7 +210,7 @@ class Builder {
     bool client(const RawRecord& raw, Problem& problem, _dbase_record& rec) {
         const Raw& r = raw.fields[fClient];
         if (r.state == Raw::bad) return false;
-        if (r.state == Raw::absent || r.value.empty()) {
+        if (r.state == Raw::absent || !client_has_name(r.value.c_str(), r.value.size())) {
             problem(fClient, "the name is empty (a record must have a name)");
             return false;
         }
@@ -401,13 +401,20 @@ DataBaseImport database_from_csv(const std::string& text, std::int32_t now) {
 
 DataBaseImport database_from_json(const std::string& text, std::int32_t now) {
     std::vector<std::string> problems;
-    // A plain parse keeps the last of a key given twice: such keys are noted on the way.
+    // A plain parse keeps the last of a key given twice: such keys are noted on the way. Every
+    // element of the array counts for the place named, an object or not.
     std::vector<std::set<std::string>> keys;
     int record = -1;
     auto note = [&](int depth, json::parse_event_t event, json& parsed) {
         switch (event) {
             case json::parse_event_t::object_start:
                 keys.emplace_back();
+                if (depth == 1) ++record;
+                break;
+            case json::parse_event_t::array_start:
+                if (depth == 1) ++record;
+                break;
+            case json::parse_event_t::value:
                 if (depth == 1) ++record;
                 break;
             case json::parse_event_t::object_end:

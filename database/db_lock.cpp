@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -96,6 +97,21 @@ DataBaseLockResult checkReadOnly(const std::string& fileName, const std::string&
     return result;
 }
 
+// Why the open side file may not be written, or empty when it may.
+std::string refusal(int fd, const std::string& side) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "the lock file " + side + " is not a regular file";
+    if (st.st_nlink > 1)
+        return "the lock file " + side + " has other names (hard links): remove it";
+    const std::filesystem::path dir = std::filesystem::path(side).parent_path();
+    struct stat folder {};
+    if (st.st_uid != geteuid() && stat(dir.empty() ? "." : dir.c_str(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX))
+        return "the lock file " + side + " belongs to another user";
+    return {};
+}
+
 bool deniedByPermissions(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -147,8 +163,13 @@ DataBaseLockResult lock_database(const std::string& fileName) {
             result.error = error;
             return result;
         }
-        shareLikeDataBase(fd, fileName);
         DataBaseLockResult result;
+        if (std::string why = refusal(fd, side); !why.empty()) {
+            close(fd);
+            result.refused = std::move(why);
+            return result;
+        }
+        shareLikeDataBase(fd, fileName);
         if (lockWhole(fd) != 0) {
             const int error = errno;
             if (error == EACCES || error == EAGAIN) {
@@ -185,9 +206,12 @@ std::string database_lock_message(const DataBaseLockResult& result, const std::s
         }
         case DataBaseLockStatus::notLocked:
             if (result.readOnly) break;
-            return centredLines({"Database cannot be locked", fileName,
-                                 std::error_code(result.error, std::generic_category()).message(),
-                                 "Another radpack could change it at the same time"});
+            return centredLines(
+                {"Database cannot be locked", fileName,
+                 !result.refused.empty()
+                     ? result.refused
+                     : std::error_code(result.error, std::generic_category()).message(),
+                 "Another radpack could change it at the same time"});
         case DataBaseLockStatus::locked:
             break;
     }

@@ -45,6 +45,8 @@ struct DataBaseLockResult {
     std::unique_ptr<DataBaseLock> lock;  // set only when status is locked
     DataBaseHolder holder;               // for inUse
     int error = 0;                       // errno, for notLocked
+    // For notLocked: why the side file itself was refused, when it was ("it has other names").
+    std::string refused;
     // For notLocked: this user could not save the database either, so no second writer comes
     // from here.
     bool readOnly = false;
@@ -54,7 +56,10 @@ struct DataBaseLockResult {
 // file of the database it names, so both names share one lock.
 std::string database_lock_file(const std::string& fileName);
 // Locks the database `fileName` (which need not exist yet) for this process and writes this
-// process's id and host into the side file. Never waits.
+// process's id and host into the side file. Never waits. A side file that is not a plain file
+// of its own is neither locked nor written (notLocked): one with other names (hard links),
+// whose content belongs to another file, or one of another user in a folder with the sticky
+// bit, where anyone may put a file.
 DataBaseLockResult lock_database(const std::string& fileName);
 // The message of a database that is in use, or that could not be locked; empty when nothing
 // needs saying: locked, or not locked for a user who cannot save the database anyway. In use

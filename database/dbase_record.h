@@ -36,6 +36,13 @@ struct _temp_new_record {
 
 #pragma pack(pop)
 
+// Whether `client` (a record's name field) names anyone: a name of blanks only does not.
+inline bool client_has_name(const char* client, std::size_t size = sizeof(_dbase_record::client)) {
+    for (std::size_t i = 0; i < size && client[i] != '\0'; ++i)
+        if (client[i] != ' ') return true;
+    return false;
+}
+
 // The dialogs' data records end where pack_version begins: Edit and Copy move 36 bytes of a
 // _dbase_record, New moves 38 of a _temp_new_record.
 static_assert(sizeof(_dbase_record) == 47);

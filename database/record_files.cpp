@@ -6,10 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/decider.h"
 #include "core/progress.h"
 #include "database/centred_lines.h"
+#include "database/database_file.h"
+#include "database/db_lock.h"
 #include "database/pack_owners.h"
 #include "stream/backup.h"
 #include "stream/backup_index.h"
@@ -131,9 +135,8 @@ bool delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
     BackupOrigin origin = record_origin(dataBaseName, rec);
     const std::vector<PackOwner> owners = FolderPackOwners::others(dataBaseName).owners(name);
     if (!owners.empty()) {
-        decider.ask(
-            pack_owner_message(name, owners) + "\n" + centredLines({"The pack file stays"}),
-            mfInformation | mfOKButton);
+        decider.ask(pack_owner_message(name, owners) + "\n" + centredLines({"The pack file stays"}),
+                    mfInformation | mfOKButton);
         mark_record_deleted(name, origin);
         return true;
     }
@@ -149,4 +152,58 @@ bool delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
                                     std::strerror(err)}));
     }
     return true;
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// `path` absolute, with its links and dots resolved as far as it exists.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path r = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path.lexically_normal() : r;
+}
+
+// Whether `path` is the database `dataBaseName`'s own file, lock file or a pack file of `db`.
+bool ownFile(const std::string& dataBaseName, const DataBase& db, const fs::path& target) {
+    if (target == resolved(dataBaseName) || target == resolved(database_lock_file(dataBaseName)))
+        return true;
+    // Pack files are named by their records; only a matching name needs its path resolved.
+    for (ccIndex i = 0; i < db.getCount(); ++i) {
+        const std::string pack = get_e2rom_filename(dataBaseName, *db.record(i));
+        if (!pack.empty() && fs::path(pack).filename() == target.filename() &&
+            resolved(pack) == target)
+            return true;
+    }
+    return false;
+}
+
+// The database of the folder of `target` that the file belongs to, or empty.
+std::string folderDatabaseUsing(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (is_database_file_name(name)) {
+        // A lock file is its database's.
+        const std::string stem = fs::path(name).stem().string();
+        return is_database_file_name(stem) ? stem : name;
+    }
+    const std::vector<PackOwner> owners =
+        FolderPackOwners::all(target.parent_path().string()).owners(target.string());
+    return owners.empty() ? std::string() : owners.front().database;
+}
+}  // namespace
+
+bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
+                        const std::string& path) {
+    const fs::path target = resolved(path);
+    return ownFile(dataBaseName, db, target) || !folderDatabaseUsing(target).empty();
+}
+
+std::string database_using_file(const std::string& path, const std::vector<std::string>& named) {
+    const fs::path target = resolved(path);
+    const DataBase none(0, 1);
+    for (const std::string& name : named) {
+        const DataBaseReadResult read = read_database_file(name);
+        if (ownFile(name, read.dataBase ? *read.dataBase : none, target)) return name;
+    }
+    return folderDatabaseUsing(target);
 }

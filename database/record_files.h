@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "database/database.h"
@@ -52,3 +53,15 @@ bool rename_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
 // should stay. A failure to remove is told; the record stays deleted.
 bool delete_e2rom_file(const std::string& dataBaseName, const DataBase& db,
                        const _dbase_record& rec, Decider& decider, std::time_t when);
+
+// Whether `path` names a file that the database `dataBaseName`, holding `db`, cannot do
+// without, or another database of the folder of `path`: a database file, its lock file, or the
+// pack file of one of their records. Links and dots are resolved, so another name for one of
+// them is caught too.
+bool database_uses_file(const std::string& dataBaseName, const DataBase& db,
+                        const std::string& path);
+
+// Which database `path` belongs to, for a program that has none open: the first of the
+// databases `named` that uses it, else the database of the folder of `path` whose file, lock
+// file or record's pack file it is; empty when none.
+std::string database_using_file(const std::string& path, const std::vector<std::string>& named);

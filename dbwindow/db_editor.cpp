@@ -12,13 +12,14 @@
 #include "dbwindow/db_search_text.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
-#include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "link/device_config.h"
 #include "operations/pack_operations.h"
 #include "pack/new_pack_file.h"
+#include "print/print_output.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "radcomm/disk_free.h"
 #include "stream/backup.h"
 #include "tv/msgbox.h"
@@ -33,16 +34,8 @@ constexpr unsigned long minDiskFreeForRecord = 50000;
 constexpr uchar listChanged = 1;
 constexpr uchar positionChanged = 4;
 
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
-
 void tell(const char* text) {
     messageBox(text, mfError | mfOKButton);
-}
-
-bool hasName(const char* client) {
-    return client[0] != '\0';
 }
 }  // namespace
 
@@ -67,10 +60,12 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       scrollBar(aScrollBar),
       indicator(aIndicator),
       fileName(aFileName),
+      fileIdentity(file_identity(aFileName)),
       diskFree(disk_free),
       packOperations(operations_for),
       devices(&aDevices),
       clockNow([] { return std::time(nullptr); }),
+      printWaiter(&systemPrintWaiter()),
       steadyNow([] { return std::chrono::steady_clock::now(); }),
       typeAhead_([this] { return steadyNow(); }) {
     growMode = gfGrowHiX | gfGrowHiY;
@@ -150,25 +145,29 @@ void DBEditor::handleEvent(TEvent& event) {
     bool handled = true;
     switch (event.message.command) {
         case cmNewRecord:
-            if (new_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(new_record()); })) changed();
             break;
         case cmCopyRecord:
-            if (copy_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(copy_record()); })) changed();
             break;
         case cmEditRecord:
-            if (edit_record()) changed();
+            if (recordCommand([this] { return static_cast<short>(edit_record()); })) changed();
             break;
         case cmDeleteRecord:
             if (delete_record()) changed();
             break;
         case cmCustomize:
+            // Refreshed however it ended: the editors' list views disable the record commands
+            // as they go, and a Receive may have drawn the list while its record was out.
             if (Customize_e2rom()) changed();
+            pendingUpdate |= listChanged;
             break;
         case cmSend:
             Send_e2rom();
             break;
         case cmReceive:
             if (Receive_e2rom()) changed();
+            pendingUpdate |= listChanged;
             break;
         case cmPrint:
             Print_e2rom();
@@ -276,19 +275,69 @@ void DBEditor::focusRecord(ccIndex index) {
 
 Boolean DBEditor::save_db() {
     if (!unsaved) return False;
+    // Another program's file is neither kept as today's backup nor written over unasked.
+    const FileIdentity now = file_identity(fileName);
+    if (const FileChange change = compare_identity(fileIdentity, now); change != FileChange::none)
+        return settleConflict(change, now);
     if (!keepDailyBackup()) {
         // Asked already: not asked again on every move through the list.
         saveFailed_ = true;
         return False;
     }
-    if (save_database_file(fileName, *dataBase)) {
-        unsaved = 0;
-        saveFailed_ = false;
+    const DataBaseSave done = save_database_file(fileName, *dataBase, &fileIdentity);
+    if (done) {
+        saved(done.written);
         return True;
     }
+    if (done.change != FileChange::none) return settleConflict(done.change, done.found);
     if (!saveFailed_) DBDialog(dbdWriteError, fileName);
     saveFailed_ = true;
     return False;
+}
+
+void DBEditor::saved(const FileIdentity& written) {
+    fileIdentity = written;
+    unsaved = 0;
+    saveFailed_ = false;
+}
+
+bool DBEditor::settleConflict(FileChange change, const FileIdentity& found) {
+    // Not asked again on every move through the list: after the next command, or at the end.
+    saveFailed_ = true;
+    switch (ask_database_conflict(fileName, change, found, messageBoxDecider())) {
+        case DataBaseConflict::reload: {
+            const mode_t mode = fileIdentity.reached ? fileIdentity.mode : 0600;
+            const DataBaseReload reload = reload_database(fileName, *dataBase, mode, clockNow());
+            messageBox(database_reload_message(reload, fileName),
+                       (reload.ok() ? mfInformation : mfError) | mfOKButton);
+            if (!reload.ok()) return false;
+            saved(reload.identity);
+            // The list shows the file's records now.
+            setRange(dataBase->getCount());
+            focusRecord(focused);
+            pendingUpdate |= listChanged;
+            return true;
+        }
+        case DataBaseConflict::overwrite: {
+            // The other program's file is kept first, unless it is a link put in the place of
+            // the database: the file that names is no one's database.
+            if (change != FileChange::relinked) {
+                const BackupResult kept = backup_file(fileName, databaseBackupsKept, clockNow());
+                if (!go_on_without_backup(kept, messageBoxDecider())) return false;
+            }
+            const DataBaseSave done =
+                save_database_file(fileName, *dataBase, &fileIdentity, Replace::evenIfChanged);
+            if (done) {
+                saved(done.written);
+                return true;
+            }
+            DBDialog(dbdWriteError, fileName);
+            return false;
+        }
+        case DataBaseConflict::later:
+            break;
+    }
+    return false;
 }
 
 bool DBEditor::keepDailyBackup() {
@@ -316,25 +365,24 @@ Boolean DBEditor::mayQuit() {
 
 // ---------------------------------------------------------------- records
 
+void DBEditor::noMemory() {
+    tell("\003 Insufficent memory available");
+}
+
 std::unique_ptr<_dbase_record> DBEditor::blank_record() {
-    std::unique_ptr<_dbase_record> rec(new (std::nothrow) _dbase_record);
-    if (rec == nullptr) return nullptr;
+    auto rec = std::make_unique<_dbase_record>();
     if (dataBase->getCount() > 0) {
         *rec = *dataBase->record(focused);
     } else {
         rec->pack_version = defaultPackVersion;
-        rec->created = rec->modified = now();
+        rec->created = rec->modified = stamp();
     }
     rec->version = defaultRadioVersion;
     return rec;
 }
 
 ushort DBEditor::new_record() {
-    std::unique_ptr<_temp_new_record> temp(new (std::nothrow) _temp_new_record);
-    if (temp == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
+    auto temp = std::make_unique<_temp_new_record>();
     ushort answer = cmCancel;
     do {
         if (runRecordDialog(*temp) == cmCancel) break;
@@ -350,7 +398,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
             "deleting");
         return cmCancel;
     }
-    if (!hasName(temp->client)) {
+    if (!client_has_name(temp->client)) {
         tell("\003Record must have a name");
         return cmYes;
     }
@@ -360,7 +408,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     rec.selcall_id = temp->selcall_id;
     rec.pack_version = temp->pack_version;
     rec.version = temp->version;
-    rec.created = rec.modified = now();
+    rec.created = rec.modified = stamp();
     // The pack file of another database's client is not taken over: another serial number.
     if (pack_file_taken(fileName, rec, messageBoxDecider())) return cmYes;
     int index = 0;
@@ -379,7 +427,7 @@ ushort DBEditor::add_new_record(_temp_new_record* temp) {
     setRange(dataBase->getCount());
     focusRecord(index);
     _dbase_record& fresh = *dataBase->record(index);
-    fresh.created = fresh.modified = now();
+    fresh.created = fresh.modified = stamp();
     return cmOK;
 }
 
@@ -389,10 +437,6 @@ ushort DBEditor::copy_record() {
         return 0;
     }
     std::unique_ptr<_dbase_record> copy = blank_record();
-    if (copy == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
     const _dbase_record source = *dataBase->record(focused);
     if (get_e2rom_filename(fileName, source).empty()) {
         messageBox(pack_unavailable_message(source), mfError | mfOKButton);
@@ -401,7 +445,7 @@ ushort DBEditor::copy_record() {
     for (;;) {
         if (runRecordDialog(rdCopyRecord, *copy) == cmCancel || !check_changed(*copy, source))
             return 0;
-        if (!hasName(copy->client)) {
+        if (!client_has_name(copy->client)) {
             tell("\003Record must have a name");
             continue;
         }
@@ -409,15 +453,18 @@ ushort DBEditor::copy_record() {
         const ushort added = dataBase->add_record(*copy, index, messageBoxDecider());
         if (added == cmYes) continue;
         if (added != cmOK) return 0;
-        if (!copy_e2rom_file(fileName, source, *copy, messageBoxDecider())) {
+        HeldMessages why;
+        if (!copy_e2rom_file(fileName, source, *copy, why)) {
             dataBase->atFree(index);
             setRange(dataBase->getCount());
+            drawView();
+            why.tell(messageBoxDecider());
             continue;
         }
         setRange(dataBase->getCount());
         focusRecord(index);
         _dbase_record& made = *dataBase->record(index);
-        made.created = made.modified = now();
+        made.created = made.modified = stamp();
         return 1;
     }
 }
@@ -428,10 +475,6 @@ ushort DBEditor::edit_record() {
         return 0;
     }
     std::unique_ptr<_dbase_record> edited = blank_record();
-    if (edited == nullptr) {
-        tell("\003 Insufficent memory available");
-        return 0;
-    }
     const ccIndex oldIndex = focused;
     const _dbase_record stored = *dataBase->record(oldIndex);
     // The radio's own version byte, from its last Receive, stays with the record.
@@ -439,25 +482,29 @@ ushort DBEditor::edit_record() {
     for (;;) {
         if (runRecordDialog(rdEditRecord, *edited) == cmCancel || !check_changed(*edited, stored))
             return 0;
-        if (!hasName(edited->client)) {
+        if (!client_has_name(edited->client)) {
             tell("\003Record must have a name");
             continue;
         }
-        // Out of the database only while the checks run, so that its own name and serial
-        // number do not block them; it comes back unless the edit succeeds.
-        RecordOut out(*dataBase, oldIndex);
-        int index = 0;
-        const ushort added = dataBase->add_record(*edited, index, messageBoxDecider());
-        if (added == cmYes) continue;
-        if (added != cmOK) return 0;
-        if (!rename_e2rom_file(fileName, stored, *edited, messageBoxDecider())) {
+        HeldMessages why;
+        {
+            // Out of the database only while the checks run, so that its own name and serial
+            // number do not block them; it comes back unless the edit succeeds.
+            RecordOut out(*dataBase, oldIndex);
+            int index = 0;
+            const ushort added = dataBase->add_record(*edited, index, messageBoxDecider());
+            if (added == cmYes) continue;
+            if (added != cmOK) return 0;
+            if (rename_e2rom_file(fileName, stored, *edited, why)) {
+                out.drop();
+                dataBase->record(index)->modified = stamp();
+                focusRecord(index);
+                return 1;
+            }
             dataBase->atFree(index);
-            continue;
         }
-        out.drop();
-        dataBase->record(index)->modified = now();
-        focusRecord(index);
-        return 1;
+        drawView();
+        why.tell(messageBoxDecider());
     }
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -24,11 +25,13 @@
 #include "database/database.h"
 #include "database/type_ahead.h"
 #include "editors/list_edit.h"
+#include "stream/file_identity.h"
 
 class DBIndicator;
 class DBSearchText;
 class DeviceConfig;
 class PackOperations;
+class PrintWaiter;
 class TScrollBar;
 class e2rom;
 struct RecordMatch;
@@ -119,6 +122,9 @@ class DBEditor : public MListEdit {
     // is told once for a run of failures, until a save succeeds again. The first save of each
     // day keeps the file as it was as a backup first (unless one of that day is already
     // there); when that backup cannot be written the user chooses whether to save without it.
+    // A file that is no longer the one read or last written (another program rewrote it,
+    // ignoring the lock, or put a link in its place) is not written: the user chooses to
+    // reload it, the unsaved records kept in backup/, or to overwrite it.
     Boolean save_db();
     // Whether the program may end: true when the file holds every change, or the user, told
     // that it does not, chooses to leave anyway.
@@ -133,6 +139,8 @@ class DBEditor : public MListEdit {
     DBSearchText* searchText = nullptr;
     std::string fileName;
     uchar lockCount = 0;
+    // The database file as it was read or last written, when the editor was made or saved.
+    FileIdentity fileIdentity;
 
     // Free bytes for new records; below or at 50000 a new record is refused. Tests give their
     // own.
@@ -142,11 +150,18 @@ class DBEditor : public MListEdit {
     // Where the ports and printers lead: the program's configuration, which it reloads when
     // the user assigns a device, so the next transfer uses it.
     const DeviceConfig* devices;
-    // The time backups are named by and whose day the daily backup follows. Tests give their
-    // own.
+    // The time records are stamped with, backups are named by and whose day the daily backup
+    // follows. Tests give their own.
     std::function<std::time_t()> clockNow;
+    // The clock and the waits of printing to a printer that keeps the report waiting (the
+    // system's). Tests give their own.
+    PrintWaiter* printWaiter;
     // The clock that times the pause ending the type-ahead text. Tests give their own.
     std::function<std::chrono::steady_clock::time_point()> steadyNow;
+
+  protected:
+    // The database window's box for a record that memory could not be found for.
+    void noMemory() override;
 
   private:
     // A key for the type-ahead (a printable character; Backspace and Esc while there is a
@@ -164,6 +179,13 @@ class DBEditor : public MListEdit {
     ccIndex receiveInto(ccIndex index, ushort radioSelcall);
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
+    // Asks what to do about a database file another program changed, and does it; true when
+    // the file now holds the database (overwritten, or reloaded).
+    bool settleConflict(FileChange change, const FileIdentity& found);
+    void saved(const FileIdentity& written);
+    // The time a record is stamped with now (created, modified): clockNow's, as the record
+    // keeps it.
+    std::int32_t stamp() const { return static_cast<std::int32_t>(clockNow()); }
     // Before a pack command on the record at `index`: true when its pack file is there, or was
     // missing and the user had it made from a default pack (the record is then stamped).
     bool havePackFile(ccIndex index);

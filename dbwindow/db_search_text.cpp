@@ -1,6 +1,6 @@
 #include "dbwindow/db_search_text.h"
 
-#include "editors/db_indicator.h"
+#include "radcomm/db_indicator.h"
 
 DBSearchText::DBSearchText(const TRect& bounds) : TView(bounds) {
     growMode = gfGrowLoY | gfGrowHiY;

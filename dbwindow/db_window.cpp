@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "core/path_text.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/db_search_text.h"
-#include "editors/db_indicator.h"
 #include "help/help_contexts.h"
+#include "radcomm/db_indicator.h"
 #include "tv/scroll_bar.h"
 #include "tv/static_text.h"
 
@@ -18,7 +19,7 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     const int w = size.x;
     const int h = size.y;
 
-    indicator = new DBIndicator(TRect(4, h - 1, 14, h));
+    indicator = new DBIndicator(TRect(4, h - 1, 4 + DBIndicator::width, h));
     insert(indicator);
     auto* header = new TStaticText(TRect(3, 1, w - 1, 2), db_column_header());
     header->growMode = gfGrowHiX;
@@ -41,4 +42,8 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
 Boolean DBWindow::valid(ushort command) {
     if (command == cmQuit && editor != nullptr && !editor->mayQuit()) return False;
     return TWindow::valid(command);
+}
+
+std::string DBWindow::getTitle(int maxSize) {
+    return shortened_path(title, static_cast<std::size_t>(std::max(maxSize, 0)));
 }

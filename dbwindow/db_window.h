@@ -1,5 +1,6 @@
 // DBWindow: the program's main working view, the list of client records over the whole
-// desktop with the position of the focused record on its bottom frame line. It can be moved
+// desktop with the position of the focused record on its bottom frame line (wide enough for
+// " 16380:16380 "). It can be moved
 // but not resized, zoomed or closed, and it follows the terminal's size. The application
 // makes it once, when a database has been opened or created, and it stays until the end.
 #pragma once
@@ -24,6 +25,9 @@ class DBWindow : public TWindow {
     // For cmQuit: false when the database file misses changes and the user, told so, chooses
     // to stay.
     Boolean valid(ushort command) override;
+    // The file name, shortened from the left when the frame has no room for the whole path, so
+    // that the database's own name shows: ".../clients.HDB".
+    std::string getTitle(int maxSize) override;
 
     DBIndicator* indicator = nullptr;
     DBEditor* editor = nullptr;

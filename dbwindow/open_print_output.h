@@ -3,15 +3,38 @@
 // it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/types.h"
+#include "print/print_output.h"
 
 class DeviceConfig;
-class PrintOutput;
 class TFileDialog;
+
+// The screen's wait for a busy printer: the waits of `clock` (the system's, or a test's) in
+// short slices, between which the screen stays alive (the clock on the menu bar, what was drawn)
+// and the break key is looked for; once printing has waited a second the progress line says
+// "Waiting for the printer ─ Ctrl-C to stop". Ctrl-C (or Ctrl-Break) stops the wait.
+class ScreenPrintWaiter : public PrintWaiter {
+  public:
+    explicit ScreenPrintWaiter(PrintWaiter& clock);
+
+    std::int64_t now() override;
+    Result wait(pollfd* fds, int count, int ms) override;
+
+    // The progress line's text while printing waits.
+    static const char* const note;
+
+  private:
+    // Shows what changed, the note once it is due; true when the user asked to stop.
+    bool keepAlive();
+
+    PrintWaiter& clock_;
+    std::int64_t start_;
+};
 
 // The history list of the Printer File dialog's name line.
 constexpr uchar printFileHistory = 123;
@@ -25,5 +48,8 @@ TFileDialog* Printer_File_Dialog(const std::string& name);
 // a report must never replace it. Null when nothing is to be printed: the user gave up
 // (nothing is said), or the output cannot be opened (told in the "Unable to access printer "
 // box).
-std::unique_ptr<PrintOutput> open_print_output(
-    int printer, const DeviceConfig& devices, const std::function<bool(const std::string&)>& inUse);
+// A FIFO that nobody reads yet is waited for as `limits` say; when the user stops that wait
+// nothing is said here (the caller tells that printing stopped) and the answer is null too.
+std::unique_ptr<PrintOutput> open_print_output(int printer, const DeviceConfig& devices,
+                                               const std::function<bool(const std::string&)>& inUse,
+                                               const PrintLimits& limits = {});

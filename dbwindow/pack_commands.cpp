@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/decider.h"
@@ -38,21 +39,13 @@
 #include "radcomm/settings.h"
 #include "stream/backup.h"
 #include "stream/backup_index.h"
+#include "stream/file_identity.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The record as its transfer trace names it: its pack file's name, without the folder.
-std::string traceName(const std::string& packFile) {
-    return std::filesystem::path(packFile).stem().string();
-}
-
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
 
 void tell(const std::string& text) {
     messageBox(text, mfError | mfOKButton);
@@ -62,6 +55,7 @@ void tell(const std::string& text) {
 struct LoadedPack {
     std::string file;
     std::unique_ptr<e2rom> pack;
+    FileIdentity identity;  // the file as it was loaded
     PackOperations* operations = nullptr;
 
     explicit operator bool() const { return operations != nullptr; }
@@ -84,15 +78,25 @@ LoadedPack loadPack(const std::string& dataBaseName, const _dbase_record& rec,
     // Every kind the loader knows has its operations.
     loaded.operations = operationsOf(*read.pack);
     loaded.pack = std::move(read.pack);
+    loaded.identity = read.identity;
     return loaded;
 }
 
-// Saves the pack a command changed; false, with the reason told, when the file still holds the
-// pack as it was.
-bool savePack(const std::string& file, e2rom& pack) {
-    const PackFileResult saved = save_e2rom_file(file.c_str(), &pack);
+// Saves the pack a command changed as `file`, over the file it was loaded from and no other;
+// false, with the reason told, when the file still holds the pack as it was.
+bool savePack(const std::string& file, const LoadedPack& loaded) {
+    const PackFileResult saved = save_e2rom_file(file.c_str(), loaded.pack.get(), &loaded.identity);
     if (!saved.ok()) tell(pack_file_message(saved));
     return saved.ok();
+}
+
+// Edits that another program's change keeps from their pack file: kept in backup/ as the
+// record's newest backup, and the user told where.
+void keepUnsaved(const PackFileResult& refused, const LoadedPack& loaded,
+                 const BackupOrigin& origin, std::time_t when) {
+    const int mode = loaded.identity.reached ? static_cast<int>(loaded.identity.mode & 0777) : -1;
+    const BackupResult kept = keep_unsaved_pack(loaded.file, *loaded.pack, origin, mode, when);
+    tell(unsaved_pack_message(pack_file_message(refused), kept));
 }
 
 // The backup of a pack file that a command is about to replace, in two steps: check() before
@@ -142,13 +146,6 @@ bool missing(const std::string& file) {
     return lstat(file.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// `path` absolute, with its links and dots resolved as far as it exists.
-fs::path resolved(const fs::path& path) {
-    std::error_code ec;
-    const fs::path r = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? path.lexically_normal() : r;
-}
-
 }  // namespace
 
 bool DBEditor::havePackFile(ccIndex index) {
@@ -164,7 +161,7 @@ bool DBEditor::havePackFile(ccIndex index) {
         tell(pack_file_message(made.result));
         return false;
     }
-    rec.modified = now();
+    rec.modified = stamp();
     changed();
     return true;
 }
@@ -182,14 +179,24 @@ ushort DBEditor::Customize_e2rom() {
     const TRect bounds(0, 1, TScreen::screenWidth, TScreen::screenHeight);
     // Edits that cannot be saved are not lost: the user goes back to them, told that nothing
     // was saved, and may try again or leave them.
+    // Should another program have changed the pack file meanwhile, or put a link in its place,
+    // neither that file is kept as the pack's backup nor is it replaced: the edits go to
+    // backup/ instead.
     for (;;) {
         if (loaded.operations->customize(*loaded.pack, bounds) != 1) return 0;
-        if (!backup.keepBeforeSaving(loaded.file)) continue;
-        const PackFileResult saved = save_e2rom_file(loaded.file.c_str(), loaded.pack.get());
+        PackFileResult saved = check_unchanged(loaded.file.c_str(), loaded.identity);
+        if (saved.ok()) {
+            if (!backup.keepBeforeSaving(loaded.file)) continue;
+            saved = save_e2rom_file(loaded.file.c_str(), loaded.pack.get(), &loaded.identity);
+        }
         if (saved.ok()) break;
+        if (saved.status == PackFileStatus::changed) {
+            keepUnsaved(saved, loaded, record_origin(fileName, rec), clockNow());
+            return 0;
+        }
         tell(pack_file_message(saved) + "\n\003Nothing was saved: back to the editors");
     }
-    dataBase->record(index)->modified = now();
+    dataBase->record(index)->modified = stamp();
     return 1;
 }
 
@@ -201,7 +208,7 @@ void DBEditor::Send_e2rom() {
     // How it went, the transfer dialog showed.
     if (loaded)
         loaded.operations->send(*loaded.pack, devices->comPort(radio_port + 1), rec.selcall_id,
-                                traceName(loaded.file));
+                                {rec.client, loaded.file});
 }
 
 namespace {
@@ -214,15 +221,28 @@ void keepPackNotTaken(const std::string& file, e2rom& pack, const BackupOrigin& 
 }
 
 // After a Receive: how many channels and settings the radio's content changed against the pack
-// it replaced, so that the technician learns at once what was changed on the radio.
-void tellChanges(const e2rom* before, const e2rom& after) {
-    const auto* was = dynamic_cast<const version_A*>(before);
-    const auto* now = dynamic_cast<const version_A*>(&after);
-    if (was == nullptr || now == nullptr) return;
-    const PackDiffSummary summary = summarize_differences(compare_packs(*was, *now));
-    messageBox("\003Radio Pack received\n\003" + summary_text(summary) +
-                   "\n\003against the pack it replaced",
-               mfInformation | mfOKButton);
+// it replaced, and a selcall identity or version byte of the radio's that the record did not
+// have, so that the technician learns at once what was changed on the radio.
+void tellChanges(const _dbase_record& was, const _dbase_record& now, const e2rom* before,
+                 const e2rom& after) {
+    const auto* packWas = dynamic_cast<const version_A*>(before);
+    const auto* packNow = dynamic_cast<const version_A*>(&after);
+    if (packWas == nullptr || packNow == nullptr) return;
+    const PackDiffSummary summary = summarize_differences(compare_packs(*packWas, *packNow));
+    std::vector<std::string> lines = {"Radio Pack received", summary_text(summary),
+                                      "against the pack it replaced"};
+    char line[48];
+    if (was.selcall_id != now.selcall_id) {
+        std::snprintf(line, sizeof line, "selcall %04u \x1A %04u", unsigned{was.selcall_id},
+                      unsigned{now.selcall_id});
+        lines.emplace_back(line);
+    }
+    if (was.version != now.version) {
+        std::snprintf(line, sizeof line, "version byte 0x%02X \x1A 0x%02X", unsigned{was.version},
+                      unsigned{now.version});
+        lines.emplace_back(line);
+    }
+    messageBox(centredLines(lines), mfInformation | mfOKButton);
 }
 }  // namespace
 
@@ -240,7 +260,7 @@ ushort DBEditor::Receive_e2rom() {
     PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
-                                   traceName(loaded.file)) != 1)
+                                   {stored.client, loaded.file}) != 1)
         return 0;
     // From here on the pack holds what the radio sent: should it not go into the record, it is
     // kept in the backup folder, and the user told where.
@@ -249,6 +269,12 @@ ushort DBEditor::Receive_e2rom() {
         keepPackNotTaken(packFile, *loaded.pack, record_origin(fileName, stored), clockNow());
         return 0;
     };
+    // Another program's pack file is neither kept as this record's backup nor moved.
+    if (const PackFileResult refused = check_unchanged(loaded.file.c_str(), loaded.identity);
+        !refused.ok()) {
+        tell(pack_file_message(refused));
+        return notTaken();
+    }
 
     // A radio with another selcall identity may be another client's: it goes into this record
     // only when the user says so, or into the record found that has its selcall.
@@ -261,6 +287,9 @@ ushort DBEditor::Receive_e2rom() {
         stored = *dataBase->record(index);
         packFile = get_e2rom_filename(fileName, stored);
         before = load_e2rom_file(packFile.c_str());
+        // The radio's pack goes over that record's file as it is now.
+        loaded.file = packFile;
+        loaded.identity = file_identity(packFile);
     }
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
@@ -271,34 +300,43 @@ ushort DBEditor::Receive_e2rom() {
     for (bool again = false;; again = true) {
         if (again) {
             if (runRecordDialog(rdEditRecord, received) == cmCancel) return notTaken();
-            if (received.client[0] == '\0') {
+            if (!client_has_name(received.client)) {
                 tell("\003Record must have a name");
                 continue;
             }
         }
-        RecordOut out(*dataBase, index);
-        int placed = 0;
-        received.modified = now();
-        const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
-        if (added == cmYes) continue;
-        if (added != cmOK) return notTaken();
-        // An edited serial number moves the old pack first, so that the received one is saved
-        // under the name the record will give it.
-        if (!rename_e2rom_file(fileName, stored, received, messageBoxDecider())) {
-            dataBase->atFree(placed);
-            continue;
+        HeldMessages why;
+        bool refused = false;
+        {
+            RecordOut out(*dataBase, index);
+            int placed = 0;
+            received.modified = stamp();
+            const ushort added = dataBase->add_record(received, placed, messageBoxDecider());
+            if (added == cmYes) continue;
+            if (added != cmOK) {
+                refused = true;
+            } else if (rename_e2rom_file(fileName, stored, received, why)) {
+                // An edited serial number moved the old pack first, so that the received one
+                // is saved under the name the record will give it.
+                const std::string target = get_e2rom_filename(fileName, received);
+                backup.belongTo(record_origin(fileName, received));
+                if (backup.keep(target) && savePack(target, loaded)) {
+                    out.drop();
+                    focusRecord(placed);
+                    tellChanges(stored, received, before.pack.get(), *loaded.pack);
+                    return 1;
+                }
+                rename_e2rom_file(fileName, received, stored, messageBoxDecider());
+                dataBase->atFree(placed);
+                refused = true;
+            } else {
+                dataBase->atFree(placed);
+            }
         }
-        const std::string target = get_e2rom_filename(fileName, received);
-        backup.belongTo(record_origin(fileName, received));
-        if (!backup.keep(target) || !savePack(target, *loaded.pack)) {
-            rename_e2rom_file(fileName, received, stored, messageBoxDecider());
-            dataBase->atFree(placed);
-            return notTaken();
-        }
-        out.drop();
-        focusRecord(placed);
-        tellChanges(before.pack.get(), *loaded.pack);
-        return 1;
+        // Told once the record is back in its place.
+        drawView();
+        if (refused) return notTaken();
+        why.tell(messageBoxDecider());
     }
 }
 
@@ -343,8 +381,13 @@ void DBEditor::Print_e2rom() {
     const _dbase_record rec = *dataBase->record(focused);
     LoadedPack loaded = loadPack(fileName, rec, packOperations);
     if (!loaded) return;
+    // A printer that keeps the report waiting leaves the screen alive and can be given up.
+    ScreenPrintWaiter waiter(*printWaiter);
+    PrintLimits limits;
+    limits.waiter = &waiter;
     std::unique_ptr<PrintOutput> out = open_print_output(
-        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); });
+        printer, *devices, [this](const std::string& path) { return usedByDatabase(path); },
+        limits);
     if (out == nullptr) return;
     bool delivered = false;
     {
@@ -352,7 +395,12 @@ void DBEditor::Print_e2rom() {
         const short whole = loaded.operations->print(*loaded.pack, rec, *out, lines_per_page);
         delivered = out->close(whole == 1);
     }
-    if (!delivered) tell(print_failure_message(out->name(), out->reason()));
+    if (delivered)
+        messageBox(print_done_message(*out), mfInformation | mfOKButton);
+    else if (out->stopped())
+        messageBox(print_stopped_message(out->name()), mfInformation | mfOKButton);
+    else
+        tell(print_failure_message(out->name(), out->reason()));
 }
 
 void DBEditor::Check_e2rom() {
@@ -369,23 +417,10 @@ void DBEditor::Check_e2rom() {
             mfInformation | mfOKButton);
         return;
     }
-    show_pack_problems("Check Radio Pack",
-                       std::string(rec.client) + ", " + file + ": " + problem_counts(problems),
-                       problems, ProblemsQuestion::none);
+    show_pack_problems("Check Radio Pack", problems_heading(rec.client, file, problems), problems,
+                       ProblemsQuestion::none);
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {
-    const fs::path target = resolved(path);
-    if (target == resolved(fileName) || target == resolved(database_lock_file(fileName)))
-        return true;
-    // Pack files are named by their records; only a matching name needs its path resolved.
-    for (ccIndex i = 0; i < dataBase->getCount(); ++i) {
-        const std::string pack = get_e2rom_filename(fileName, *dataBase->record(i));
-        if (!pack.empty() && fs::path(pack).filename() == target.filename() &&
-            resolved(pack) == target)
-            return true;
-    }
-    // Nor is another database, its lock file or a pack file one of its records names.
-    return is_database_file_name(target.filename().string()) ||
-           !FolderPackOwners::all(target.parent_path().string()).owners(target).empty();
+    return database_uses_file(fileName, *dataBase, path);
 }

@@ -20,12 +20,6 @@ static_assert(rdNewRecord == hcNewRecordDialog && rdEditRecord == hcEditRecordDi
 namespace {
 constexpr ushort clientHistory = 1;
 
-template <class View>
-View* withHelp(View* v, ushort helpCtx) {
-    v->helpCtx = helpCtx;
-    return v;
-}
-
 RecordDialogData shown(const _dbase_record& rec) {
     RecordDialogData data;
     std::memcpy(data.client, rec.client, sizeof data.client);

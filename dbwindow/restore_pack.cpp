@@ -85,8 +85,10 @@ std::string backup_origin_line(const std::string& origin, const std::string& tag
 TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>& lines,
                         const std::vector<std::string>& origins) {
     const int rows = std::max(3, std::min(static_cast<int>(lines.size()), 12));
-    // As wide as the screen: a line of every difference takes 74 columns.
-    auto* d = new TDialog(TRect(0, 2, 80, 11 + rows), "Restore Radio Pack");
+    // As wide as the screen: a line of every difference takes 74 columns. Below the list the
+    // focused backup's origin, a blank row, and the buttons with their shadows, all inside the
+    // frame: with twelve lines it fills a 25-row screen's desktop.
+    auto* d = new TDialog(TRect(0, 1, 80, 11 + rows), "Restore Radio Pack");
     d->helpCtx = hcRestoreDialog;
     d->insert(new TStaticText(TRect(2, 2, 78, 3), "Backups of " + file));
     d->insert(new TStaticText(TRect(2, 4, 77, 5), backup_list_header));
@@ -174,12 +176,13 @@ ushort DBEditor::Restore_e2rom() {
     question += "\n" + centredLines({"The pack now is kept as a backup"});
     if (messageBox(question, mfWarning | mfYesButton | mfNoButton) != cmYes) return 0;
     if (ask_shared_pack(fileName, rec, messageBoxDecider()) != cmYes) return 0;
-    const BackupResult restored = restore_backup(from.entry.path, file, packBackupsKept,
-                                                 messageBoxDecider(), clockNow(), owner);
+    const BackupResult restored =
+        restore_backup(from.entry.path, file, packBackupsKept, messageBoxDecider(), clockNow(),
+                       owner, &now.identity);
     if (!restored.ok()) {
         if (const std::string message = backup_message(restored); !message.empty()) tell(message);
         return 0;
     }
-    dataBase->record(index)->modified = static_cast<std::int32_t>(std::time(nullptr));
+    dataBase->record(index)->modified = stamp();
     return 1;
 }

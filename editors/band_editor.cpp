@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "editors/customize.h"
 #include "editors/edit_lock.h"
 #include "editors/input_fields.h"
+#include "editors/moves_on_dialog.h"
 #include "help/help_contexts.h"
 #include "pack/band_list.h"
 #include "pack/va_limits.h"
@@ -62,11 +65,23 @@ void VATXBands_Editor::handleEvent(TEvent& event) {
             return;
     }
     clearEvent(event);
-    const EditLock held(*this);
-    if ((this->*operation)() == 1) {
-        bandList->changed = 1;
-        updateFlags |= 1;
+    {
+        const EditLock held(*this);
+        if (recordCommand([this, operation] { return (this->*operation)(); }) == 1) {
+            bandList->changed = 1;
+            updateFlags |= 1;
+        }
     }
+    if (moveOn != 0) {
+        TEvent e = TEvent::command(std::exchange(moveOn, ushort{0}));
+        putEvent(e);
+    }
+}
+
+ushort VATXBands_Editor::runBand(std::string_view title, vatxband_record_& band) {
+    const ushort result = execDialog(make_ed_txband(title), band);
+    moveOn = movesOn(result) ? result : 0;
+    return moveOn != 0 ? cmOK : result;
 }
 
 void VATXBands_Editor::getText(char* dest, int item, int maxLen) {
@@ -93,7 +108,7 @@ std::unique_ptr<vatxband_record_> VATXBands_Editor::new_txband() {
     const vatxband_record_ start = bandList->getCount() > 0 && focused < bandList->getCount()
                                        ? *bandList->band(focused)
                                        : vatxband_record_{va_band_min, va_band_max};
-    return std::unique_ptr<vatxband_record_>(new (std::nothrow) vatxband_record_(start));
+    return std::make_unique<vatxband_record_>(start);
 }
 
 void VATXBands_Editor::showBands(int focus) {
@@ -140,13 +155,9 @@ short VATXBands_Editor::insert_txband() {
         return 0;
     }
     std::unique_ptr<vatxband_record_> band = new_txband();
-    if (band == nullptr) {
-        noMemory();
-        return 0;
-    }
     ushort result;
     do {
-        result = execDialog(make_ed_txband("Insert"), *band);
+        result = runBand("Insert", *band);
         if (result != cmCancel) result = enter_band(band);
     } while (result == cmNo);
     return result == cmCancel ? 0 : 1;
@@ -155,10 +166,6 @@ short VATXBands_Editor::insert_txband() {
 short VATXBands_Editor::edit_txband() {
     if (bandList->getCount() == 0 || focused >= bandList->getCount()) return 0;
     std::unique_ptr<vatxband_record_> band = new_txband();
-    if (band == nullptr) {
-        noMemory();
-        return 0;
-    }
     // Out of the list while it is edited, so that the band rules do not meet it.
     const int at = focused;
     std::unique_ptr<vatxband_record_> remembered(bandList->band(at));
@@ -170,7 +177,7 @@ short VATXBands_Editor::edit_txband() {
         showBands(at);
     };
     for (;;) {
-        const ushort ended = execDialog(make_ed_txband("Edit"), *band);
+        const ushort ended = runBand("Edit", *band);
         if (ended == cmCancel || std::memcmp(band.get(), remembered.get(), sizeof *band) == 0) {
             putBack();
             return ended == cmCancel ? 0 : 1;
@@ -206,24 +213,11 @@ VATXBands_Dialog::VATXBands_Dialog(const TRect& bounds, version_A& aPack)
 
 void VATXBands_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmChannels:
-        case cmLabels:
-        case cmSaveExit:
-            endModal(event.message.command);
-            clearEvent(event);
-            break;
-        default:
-            break;
-    }
+    endListStep(*this, event, cmTXBands);
 }
 
 TDialog* make_ed_txband(std::string_view title) {
-    auto* d = new TDialog(TRect(0, 0, 34, 9), title);
+    auto* d = new MovesOnDialog(TRect(0, 0, 34, 9), title);
     d->options |= ofCentered;
     auto* low = new TFreqInputLine(TRect(3, 3, 15, 4), va_band_min, va_band_max, hcTXBandLow);
     d->insert(low);

@@ -6,7 +6,8 @@
 // dialog and acts on their answer.
 //
 // The dialog ends with the command of the next editor to go to (F5, F6, F7 and F9 of the status
-// line, Esc), for the customization loop to dispatch; other commands leave it open.
+// line, Esc), for the customization loop to dispatch; other commands leave it open. The band
+// dialog's F-keys close it as Ok does and then move the customization on.
 #pragma once
 
 #include <memory>
@@ -46,6 +47,13 @@ class VATXBands_Editor : public MListEdit {
     ushort enter_band(std::unique_ptr<vatxband_record_>& band);
     // The list was changed behind the viewer's back: count and focus follow it.
     void showBands(int focus);
+    // Runs the band dialog titled `title` on `band`; a command that moves on is noted and
+    // answered as cmOK.
+    ushort runBand(std::string_view title, vatxband_record_& band);
+
+    // The command with which the last band dialog moved on, passed to the band list's dialog
+    // once the band is dealt with (0: none).
+    ushort moveOn = 0;
 };
 
 class VATXBands_Dialog : public TDialog {

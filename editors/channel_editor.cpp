@@ -5,9 +5,9 @@
 
 #include "editors/channel_fields.h"
 #include "editors/customize.h"
-#include "editors/db_indicator.h"
 #include "editors/edit_lock.h"
 #include "editors/label_editor.h"
+#include "editors/moves_on_dialog.h"
 #include "help/help_contexts.h"
 #include "pack/pack_check.h"
 #include "pack/pack_values.h"
@@ -15,6 +15,7 @@
 #include "pack/version_a.h"
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "radcomm/exec_dialog.h"
 #include "tv/button.h"
 #include "tv/check_boxes.h"
@@ -25,24 +26,7 @@
 #include "tv/static_text.h"
 
 namespace {
-
 const char* const chanExists = "\n\x03 Chan already exists\n\x03 Edit again ? ";
-
-// The record dialog: a framework dialog that also ends with the commands that move on, after
-// the usual checks of its fields.
-class ChannelRecordDialog : public TDialog {
-  public:
-    using TDialog::TDialog;
-
-    void handleEvent(TEvent& event) override {
-        TDialog::handleEvent(event);
-        if (event.what == evCommand && movesOn(event.message.command) && (state & sfModal)) {
-            endModal(event.message.command);
-            clearEvent(event);
-        }
-    }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- VAChan_Editor
@@ -73,13 +57,13 @@ void VAChan_Editor::handleEvent(TEvent& event) {
         switch (event.message.command) {
             case cmNewRecord:
             case cmCopyRecord:
-                done = insert_channel();
+                done = recordCommand([this] { return insert_channel(); });
                 break;
             case cmEditRecord:
-                done = edit_channel();
+                done = recordCommand([this] { return edit_channel(); });
                 break;
             case cmDeleteRecord:
-                done = delete_channel();
+                done = recordCommand([this] { return delete_channel(); });
                 break;
             default:
                 mine = false;
@@ -138,10 +122,8 @@ void VAChan_Editor::focusItem(short item) {
 }
 
 std::unique_ptr<_vachan_record> VAChan_Editor::new_channel() {
-    if (range > 0)
-        return std::unique_ptr<_vachan_record>(new (std::nothrow)
-                                                   _vachan_record(*channelList->channel(focused)));
-    return std::unique_ptr<_vachan_record>(new (std::nothrow) _vachan_record{
+    if (range > 0) return std::make_unique<_vachan_record>(*channelList->channel(focused));
+    return std::make_unique<_vachan_record>(_vachan_record{
         .number = 1,
         .rx_freq = 10000000,
         .tx_freq = 10000000,
@@ -177,10 +159,6 @@ short VAChan_Editor::insert_channel() {
         return 0;
     }
     std::unique_ptr<_vachan_record> rec = new_channel();
-    if (rec == nullptr) {
-        noMemory();
-        return 0;
-    }
     const ccIndex self = range > 0 ? focused : -1;
     ushort result;
     for (;;) {
@@ -220,10 +198,6 @@ short VAChan_Editor::insert_channel() {
 short VAChan_Editor::edit_channel() {
     if (range == 0) return 0;
     std::unique_ptr<_vachan_record> copy = new_channel();
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
     const ccIndex self = focused;
     ushort result;
     for (;;) {
@@ -266,42 +240,32 @@ short VAChan_Editor::delete_channel() {
 VAChan_Dialog::VAChan_Dialog(const TRect& bounds, version_A& aPack, VALabel_Dialog* aLabelDialog)
     : TDialog(bounds, "Channels") {
     helpCtx = hcChannelEditor;
+    // It fills the editing area and follows the terminal's size.
+    growMode = gfGrowHiX | gfGrowHiY;
     const int w = size.x;
     const int h = size.y;
-    auto* indicator = new DBIndicator(TRect(4, h - 1, 14, h));
+    auto* indicator = new DBIndicator(TRect(4, h - 1, 4 + DBIndicator::width, h));
     insert(indicator);
-    insert(new TStaticText(TRect(2, 1, w - 2, 2), version_A::channel_header));
+    auto* header = new TStaticText(TRect(2, 1, w - 2, 2), version_A::channel_header);
+    header->growMode = gfGrowHiX;
+    insert(header);
     auto* bar = new TScrollBar(TRect(w - 2, 2, w - 1, h - 1));
     insert(bar);
     editor = new VAChan_Editor(TRect(1, 2, w - 2, h - 1), bar, aPack, aLabelDialog, indicator);
+    editor->growMode = gfGrowHiX | gfGrowHiY;
     insert(editor);
 }
 
 void VAChan_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmLabels:
-        case cmTXBands:
-        case cmSaveExit:
-            if (state & sfModal) {
-                endModal(event.message.command);
-                clearEvent(event);
-            }
-            break;
-        default:
-            break;
-    }
+    endListStep(*this, event, cmChannels);
 }
 
 // ---------------------------------------------------------------- record dialog
 
 TDialog* make_ed_channel(const char* title, VALabel_Dialog* labelDialog) {
     // Memory that runs out throws; what was built so far goes with the holders.
-    std::unique_ptr<TDialog> d(new ChannelRecordDialog(TRect(3, 2, 75, 16), title));
+    std::unique_ptr<TDialog> d(new MovesOnDialog(TRect(3, 2, 75, 16), title));
     d->options |= ofCentered;
 
     auto* number =

@@ -44,14 +44,43 @@ TDialog* selectFirst(TDialog* dialog) {
     return dialog;
 }
 
+// Where the editors are laid out: the rectangle given to the customization, two rows less at
+// the bottom. It follows the desktop's size, which was `built` when the rectangle was given, so
+// that an editor run after the terminal changed size fits it (one on screen then follows it by
+// its grow mode).
+class EditingArea {
+  public:
+    explicit EditingArea(const TRect& bounds) : bounds_(bounds), built_(TProgram::deskTop->size) {
+        bounds_.b.y -= 2;
+    }
+    TRect area() const {
+        TRect a = bounds_;
+        a.b += TProgram::deskTop->size - built_;
+        return a;
+    }
+    TRect labels() const {
+        const TRect a = area();
+        return TRect(30, a.a.y, 46, a.b.y);
+    }
+
+  private:
+    TRect bounds_;
+    TPoint built_;
+};
+
+// `view` laid out in `bounds`, unless it is already.
+void layOut(TView* view, TRect bounds) {
+    if (view->getBounds() != bounds) view->locate(bounds);
+}
+
 // Builds the views in their order; a view that cannot be built ends the building, so that
 // only a complete set has the band dialog.
-void build(CustomizeViews& v, version_A& pack, const TRect& bounds, ListDialogFactory& lists) {
-    TRect area = bounds;
-    area.b.y -= 2;
+void build(CustomizeViews& v, version_A& pack, const EditingArea& editing,
+           ListDialogFactory& lists) {
+    const TRect area = editing.area();
     if ((v.statics = validated(make_ed_statics())) == nullptr) return;
     if ((v.locks = validated(make_ed_locks())) == nullptr) return;
-    v.labels = selectFirst(validated(lists.labelDialog(TRect(30, area.a.y, 46, area.b.y), pack)));
+    v.labels = selectFirst(validated(lists.labelDialog(editing.labels(), pack)));
     if (v.labels == nullptr) return;
     v.channels = selectFirst(validated(lists.channelDialog(area, pack, v.labels)));
     if (v.channels == nullptr) return;
@@ -66,33 +95,6 @@ void foldListFlags(version_A& pack) {
 // The editors' places.
 bool isPlace(ushort command) {
     return movesOn(command) && command != cmSaveExit;
-}
-
-// Commands that the status line and the menus issue, which are no place of the customization:
-// the framework and the application have handled them (or have nothing to do with them here)
-// by the time an editor reports them.
-bool comesFromScreen(ushort command) {
-    switch (command) {
-        case cmMenu:
-        case cmHelp:
-        case cmClose:
-        case cmZoom:
-        case cmAbout:
-        case cmExitApp:
-        case cmNewRecord:
-        case cmEditRecord:
-        case cmCopyRecord:
-        case cmDeleteRecord:
-        case cmCustomize:
-        case cmSend:
-        case cmReceive:
-        case cmPrint:
-        case cmSerialPort:
-        case cmPrinterPort:
-            return true;
-        default:
-            return false;
-    }
 }
 
 template <class Block>
@@ -122,6 +124,15 @@ bool movesOn(ushort command) {
     }
 }
 
+bool endListStep(TDialog& dialog, TEvent& event, ushort own) {
+    if (event.what != evCommand || !(dialog.state & sfModal)) return false;
+    const ushort command = event.message.command;
+    if (command != cmCancel && (command == own || !movesOn(command))) return false;
+    dialog.endModal(command);
+    dialog.clearEvent(event);
+    return true;
+}
+
 ushort edit_statics(version_A& pack, StaticEditor& editor) {
     return editBlock(pack, editor, *pack.statics);
 }
@@ -132,10 +143,11 @@ ushort edit_locks(version_A& pack, LocksEditor& editor) {
 
 short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactory& lists) {
     CustomizeViews views;
+    const EditingArea editing(bounds);
     {
         // The progress line goes whether the building succeeds or throws.
         const ProgressText progress("Formatting Radio Pack...");
-        build(views, pack, bounds, lists);
+        build(views, pack, editing, lists);
     }
     if (views.bands == nullptr) return pack.changed;
 
@@ -151,9 +163,11 @@ short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactor
                 command = edit_locks(pack, *views.locks);
                 break;
             case cmChannels:
+                layOut(views.channels, editing.area());
                 command = TProgram::deskTop->execView(views.channels);
                 break;
             case cmLabels:
+                layOut(views.labels, editing.labels());
                 command = TProgram::deskTop->execView(views.labels);
                 break;
             case cmTXBands:
@@ -178,7 +192,7 @@ short customize_version_A(version_A& pack, const TRect& bounds, ListDialogFactor
                 }
                 break;
             default:
-                if (comesFromScreen(command)) {
+                if (isProgramCommand(command)) {
                     command = place;
                 } else {
                     messageBox(mfInformation | mfOKButton,

@@ -20,6 +20,7 @@
 #include "core/types.h"
 
 class TDialog;
+struct TEvent;
 class version_A;
 class StaticEditor;
 class LocksEditor;
@@ -42,6 +43,11 @@ ListDialogFactory& packListDialogs();
 // Whether `command` moves the customization on: to one of its five editors (cmConfig,
 // cmLocks, cmChannels, cmLabels, cmTXBands) or out with Save & Exit.
 bool movesOn(ushort command);
+
+// The end of a list editor's dialog in the run, for `own`, the place it is (cmLabels,
+// cmChannels or cmTXBands): a modal dialog ends with cmCancel or with a command that moves on
+// to another place, and the event is cleared. True when it ended.
+bool endListStep(TDialog& dialog, TEvent& event, ushort own);
 
 // Customizes `pack` in editors laid out within `bounds` (the desktop's rows and the status
 // line's); 1 when the pack was changed and the user keeps the changes, 0 otherwise (the pack

@@ -1,5 +1,6 @@
 #include "editors/label_editor.h"
 
+#include "editors/customize.h"
 #include "editors/edit_lock.h"
 
 #include <cstdio>
@@ -48,35 +49,6 @@ ushort editName(const char* title, _valabel_record& rec, bool& unchanged) {
     return result;
 }
 
-// Commands that the program's status line and menus issue: they are not this dialog's, but
-// they are no fault either.
-bool programCommand(ushort command) {
-    switch (command) {
-        case cmQuit:
-        case cmMenu:
-        case cmClose:
-        case cmZoom:
-        case cmHelp:
-        case cmNewRecord:
-        case cmCopyRecord:
-        case cmEditRecord:
-        case cmDeleteRecord:
-        case cmAbout:
-        case cmExitApp:
-        case cmLabels:
-        case cmCustomize:
-        case cmSend:
-        case cmReceive:
-        case cmPrint:
-        case cmSerialPort:
-        case cmPrinterPort:
-        case cmScreenMode:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- VALabel_Editor
@@ -94,16 +66,16 @@ void VALabel_Editor::handleEvent(TEvent& event) {
     bool mine = true;
     switch (event.message.command) {
         case cmCopyRecord:
-            done = insert_label();
+            done = recordCommand([this] { return insert_label(); });
             break;
         case cmEditRecord:
             if (spaceExits)
                 owner->endModal(cmOK);
             else
-                done = edit_label();
+                done = recordCommand([this] { return edit_label(); });
             break;
         case cmDeleteRecord:
-            done = delete_label();
+            done = recordCommand([this] { return delete_label(); });
             break;
         default:
             mine = false;
@@ -139,12 +111,7 @@ short VALabel_Editor::insert_label() {
         return 0;
     }
     const ccIndex self = range > 0 ? focused : 0;
-    std::unique_ptr<_valabel_record> copy(new (std::nothrow)
-                                              _valabel_record(*labelList->label(self)));
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
+    auto copy = std::make_unique<_valabel_record>(*labelList->label(self));
     ushort result;
     for (;;) {
         bool unchanged = false;
@@ -182,12 +149,7 @@ short VALabel_Editor::edit_label() {
         messageBox("\nERROR:\n\x03This label cannot be editted", mfError | mfOKButton);
         return 0;
     }
-    std::unique_ptr<_valabel_record> copy(new (std::nothrow)
-                                              _valabel_record(*labelList->label(self)));
-    if (copy == nullptr) {
-        noMemory();
-        return 0;
-    }
+    auto copy = std::make_unique<_valabel_record>(*labelList->label(self));
     ushort result;
     for (;;) {
         bool unchanged = false;
@@ -249,6 +211,8 @@ short VALabel_Editor::renumbered(short label) const {
 VALabel_Dialog::VALabel_Dialog(const TRect& bounds, version_A& aPack)
     : TDialog(bounds, "Labels"), pack(&aPack) {
     helpCtx = hcLabelEditor;
+    // As high as the editing area, following the terminal's size.
+    growMode = gfGrowHiY;
     const int w = size.x;
     const int h = size.y;
     // The list scrolls with the bar, which is not shown.
@@ -256,32 +220,20 @@ VALabel_Dialog::VALabel_Dialog(const TRect& bounds, version_A& aPack)
     bar->hide();
     insert(bar);
     editor = new VALabel_Editor(TRect(1, 1, w - 1, h - 1), bar, aPack);
+    editor->growMode = gfGrowHiY;
     insert(editor);
 }
 
 void VALabel_Dialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
-    if (event.what != evCommand) return;
-    switch (event.message.command) {
-        case cmCancel:
-        case cmConfig:
-        case cmLocks:
-        case cmChannels:
-        case cmTXBands:
-        case cmSaveExit:
-            if (state & sfModal) {
-                endModal(event.message.command);
-                clearEvent(event);
-            }
-            break;
-        default:
-            if (!programCommand(event.message.command))
-                messageBox(mfInformation | mfOKButton,
-                           "\x03VALabel_Dialog Unrecognized Command \n\x03%04x",
-                           event.message.command);
-            clearEvent(event);
-            break;
-    }
+    if (event.what != evCommand || endListStep(*this, event, cmLabels)) return;
+    const ushort command = event.message.command;
+    // Outside a modal run the moves are left to whoever runs the dialog.
+    if (command != cmLabels && (command == cmCancel || movesOn(command))) return;
+    if (command != cmLabels && !isProgramCommand(command))
+        messageBox(mfInformation | mfOKButton, "\x03VALabel_Dialog Unrecognized Command \n\x03%04x",
+                   command);
+    clearEvent(event);
 }
 
 void VALabel_Dialog::getData(void* rec) {

@@ -1,5 +1,7 @@
 #include "editors/list_edit.h"
 
+#include <new>
+
 #include "radcomm/commands.h"
 #include "tv/group.h"
 #include "tv/msgbox.h"
@@ -95,6 +97,15 @@ void MListEdit::doUpdate() {
     if (updateFlags != 0) drawView();
     if (state & sfActive) updateCommands();
     updateFlags = 0;
+}
+
+short MListEdit::recordCommand(const std::function<short()>& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        noMemory();
+        return 0;
+    }
 }
 
 void MListEdit::noMemory() {

@@ -15,6 +15,8 @@
 // when the outermost unlock() runs doUpdate().
 #pragma once
 
+#include <functional>
+
 #include "tv/list_box.h"
 
 class TScrollBar;
@@ -43,8 +45,15 @@ class MListEdit : public TListBox {
     short lockLevel = 0;
 
   protected:
+    // Runs one of a derived editor's record commands (insert, edit, delete; the caller holds
+    // its EditLock) under the program's policy for memory that runs out: allocation throws
+    // std::bad_alloc, and here the command ends with noMemory()'s box and answers 0, nothing
+    // changed. Out of a list editor, the event loop meets it (TProgram::eventFailed); a model
+    // operation that answers without the loop (a pack merge, a received image) tells it
+    // through its Decider.
+    short recordCommand(const std::function<short()>& command);
     // The list editors' box for a record that memory could not be found for.
-    static void noMemory();
+    virtual void noMemory();
 
   private:
     // Sends `command` to the owner and clears the event that asked for it.

@@ -5,8 +5,7 @@
 // The views take no part in the dialog's data record.
 #pragma once
 
-#include <span>
-#include <string_view>
+#include <vector>
 
 #include "tv/view.h"
 
@@ -25,9 +24,9 @@ class ListScroll : public TView {
     TScrollInput* link;
 
   protected:
-    // Writes the text of the link's value, the table indexed by the value itself, over the
-    // view's width.
-    void drawValue(std::span<const std::string_view> texts);
+    // Writes the text of the link's value in one of the pack's tables (pack/va_names.h) over
+    // the view's width.
+    void drawValue(const std::vector<const char*>& texts);
 };
 
 // Seconds: "1 sec" for 1, "2 secs" up to "10 secs".

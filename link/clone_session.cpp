@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/commands.h"
-#include "core/system_error.h"
 
 namespace {
 constexpr int kHeaderOffers = 5;
@@ -47,6 +46,10 @@ const char* cloneStatusText(ushort state) {
     }
 }
 
+std::string device_text(const SerialDevice& device) {
+    return device.name.empty() ? device.path : device.name + " (" + device.path + ")";
+}
+
 int progressCells(int progress, int total) {
     if (total <= 0 || progress <= 0) return 0;
     const int bytesPerCell = total / kBarCells;
@@ -58,10 +61,11 @@ int progressCells(int progress, int total) {
 CloneSession::CloneSession(char version, uchar* first, uchar* second, short firstCount,
                            short secondCount, const SerialDevice& device, Boolean sending,
                            CloneDisplay& display, LineWaiter& waiter, TickSource& clock,
-                           TransferTrace* trace)
+                           BreakSource& breaks, TransferTrace* trace)
     : display_(display),
       waiter_(waiter),
       clock_(clock),
+      breaks_(breaks),
       version_(version),
       first_(first),
       second_(second),
@@ -69,6 +73,7 @@ CloneSession::CloneSession(char version, uchar* first, uchar* second, short firs
       secondCount_(secondCount),
       sending_(sending),
       state_(sending ? csSendReady : csWaitRadio),
+      device_(device),
       trace_(trace) {
     if (sending) total_ = firstCount + secondCount;
     port_ = std::make_unique<serial>(device, 4800, 0, 8, 1);
@@ -132,6 +137,7 @@ ushort CloneSession::send_byte(uchar c) {
         const int left = clock_.msUntilElapsed(start, kSendByteTicks);
         if (left == 0) {
             note(TraceEvent::sendTimedOut);
+            stalled_ = true;
             return kCloneTimeout;
         }
         // Nothing to wake on here (CTS cannot be polled); a port that is not there at all
@@ -154,8 +160,7 @@ ushort CloneSession::get_byte() {
             return v;
         }
         if (port_->removed()) return kCloneDeviceRemoved;
-        if (TSystemError::ctrlBreakHit) {
-            TSystemError::ctrlBreakHit = 0;
+        if (breaks_.take()) {
             note(TraceEvent::aborted);
             return kCloneAbort;
         }
@@ -218,7 +223,7 @@ ushort CloneSession::sendImage(uchar type, const uchar* image, int count) {
 }
 
 void CloneSession::send_data() {
-    TSystemError::ctrlBreakHit = 0;
+    breaks_.clear();
     state_ = csChecking;
     showState();
 
@@ -235,9 +240,11 @@ void CloneSession::send_data() {
     ushort r;
     for (int offers = kHeaderOffers;;) {
         note(TraceEvent::headerOffered, kHeaderOffers - offers + 1, kHeaderOffers);
+        ++offers_;
         r = send_buffer(header);
         if (r == kAnswerAccept) {
             note(TraceEvent::headerAccepted);
+            headerPassed_ = true;
             break;
         }
         if (r == kAnswerIncompatible) {
@@ -270,7 +277,7 @@ void CloneSession::send_data() {
 
 void CloneSession::rec_data() {
     ushort result = 0;
-    TSystemError::ctrlBreakHit = 0;
+    breaks_.clear();
     firstCount_ = secondCount_ = 0;
     const std::uint32_t start = clock_.ticks();
 
@@ -293,6 +300,7 @@ void CloneSession::rec_data() {
     if (result == kAnswerAccept) {
         uchar reply = kAnswerAccept;
         if (header[1] == static_cast<uchar>(version_)) {
+            headerPassed_ = true;
             state_ = csTransferring;
             total_ = header[3] | header[4] << 8;
             version_ = static_cast<char>(header[2]);
@@ -342,4 +350,25 @@ void CloneSession::rec_data() {
     }
     state_ = result;
     showEnd();
+}
+
+CloneTimeoutHint timeout_hint(const CloneSession& session) {
+    if (session.state() != csTimedOut) return {};
+    const std::string device = device_text(session.device());
+    if (session.sending() && !session.headerPassed()) {
+        const int offers = session.headerOffers();
+        // A byte that could not go out: the port cannot be used (said above the status line),
+        // or the radio does not raise CTS.
+        const char* why = !session.sendStalled()              ? ", no answer"
+                          : !session.port().problem().empty() ? ", not sent"
+                                                              : ", not taken (CTS off)";
+        return {
+            std::to_string(offers) + (offers == 1 ? " offer" : " offers") + " to " + device + why,
+            "Check: cable and power, radio in clone mode, CTS raised by the radio."};
+    }
+    if (!session.sending() && !session.headerPassed())
+        return {"No header from " + device,
+                "Check: cable and power, radio in clone mode and sending."};
+    return {(session.sending() ? "Data not answered on " : "Radio stopped sending on ") + device,
+            "Check: cable and power, then try again."};
 }

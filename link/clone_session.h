@@ -12,8 +12,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/types.h"
+#include "link/break_source.h"
 #include "link/line_waiter.h"
 #include "link/serial.h"
 #include "link/tick_source.h"
@@ -70,6 +72,17 @@ const char* cloneStatusText(ushort state);
 // not painted at all then).
 int progressCells(int progress, int total);
 
+// The client record a transfer is for, as the transfer dialog names it: the client's name and
+// the record's pack file (the transfer's trace is named after the file).
+struct TransferRecord {
+    std::string client;
+    std::string packFile;
+};
+
+// A device as messages name it: "COM1 (/dev/ttyUSB0)", or the path alone for a device the user
+// named by its path.
+std::string device_text(const SerialDevice& device);
+
 class CloneDisplay {
   public:
     virtual ~CloneDisplay() = default;
@@ -87,10 +100,12 @@ class CloneSession {
     // first and second point at image buffers of at least kFirstImageSize and kSecondImageSize
     // bytes; when sending, firstCount and secondCount (at most those sizes) say how much of
     // each to send. Opens `device` and drains stale bytes. With a `trace`, the transfer records
-    // into it and finishes it (writing its file) just before the end text is shown.
+    // into it and finishes it (writing its file) just before the end text is shown. A break that
+    // `breaks` tells of while the engine waits for the radio ends the transfer as aborted.
     CloneSession(char version, uchar* first, uchar* second, short firstCount, short secondCount,
                  const SerialDevice& device, Boolean sending, CloneDisplay& display,
-                 LineWaiter& waiter, TickSource& clock, TransferTrace* trace = nullptr);
+                 LineWaiter& waiter, TickSource& clock, BreakSource& breaks,
+                 TransferTrace* trace = nullptr);
     ~CloneSession();
     CloneSession(const CloneSession&) = delete;
     CloneSession& operator=(const CloneSession&) = delete;
@@ -129,6 +144,14 @@ class CloneSession {
     int progress() const { return progress_; }
     // The port, for the reason it could not be used (port().problem()).
     const serial& port() const { return *port_; }
+    // The device the port stands for.
+    const SerialDevice& device() const { return device_; }
+    // How often the header was offered (a send), and whether a byte could not be sent in time
+    // (the radio's CTS off, or the device taking nothing).
+    int headerOffers() const { return offers_; }
+    bool sendStalled() const { return stalled_; }
+    // Whether the header went through: accepted by the radio (a send) or received (a receive).
+    bool headerPassed() const { return headerPassed_; }
 
     // The trace of this transfer, or null.
     const TransferTrace* trace() const { return trace_; }
@@ -145,6 +168,7 @@ class CloneSession {
     CloneDisplay& display_;
     LineWaiter& waiter_;
     TickSource& clock_;
+    BreakSource& breaks_;
     char version_;
     uchar* first_;
     uchar* second_;
@@ -154,8 +178,21 @@ class CloneSession {
     ushort state_;
     int total_ = 0;
     int progress_ = 0;
+    SerialDevice device_;
     std::unique_ptr<serial> port_;
     TransferTrace* trace_;
+    int offers_ = 0;
+    bool stalled_ = false;
+    bool headerPassed_ = false;
     // While waiting for the header a time-out only means "not yet".
     bool waitingForHeader_ = false;
 };
+
+// After a transfer that timed out: what was tried ("5 offers to COM1 (/dev/ttyUSB0), no answer")
+// and what to check ("Check: cable and power, radio in clone mode, ..."), for the transfer dialog
+// and radpack-tool. Both empty when the transfer did not time out.
+struct CloneTimeoutHint {
+    std::string tried;
+    std::string check;
+};
+CloneTimeoutHint timeout_hint(const CloneSession& session);

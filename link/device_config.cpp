@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/xdg.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
 
@@ -103,11 +104,8 @@ DeviceConfig DeviceConfig::load(Environment env) {
 
 std::string DeviceConfig::filePath(const Environment& env) {
     if (::access("radpack.conf", F_OK) == 0) return "radpack.conf";
-    const char* xdg = env("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/radpack/radpack.conf";
-    const char* home = env("HOME");
-    if (home && *home) return std::string(home) + "/.config/radpack/radpack.conf";
-    return {};
+    const std::string config = xdgDirectory("XDG_CONFIG_HOME", ".config", env);
+    return config.empty() ? config : config + "/radpack/radpack.conf";
 }
 
 DeviceConfig::DeviceConfig(const std::string& path, Environment env)

@@ -28,8 +28,9 @@ class DeviceConfig {
     // The program and radpack-tool each build theirs and pass it to whatever opens a port.
     static DeviceConfig load(Environment env);
 
-    // The file to read: ./radpack.conf when it exists, else $XDG_CONFIG_HOME/radpack/radpack.conf,
-    // else ~/.config/radpack/radpack.conf (empty when no home directory is known).
+    // The file to read: ./radpack.conf when it exists, else radpack/radpack.conf in the user's
+    // configuration folder (core/xdg.h: $XDG_CONFIG_HOME, else ~/.config; empty when neither
+    // is known).
     static std::string filePath(const Environment& env);
 
     // Reads `path` (a missing file is an empty configuration); `env` is asked on every lookup.

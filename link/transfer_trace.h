@@ -18,7 +18,10 @@
 //         36 event header accepted
 //       2250 end   TIMED OUT on response. Press any key
 //
-// Times count from the start of the transfer on the transfer's own clock.
+// Times count from the start of the transfer on the transfer's own clock. This unit records a
+// transfer and holds the file's format both ways (text(), readTraceFile); the file is stored
+// by stream/trace_folder.h and told readably by radpack-tool's trace show
+// (tools/radpack_tool/trace_description.h).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,7 @@
 
 #include "core/types.h"
 #include "link/tick_source.h"
+#include "stream/trace_folder.h"
 
 // What the protocol did, as the trace records it.
 enum class TraceEvent : uchar {
@@ -107,7 +111,8 @@ class TransferTrace {
     void append(TraceRecord::Kind kind, const uchar* bytes, int count);
     std::int64_t now();
     bool save();
-    bool fail(const std::string& reason, const std::string& where);
+    // Takes the storing's answer: the file written, or the problem.
+    bool stored(const TraceStored& result);
 
     TickSource& clock_;
     bool sending_;
@@ -122,14 +127,6 @@ class TransferTrace {
     std::string file_, directory_, written_, problem_;
 };
 
-constexpr int kTracesKept = 20;
-
-// $XDG_STATE_HOME/radpack/traces, else ~/.local/state/radpack/traces; "" when neither is set.
-std::string traceDirectory();
-
 // Reads a trace file (at most a few megabytes): an empty string and `trace` filled, or why it
 // cannot be read as a trace.
 std::string readTraceFile(const std::string& path, TraceFile& trace);
-
-// The trace told readably: one line a packet, what the other side answered, where it stopped.
-std::string describeTrace(const TraceFile& trace);

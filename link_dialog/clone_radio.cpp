@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
+#include <filesystem>
 #include <vector>
 
+#include "core/path_text.h"
 #include "tv/screen.h"
 
 namespace {
@@ -16,52 +17,35 @@ constexpr uchar kProgressBar = 0x04;
 constexpr uchar kStatusLine = 0x08;
 constexpr uchar kProblemLines = 0x10;  // why the port cannot be used, when it cannot
 constexpr uchar kTraceLines = 0x20;    // where the trace went, once the transfer has ended
+constexpr uchar kRecordLines = 0x40;   // the client, the pack file and the device
 constexpr uchar kWholeDialog = 0x80;
+// The hint after a time-out is painted with the status line.
 
 constexpr int kLineWidth = 48;
+// Texts of their own (a path, a reason) keep a column free at each side of the line.
+constexpr int kTextWidth = kLineWidth - 2;
 constexpr int kBarIndent = 2;
 
-constexpr int kVersionRow = 2;
-constexpr int kTotalRow = 3;
-constexpr int kBarRow = 5;
+// Who the transfer is for, on the rows above the Part's lines.
+constexpr int kRecordRow = 1;
+constexpr int kDeviceRow = 2;
+constexpr int kVersionRow = 4;
+constexpr int kTotalRow = 5;
+constexpr int kBarRow = 7;
 // The port's problem takes the rows between the total and the status line, the bar's among
 // them: with a port that cannot be used nothing moves.
-constexpr int kProblemFirstRow = 4;
+constexpr int kProblemFirstRow = 6;
 constexpr int kProblemRows = 3;
-constexpr int kStatusRow = 7;
-// With a trace the dialog is two rows taller; they stay blank until the transfer ends.
-constexpr int kTraceFirstRow = 8;
+constexpr int kStatusRow = 9;
+// Below the status line: the hint after a time-out (the dialog grows to hold it), then, with a
+// trace, two rows that stay blank until the transfer ends.
 constexpr int kTraceRows = 2;
-constexpr int kHeight = 9;
+constexpr int kHeight = 11;
 
 // Colour entries of the dialog's palette.
 constexpr ushort kStatusColor = 4;
 constexpr ushort kLineColor = 6;
 constexpr ushort kTextColor = 7;
-
-// `text` in lines of at most `width` columns, broken between words; a word longer than a line
-// (a device path) is broken where the line is full.
-std::vector<std::string> wrap(const std::string& text, std::size_t width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        const std::string longer = line.empty() ? word : line + ' ' + word;
-        if (longer.size() <= width) {
-            line = longer;
-            continue;
-        }
-        if (word.size() <= width) {
-            lines.push_back(line);
-            line = word;
-            continue;
-        }
-        for (line = longer; line.size() > width; line.erase(0, width))
-            lines.push_back(line.substr(0, width));
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 // A path in the home directory as the user would type it.
 std::string homeShortened(const std::string& path) {
@@ -71,22 +55,40 @@ std::string homeShortened(const std::string& path) {
     if (prefix.back() != '/') prefix += '/';
     return path.starts_with(prefix) ? "~/" + path.substr(prefix.size()) : path;
 }
+
+// "Harbour Master - V100001.E2M": the client and the pack file's name.
+std::string recordText(const TransferRecord& record) {
+    const std::string file = std::filesystem::path(record.packFile).filename().string();
+    std::string line = record.client;
+    if (!line.empty() && !file.empty()) line += " - ";
+    return line + shortened_path(file, kTextWidth - std::min<std::size_t>(line.size(), 30));
+}
+
+// The device within a line: "COM1 (/dev/ttyUSB0)", its path shortened from the left.
+std::string deviceText(const SerialDevice& device) {
+    if (device.name.empty()) return shortened_path(device.path, kTextWidth);
+    const std::size_t room = kTextWidth - std::min<std::size_t>(device.name.size() + 3, 30);
+    return device.name + " (" + shortened_path(device.path, room) + ")";
+}
 }  // namespace
 
 CloneRadio::CloneRadio(char version, uchar* first, uchar* second, short firstCount,
                        short secondCount, const SerialDevice& device, Boolean sending,
-                       TickSource& clock, TransferTrace* trace)
+                       TickSource& clock, TransferTrace* trace, const TransferRecord& record)
     : TDialog(TRect(0, 0, 50, kHeight + (trace ? kTraceRows : 0)),
-              sending ? "Send to Radio" : "Receive from Radio") {
+              sending ? "Send to Radio" : "Receive from Radio"),
+      recordLine_(recordText(record)),
+      deviceLine_(deviceText(device)) {
     options |= ofCentered;
     flags = wfMove;
     helpCtx = sending ? hcSendToRadio : hcReceiveFromRadio;
     CloneDisplay& display = *this;
     LineWaiter& waiter = *this;
-    session_ = std::make_unique<CloneSession>(version, first, second, firstCount, secondCount,
-                                              device, sending, display, waiter, clock, trace);
+    session_ =
+        std::make_unique<CloneSession>(version, first, second, firstCount, secondCount, device,
+                                       sending, display, waiter, clock, userBreak(), trace);
     status_ = cloneStatusText(session_->state());
-    changes_ = kWholeDialog | kVersionLine | kStatusLine;
+    changes_ = kWholeDialog | kRecordLines | kVersionLine | kStatusLine;
     if (sending) changes_ |= kTotalLine;
     if (!session_->port().problem().empty()) changes_ |= kProblemLines;
 }
@@ -133,6 +135,10 @@ void CloneRadio::draw() {
             putEvent(e);
         }
     }
+    if (parts & kRecordLines) {
+        paintText(kRecordRow, recordLine_);
+        paintText(kDeviceRow, deviceLine_);
+    }
     if (parts & kVersionLine)
         paintLine(kVersionRow, std::string("Version: ") + session_->version(), getColor(kLineColor),
                   getColor(kTextColor));
@@ -142,8 +148,10 @@ void CloneRadio::draw() {
     if (parts & kProgressBar) paintBar();
     if (parts & kProblemLines) paintProblem();
     if (parts & kTraceLines) paintTrace();
-    if (parts & kStatusLine)
+    if (parts & kStatusLine) {
         paintLine(kStatusRow, status_, getColor(kStatusColor), getColor(kStatusColor));
+        paintHint();
+    }
 }
 
 void CloneRadio::paintLine(int row, const std::string& text, ushort lineColor, ushort textColor) {
@@ -164,16 +172,24 @@ void CloneRadio::paintBar() {
     writeLine(1, kBarRow, kLineWidth, 1, b);
 }
 
+void CloneRadio::paintText(int row, const std::string& text) {
+    paintLine(row, text, getColor(kLineColor), getColor(kTextColor));
+}
+
 void CloneRadio::paintProblem() {
-    std::vector<std::string> lines = wrap(session_->port().problem(), kLineWidth);
+    std::vector<std::string> lines = broken_path(session_->port().problem(), kTextWidth);
     lines.resize(std::min<std::size_t>(lines.size(), kProblemRows));
     // One line sits in the middle of the rows, more fill them from the top.
     const int first = kProblemFirstRow + (lines.size() == 1 ? 1 : 0);
     for (int row = kProblemFirstRow; row < kProblemFirstRow + kProblemRows; ++row) {
         const int i = row - first;
-        const bool used = i >= 0 && i < static_cast<int>(lines.size());
-        paintLine(row, used ? lines[i] : std::string(), getColor(kLineColor), getColor(kTextColor));
+        paintText(row, i >= 0 && i < static_cast<int>(lines.size()) ? lines[i] : std::string());
     }
+}
+
+void CloneRadio::paintHint() {
+    for (std::size_t i = 0; i < hint_.size(); ++i)
+        paintText(kStatusRow + 1 + static_cast<int>(i), hint_[i]);
 }
 
 void CloneRadio::paintTrace() {
@@ -181,23 +197,40 @@ void CloneRadio::paintTrace() {
     if (trace == nullptr || !trace->finished()) return;
     std::vector<std::string> lines;
     if (trace->problem().empty()) {
-        // A path too long for the lines keeps its end, the file's own name.
-        std::string path = homeShortened(trace->path());
-        const std::size_t room = kTraceRows * kLineWidth - 10;
-        if (path.size() > room) path = "..." + path.substr(path.size() - room);
-        lines = wrap("Trace: " + path, kLineWidth);
+        // Broken after a "/"; a path too long for the lines keeps its end, the file's own name.
+        const std::string label = "Trace: ";
+        const std::string path = shortened_path(homeShortened(trace->path()),
+                                                kTraceRows * kTextWidth - label.size() - 2);
+        lines = broken_path(label + path, kTextWidth);
     } else {
         std::string text = trace->problem();
         text[0] = static_cast<char>(std::toupper(static_cast<uchar>(text[0])));
-        lines = wrap(text, kLineWidth);
-        if (lines.size() > kTraceRows) {
-            lines.resize(kTraceRows);
-            lines.back() = lines.back().substr(0, kLineWidth - 3) + "...";
-        }
+        lines = broken_path(text, kTextWidth);
     }
+    if (lines.size() > kTraceRows) {
+        lines.resize(kTraceRows);
+        lines.back() = lines.back().substr(0, kTextWidth - 3) + "...";
+    }
+    const int first = kStatusRow + 1 + static_cast<int>(hint_.size());
     for (int i = 0; i < kTraceRows; ++i)
-        paintLine(kTraceFirstRow + i, i < static_cast<int>(lines.size()) ? lines[i] : "",
-                  getColor(kLineColor), getColor(kTextColor));
+        paintText(first + i, i < static_cast<int>(lines.size()) ? lines[i] : "");
+}
+
+void CloneRadio::showHint() {
+    const CloneTimeoutHint hint = timeout_hint(*session_);
+    if (hint.tried.empty() || !hint_.empty()) return;
+    for (const std::string& part : {hint.tried, hint.check})
+        for (std::string& line : broken_path(part, kTextWidth))
+            hint_.push_back(std::move(line));
+    // Taller by the hint's rows, still centred as far as the desktop has room.
+    TRect r = getBounds();
+    const int rows = static_cast<int>(hint_.size());
+    r.a.y -= rows / 2;
+    r.b.y += rows - rows / 2;
+    if (owner != nullptr && r.b.y > owner->size.y) r.move(0, owner->size.y - r.b.y);
+    if (r.a.y < 0) r.move(0, -r.a.y);
+    changeBounds(r);
+    if (owner != nullptr) owner->drawView();
 }
 
 void CloneRadio::repaint(uchar parts) {
@@ -207,6 +240,7 @@ void CloneRadio::repaint(uchar parts) {
 
 void CloneRadio::showStatus(const char* text) {
     status_ = text;
+    showHint();
     // A port can also fail during the transfer (an adapter pulled out).
     uchar parts = session_->port().problem().empty() ? kStatusLine : kStatusLine | kProblemLines;
     // The end text comes once the trace is written.

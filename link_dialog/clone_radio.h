@@ -1,8 +1,9 @@
 // CloneRadio: the modal dialog that sends a pack's two memory images to the radio or receives
-// them from it, and shows the transfer as it goes: the version line, the total line, a 44-cell
-// progress bar and a status line. The exchange itself is CloneSession's; the dialog is its
-// screen, and its waits go through the screen's back-end so the break key is seen while the
-// radio thinks.
+// them from it, and shows the transfer as it goes: the client and pack file it is for and the
+// device the port stands for, then the version line, the total line, a 44-cell progress bar and
+// a status line; after a time-out, what was tried and what to check below it. The exchange
+// itself is CloneSession's; the dialog is its screen, and its waits go through the screen's
+// back-end so the break key is seen while the radio thinks.
 //
 //     const SerialDevice com1 = devices.comPort(1);  // the program's DeviceConfig
 //     CloneRadio* d = new CloneRadio('1', first, second, 0, 0, com1, False, biosTickSource());
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "help/help_contexts.h"
 #include "link/clone_session.h"
@@ -23,10 +25,11 @@ class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
     // firstCount and secondCount say how much of each goes. Opens `device` and throws away
     // whatever was waiting on it; the time limits run on `clock`. With a `trace` the transfer
     // is recorded in it, and the dialog has two more lines, which say at the end where the
-    // trace was written (or why it could not be).
+    // trace was written (or why it could not be). `record` is the client record the transfer
+    // is for, named on the first line.
     CloneRadio(char version, uchar* first, uchar* second, short firstCount, short secondCount,
                const SerialDevice& device, Boolean sending, TickSource& clock,
-               TransferTrace* trace = nullptr);
+               TransferTrace* trace = nullptr, const TransferRecord& record = {});
     // Closes the port.
     ~CloneRadio() override;
 
@@ -53,11 +56,18 @@ class CloneRadio : public TDialog, private CloneDisplay, private LineWaiter {
 
     void repaint(uchar parts);
     void paintLine(int row, const std::string& text, ushort lineColor, ushort textColor);
+    void paintText(int row, const std::string& text);
     void paintBar();
     void paintProblem();
+    void paintHint();
     void paintTrace();
+    // After a time-out: the lines of the hint, with the dialog grown to hold them.
+    void showHint();
 
     std::unique_ptr<CloneSession> session_;
+    std::string recordLine_;  // the client and the pack file
+    std::string deviceLine_;
+    std::vector<std::string> hint_;
     uchar changes_ = 0;  // parts to paint next
     uchar painted_ = 0;  // parts painted so far, for a repaint of the whole dialog
     std::string status_;

@@ -1,6 +1,7 @@
 #include "operations/pack_check_dialog.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
@@ -23,6 +24,12 @@ std::string problem_counts(const std::vector<PackProblem>& problems) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };
     return count(errors, "error") + ", " + count(problems.size() - errors, "note");
+}
+
+std::string problems_heading(const std::string& client, const std::string& packFile,
+                             const std::vector<PackProblem>& problems) {
+    return client + ", " + std::filesystem::path(packFile).filename().string() + ": " +
+           problem_counts(problems);
 }
 
 std::vector<std::string> problem_rows(const std::vector<PackProblem>& problems, int width) {

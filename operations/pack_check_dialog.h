@@ -19,6 +19,10 @@ enum class ProblemsQuestion {
 
 // "1 error, 2 notes".
 std::string problem_counts(const std::vector<PackProblem>& problems);
+// The line above the list: "Harbour Master, V100002.E2M: 1 error, 2 notes", the pack file
+// named without its folder.
+std::string problems_heading(const std::string& client, const std::string& packFile,
+                             const std::vector<PackProblem>& problems);
 
 // The rows of the list for problems shown in `width` columns.
 std::vector<std::string> problem_rows(const std::vector<PackProblem>& problems, int width);

@@ -8,6 +8,7 @@
 
 #include "core/geometry.h"
 #include "core/types.h"
+#include "link/clone_session.h"
 #include "link/serial.h"
 #include "pack/radio_image.h"
 
@@ -23,14 +24,14 @@ class PackOperations {
     virtual short customize(e2rom& pack, const TRect& bounds) = 0;
     // Programs the radio on the serial device `device` (the one the port setting leads to)
     // with `pack` and the selcall identity `selcall`; the transfer dialog shows how it went, and
-    // a device that cannot be used is told before any transfer is offered. `record` names the
-    // client record in the transfer's trace (its pack file's name).
+    // a device that cannot be used is told before any transfer is offered. `record` is the
+    // client record the pack belongs to, which the dialog names and the trace is named after.
     virtual void send(e2rom& pack, const SerialDevice& device, ushort selcall,
-                      const std::string& record) = 0;
+                      const TransferRecord& record) = 0;
     // Reads the radio on `device` into `pack`; 1 when the pack now holds the radio's content,
     // `radio` then says the radio's version byte and selcall identity. `record` as for send.
     virtual short receive(e2rom& pack, const SerialDevice& device, RadioIdentity& radio,
-                          const std::string& record) = 0;
+                          const TransferRecord& record) = 0;
     // Writes the configuration report of `pack` for the client record `record`, `lines` lines
     // a page, to the open output `out`; 1 when the report was written whole. The caller closes
     // `out` with that answer (print/print_output.h).

@@ -2,6 +2,7 @@
 // back with the two memory images in the CloneRadio transfer dialog, run modally on the desktop.
 #include "operations/version_a_operations.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,12 +22,13 @@
 
 namespace {
 
-// A trace for every transfer, in the trace folder, named after the record it was for.
+// A trace for every transfer, in the trace folder, named after the record it was for: its pack
+// file's name, without the folder.
 std::unique_ptr<TransferTrace> traceFor(TickSource& clock, bool sending, const SerialDevice& device,
-                                        const std::string& record) {
+                                        const TransferRecord& record) {
     auto trace = std::make_unique<TransferTrace>(
         clock, sending, device.name.empty() ? device.path : device.name + " " + device.path,
-        record);
+        std::filesystem::path(record.packFile).stem().string());
     trace->writeToDirectory(traceDirectory());
     return trace;
 }
@@ -62,7 +64,7 @@ short version_A_operations::customize(e2rom& pack, const TRect& bounds) {
 }
 
 void version_A_operations::send(e2rom& pack, const SerialDevice& device, ushort selcall,
-                                const std::string& record) {
+                                const TransferRecord& record) {
     auto& va = static_cast<version_A&>(pack);
     // A value the image cannot carry would reach the radio as another value: nothing is sent.
     if (const ImageProblem problem = image_problem(va); problem.found()) {
@@ -72,7 +74,7 @@ void version_A_operations::send(e2rom& pack, const SerialDevice& device, ushort 
     // A pack with errors would leave the radio doing otherwise than the technician thinks: they
     // are shown first, and sent only when the user says so.
     if (const std::vector<PackProblem> problems = check_pack(va); error_count(problems) > 0) {
-        const std::string heading = "Radio Pack " + record + ": " + problem_counts(problems);
+        const std::string heading = problems_heading(record.client, record.packFile, problems);
         if (show_pack_problems("Send Radio Pack", heading, problems,
                                ProblemsQuestion::sendAnyway) != cmYes)
             return;
@@ -83,19 +85,20 @@ void version_A_operations::send(e2rom& pack, const SerialDevice& device, ushort 
     const auto trace = traceFor(clock_, true, device, record);
     TView* dialog = TProgram::application->validView(
         new CloneRadio('1', images.first.get(), images.second.get(), firstCount, secondCount,
-                       device, True, clock_, trace.get()));
+                       device, True, clock_, trace.get(), record));
     if (dialog == nullptr || refusedPort(dialog, "Radio Pack not sent")) return;
     TProgram::deskTop->execView(dialog);  // what the radio made of it, the dialog showed
     destroy(dialog);
 }
 
 short version_A_operations::receive(e2rom& pack, const SerialDevice& device, RadioIdentity& radio,
-                                    const std::string& record) {
+                                    const TransferRecord& record) {
     auto& va = static_cast<version_A&>(pack);
     ImageBuffers images;
     const auto trace = traceFor(clock_, false, device, record);
-    auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(new CloneRadio(
-        '1', images.first.get(), images.second.get(), 0, 0, device, False, clock_, trace.get())));
+    auto* dialog = static_cast<CloneRadio*>(TProgram::application->validView(
+        new CloneRadio('1', images.first.get(), images.second.get(), 0, 0, device, False, clock_,
+                       trace.get(), record)));
     if (dialog == nullptr || refusedPort(dialog, "Radio Pack not received")) return 0;
     short result = 0;
     if (TProgram::deskTop->execView(dialog) == cmOK) {

@@ -15,9 +15,9 @@ class version_A_operations : public PackOperations {
 
     short customize(e2rom& pack, const TRect& bounds) override;
     void send(e2rom& pack, const SerialDevice& device, ushort selcall,
-              const std::string& record) override;
+              const TransferRecord& record) override;
     short receive(e2rom& pack, const SerialDevice& device, RadioIdentity& radio,
-                  const std::string& record) override;
+                  const TransferRecord& record) override;
     short print(e2rom& pack, const _dbase_record& record, PrintOutput& out, int lines) override;
 
   private:

@@ -44,6 +44,9 @@ std::string pack_file_message(const PackFileResult& result) {
         case PackFileStatus::writeError:
             what = "Writing Radio Pack";
             break;
+        case PackFileStatus::changed:
+            what = "Radio Pack not saved";
+            break;
         case PackFileStatus::unknownKind:
             // One line, as it always was.
             return "\x03 --- Internal Error --- \x03 Create version invalid " +
@@ -54,22 +57,38 @@ std::string pack_file_message(const PackFileResult& result) {
     return text;
 }
 
-PackFileResult save_e2rom_file(const char* name, e2rom* pack) {
+PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity* loaded) {
     ProgressText progress("Saving Radio Pack...");
     // A file the loader would refuse must not replace a good one.
     if (pack == nullptr || pack->valid() != 1)
         return failed(PackFileStatus::writeError, name, "the pack is incomplete");
-    // Only a regular file is replaced: a FIFO or a device in its place stays as it is.
-    const FileStatus target = checkReplaceable(name);
-    if (!target.ok()) return failed(PackFileStatus::cannotCreate, name, describeFileStatus(target));
-    ofpstream os(name);
-    if (!os.isOpen())
-        return failed(PackFileStatus::cannotCreate, name, std::strerror(os.openError()));
+    ofpstream os;
+    if (loaded != nullptr)
+        os.open(name, *loaded);
+    else
+        os.open(name);
+    if (os.conflict() != FileChange::none)
+        return failed(PackFileStatus::changed, name, describe_change(os.conflict(), os.found()));
+    if (!os.isOpen()) {
+        // Only a regular file is replaced: a FIFO or a device in its place stays as it is.
+        const FileStatus target = checkReplaceable(name);
+        return failed(PackFileStatus::cannotCreate, name,
+                      target.ok() ? std::strerror(os.openError()) : describeFileStatus(target));
+    }
     write_e2rom_stream(os, pack);
     os.close();
+    if (os.conflict() != FileChange::none)
+        return failed(PackFileStatus::changed, name, describe_change(os.conflict(), os.found()));
     if (os.fail())
         return failed(PackFileStatus::writeError, name,
                       os.writeError() != 0 ? std::strerror(os.writeError()) : os.failReason());
+    return failed(PackFileStatus::ok, name);
+}
+
+PackFileResult check_unchanged(const char* name, const FileIdentity& loaded) {
+    const FileIdentity now = file_identity(name);
+    if (const FileChange change = compare_identity(loaded, now); change != FileChange::none)
+        return failed(PackFileStatus::changed, name, describe_change(change, now));
     return failed(PackFileStatus::ok, name);
 }
 
@@ -113,9 +132,12 @@ PackLoadResult load_e2rom_file(const char* name) {
         result.status = PackFileStatus::cannotOpen;
         result.file = name;
         result.reason = describeFileStatus(is.openStatus());
+        result.identity = is.identity();
         return result;
     }
-    return read_e2rom_stream(is, name);
+    PackLoadResult result = read_e2rom_stream(is, name);
+    result.identity = is.identity();
+    return result;
 }
 
 std::string default_pack_name(ushort defpack, short version) {

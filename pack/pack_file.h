@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pack/e2rom.h"
+#include "stream/file_identity.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 
@@ -19,6 +20,7 @@ enum class PackFileStatus {
     cannotCreate,   // the file cannot be opened for writing
     writeError,     // writing failed, or the pack is missing or incomplete (never written)
     unknownKind,    // a new pack of a kind this program does not know
+    changed,        // not written: the file is no longer the one read (the reason says how)
 };
 
 struct PackFileResult {
@@ -31,6 +33,7 @@ struct PackFileResult {
 
 struct PackLoadResult : PackFileResult {
     std::unique_ptr<e2rom> pack;  // set only when ok
+    FileIdentity identity;        // the file read, for the save to compare with
 };
 
 // The message box text of a failed result, every line centred, the reason on a line of its own
@@ -38,8 +41,16 @@ struct PackLoadResult : PackFileResult {
 std::string pack_file_message(const PackFileResult& result);
 
 // Writes `pack` to the file `name`, replacing it only once the whole file is written; a failure
-// leaves the old file as it was. A missing or incomplete pack is not written.
-PackFileResult save_e2rom_file(const char* name, e2rom* pack);
+// leaves the old file as it was. A missing or incomplete pack is not written. Given the
+// identity of the file the pack was loaded from, the file is replaced only while it is still
+// that file (status changed otherwise: another program rewrote or removed it, or put a link in
+// its place), and a link is followed only if it was there when the pack was loaded.
+PackFileResult save_e2rom_file(const char* name, e2rom* pack, const FileIdentity* loaded = nullptr);
+
+// Whether the file `name` is still the one `loaded` describes: ok, or status changed with the
+// reason saying what became of it. A command looks before it keeps the file as a backup or
+// moves it: another program's file is neither this pack's backup nor its to move.
+PackFileResult check_unchanged(const char* name, const FileIdentity& loaded);
 
 // The pack in the file `name`; nothing partly read is kept.
 PackLoadResult load_e2rom_file(const char* name);

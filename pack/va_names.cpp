@@ -5,6 +5,17 @@ const VABitsName va_config_name{
     {"TX FCY programming", "PrePGMD overwrite", "Marine", "Auto Tuning", "Noise blanker",
      "Scrambler", "Low power on", "Pulsed EXT. Alarm"}};
 
+const std::vector<const char*> va_scan_rate_texts = {"100 ms", "200 ms",  "500 ms", "700 ms",
+                                                     "1 sec",  "1.5 sec", "2 sec",  "5 sec"};
+const std::vector<const char*> va_seconds_texts = {"1 sec",  "2 secs", "3 secs", "4 secs",
+                                                   "5 secs", "6 secs", "7 secs", "8 secs",
+                                                   "9 secs", "10 secs"};
+
+const char* va_value_text(const std::vector<const char*>& texts, long value) {
+    return value >= 1 && static_cast<std::size_t>(value) <= texts.size() ? texts[value - 1]
+                                                                         : nullptr;
+}
+
 const std::vector<VASettingName> va_setting_names = {
     {"Display",
      {"RX Normal TX Normal", "RX SSL    TX Normal", "RX Normal TX Fwd Pwr",
@@ -13,17 +24,9 @@ const std::vector<VASettingName> va_setting_names = {
     {"Clarifier", {"No clarifier", "50Hz Limit", "150Hz Limit", "1kHz Limit"}},
     {"Backlight", {"Always Off", "Short Duration", "Long Duration", "Always On"}},
     {"Mute", {"No mute", "Audio", "SSL", "Selcall"}},
-    {"Scan Rate",
-     {"100 ms", "200 ms", "500 ms", "700 ms", "1 sec", "1.5 sec", "2 sec", "5 sec"},
-     1},
-    {"Scan Dwell",
-     {"1 sec", "2 secs", "3 secs", "4 secs", "5 secs", "6 secs", "7 secs", "8 secs", "9 secs",
-      "10 secs"},
-     1},
-    {"Selcall Preamble",
-     {"1 sec", "2 secs", "3 secs", "4 secs", "5 secs", "6 secs", "7 secs", "8 secs", "9 secs",
-      "10 secs"},
-     1},
+    {"Scan Rate", va_scan_rate_texts, 1},
+    {"Scan Dwell", va_seconds_texts, 1},
+    {"Selcall Preamble", va_seconds_texts, 1},
     {"SSL Level", {}},
 };
 

@@ -20,6 +20,14 @@ struct VABitsName {
     std::vector<const char*> items;  // "Mode", "Mute", ...
 };
 
+// The texts of the configuration block's scan rate (1 to 8) and of its times in seconds (scan
+// dwell and selcall preamble, 1 to 10), entry 0 for the value 1: the one table that the
+// editor's bars, the report and the pack comparison name these values by.
+extern const std::vector<const char*> va_scan_rate_texts;  // "100 ms" .. "5 sec"
+extern const std::vector<const char*> va_seconds_texts;    // "1 sec", "2 secs" .. "10 secs"
+// The text of `value` (counted from 1) in one of these tables, null for a value outside it.
+const char* va_value_text(const std::vector<const char*>& texts, long value);
+
 // The configuration block: `config` as check boxes, then display .. ssl_level, in the block's
 // field order.
 extern const VABitsName va_config_name;

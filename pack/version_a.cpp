@@ -128,43 +128,43 @@ short version_A::merge(std::unique_ptr<e2rom> other, Decider& decider) {
     }
     const auto* from = dynamic_cast<const version_A*>(other.get());
     short result = 0;
-    if (from != nullptr && from->valid()) {
-        const ccIndex own = labels->getCount();
-        const short offset = static_cast<short>(own > 0 ? own - 1 : 0);
-        const ccIndex first = own > 0 ? 1 : 0;
-        // Labels past the limit would leave channels pointing at labels that are not there,
-        // so a merge that does not fit changes nothing.
-        if (own + from->labels->getCount() - first > VA_MAX_LABELS + 1) {
-            tell(decider, "\x03Too many labels\n\x03Merging labels");
-        } else {
-            result = 1;
-            for (ccIndex i = first; i < from->labels->getCount() && result; ++i) {
-                if (labels->append(from->labels->label(i)->text) < 0) {
-                    tell(decider, "\x03Out of Memory\n\x03Merging labels");
-                    result = 0;
-                } else {
-                    labels->changed = 1;
-                }
-            }
-            for (ccIndex i = 0; i < from->channels->getCount() && result; ++i) {
-                if (channels->getCount() >= VA_MAX_CHANNELS) {
-                    tell(decider, "\x03Too many channels\n\x03Merging Channels");
-                    result = 0;
-                    break;
-                }
-                std::unique_ptr<_vachan_record> chan;
-                try {
-                    chan = std::make_unique<_vachan_record>(*from->channels->channel(i));
-                } catch (const std::bad_alloc&) {
-                    tell(decider, "\x03Out of Memory\n\x03Merging Channels");
-                    result = 0;
-                    break;
-                }
-                if (chan->label != 0) chan->label = static_cast<short>(chan->label + offset);
-                // A number this pack has already is not taken.
-                if (channels->insert(std::move(chan)) >= 0) channels->changed = 1;
+    if (from == nullptr || !from->valid()) return result;
+    const ccIndex own = labels->getCount();
+    const short offset = static_cast<short>(own > 0 ? own - 1 : 0);
+    const ccIndex first = own > 0 ? 1 : 0;
+    // Labels past the limit would leave channels pointing at labels that are not there, so a
+    // merge that does not fit changes nothing.
+    if (own + from->labels->getCount() - first > VA_MAX_LABELS + 1) {
+        tell(decider, "\x03Too many labels\n\x03Merging labels");
+        return result;
+    }
+    // Memory that runs out (std::bad_alloc) ends the merge with the step it was at.
+    const char* step = "\x03Out of Memory\n\x03Merging labels";
+    try {
+        result = 1;
+        for (ccIndex i = first; i < from->labels->getCount() && result; ++i) {
+            if (labels->append(from->labels->label(i)->text) < 0) {
+                tell(decider, step);
+                result = 0;
+            } else {
+                labels->changed = 1;
             }
         }
+        step = "\x03Out of Memory\n\x03Merging Channels";
+        for (ccIndex i = 0; i < from->channels->getCount() && result; ++i) {
+            if (channels->getCount() >= VA_MAX_CHANNELS) {
+                tell(decider, "\x03Too many channels\n\x03Merging Channels");
+                result = 0;
+                break;
+            }
+            auto chan = std::make_unique<_vachan_record>(*from->channels->channel(i));
+            if (chan->label != 0) chan->label = static_cast<short>(chan->label + offset);
+            // A number this pack has already is not taken.
+            if (channels->insert(std::move(chan)) >= 0) channels->changed = 1;
+        }
+    } catch (const std::bad_alloc&) {
+        tell(decider, step);
+        result = 0;
     }
     return result;
 }

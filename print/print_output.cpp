@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -23,9 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-std::string errorText(int err) {
-    return std::strerror(err);
-}
+// A limit of years is none (milliseconds::max() would overflow the clock).
+constexpr std::int64_t kNoDeadline = INT64_MAX;
 
 std::string secondsText(milliseconds limit) {
     const long long ms = limit.count();
@@ -33,16 +33,35 @@ std::string secondsText(milliseconds limit) {
     return std::to_string(ms) + " ms";
 }
 
-int remainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+std::int64_t deadlineAfter(PrintWaiter& waiter, milliseconds limit) {
+    return limit >= std::chrono::hours(24 * 365) ? kNoDeadline : waiter.now() + limit.count();
+}
+
+int remainingMs(PrintWaiter& waiter, std::int64_t deadline) {
+    if (deadline == kNoDeadline) return 1000000;
+    const std::int64_t left = deadline - waiter.now();
     return left <= 0 ? 0 : left > 1000000 ? 1000000 : static_cast<int>(left);
 }
 
-void sleepMs(long ms) {
-    timespec t{ms / 1000, (ms % 1000) * 1000000};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
+PrintWaiter& waiterOf(const PrintLimits& limits) {
+    return limits.waiter != nullptr ? *limits.waiter : systemPrintWaiter();
 }
+
+class SystemPrintWaiter : public PrintWaiter {
+  public:
+    std::int64_t now() override {
+        return std::chrono::duration_cast<milliseconds>(Clock::now().time_since_epoch()).count();
+    }
+    Result wait(pollfd* fds, int count, int ms) override {
+        const std::int64_t deadline = now() + ms;
+        for (;;) {
+            const int r = ::poll(fds, static_cast<nfds_t>(count), ms);
+            if (r > 0) return Result::ready;
+            if (r == 0 || errno != EINTR) return Result::timeout;
+            ms = static_cast<int>(std::max<std::int64_t>(deadline - now(), 0));
+        }
+    }
+};
 
 // A write to a pipe or FIFO whose reader has gone raises SIGPIPE, which would end the program:
 // here it only fails with EPIPE. The signal is held back for the one write, and the one it
@@ -73,26 +92,23 @@ void setNonBlocking(int fd) {
 }
 
 // What a write loop found when it could not hand everything on.
-enum class WriteEnd { done, error, stalled };
+enum class WriteEnd { done, error, stalled, stopped };
 
-// Writes all `n` bytes to the non-blocking `fd`, waiting for room while the destination takes
-// bytes; `stall` without progress gives up. `whileWaiting` runs on every wait (a command's
-// messages are read meanwhile, so that it never blocks on them).
-template <typename Wait>
-WriteEnd writeAll(int fd, const char*& data, std::size_t& n, milliseconds stall, int& err,
-                  Wait whileWaiting) {
-    // A limit of years is none (milliseconds::max() would overflow the clock).
-    const auto limitFrom = [stall](Clock::time_point now) {
-        return stall >= std::chrono::hours(24 * 365) ? Clock::time_point::max() : now + stall;
-    };
-    auto deadline = limitFrom(Clock::now());
+// Writes all `n` bytes to the non-blocking `fd`, waiting in `waiter` for room while the
+// destination takes bytes; `stall` without progress gives up. While it waits, `messages` (a
+// command's standard output and error, or -1) is watched too and `readMessages` runs when it
+// has something, so that the command never blocks on them.
+template <typename Read>
+WriteEnd writeAll(int fd, const char*& data, std::size_t& n, milliseconds stall,
+                  PrintWaiter& waiter, int& err, int messages, Read readMessages) {
+    auto deadline = deadlineAfter(waiter, stall);
     bool readyButFull = false;
     while (n > 0) {
         const ssize_t w = writeWithoutSigpipe(fd, data, n);
         if (w > 0) {
             data += w;
             n -= static_cast<std::size_t>(w);
-            deadline = limitFrom(Clock::now());
+            deadline = deadlineAfter(waiter, stall);
             readyButFull = false;
             continue;
         }
@@ -101,20 +117,21 @@ WriteEnd writeAll(int fd, const char*& data, std::size_t& n, milliseconds stall,
             err = errno;
             return WriteEnd::error;
         }
-        if (Clock::now() >= deadline) return WriteEnd::stalled;
+        const int left = remainingMs(waiter, deadline);
+        if (left == 0) return WriteEnd::stalled;
         // A driver without a wait of its own (the parallel port's) reports room at once: then
         // the loop sleeps a little instead of spinning.
-        if (readyButFull) sleepMs(10);
-        const int ready = whileWaiting(fd, remainingMs(deadline));
-        readyButFull = ready > 0;
+        if (readyButFull &&
+            waiter.wait(nullptr, 0, std::min(left, 10)) == PrintWaiter::Result::stopped)
+            return WriteEnd::stopped;
+        pollfd p[2] = {{fd, POLLOUT, 0}, {messages, POLLIN, 0}};
+        const PrintWaiter::Result r = waiter.wait(p, messages >= 0 ? 2 : 1, left);
+        if (r == PrintWaiter::Result::stopped) return WriteEnd::stopped;
+        if (r == PrintWaiter::Result::ready && (p[1].revents & (POLLIN | POLLHUP))) readMessages();
+        readyButFull =
+            r == PrintWaiter::Result::ready && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
     }
     return WriteEnd::done;
-}
-
-int waitWritable(int fd, int timeoutMs) {
-    pollfd p{fd, POLLOUT, 0};
-    const int r = poll(&p, 1, timeoutMs);
-    return r > 0 ? 1 : 0;
 }
 
 std::string stallText(milliseconds stall) {
@@ -151,8 +168,9 @@ class FileOutput : public PrintOutput {
 // A device, a FIFO or a descriptor handed over: the bytes go straight to it.
 class DescriptorOutput : public PrintOutput {
   public:
-    DescriptorOutput(std::string name, int fd, bool owned, milliseconds stall)
-        : PrintOutput(std::move(name)), fd_(fd), owned_(owned), stall_(stall) {}
+    DescriptorOutput(std::string name, int fd, bool owned, PrintLimits limits,
+                     std::string where = {})
+        : PrintOutput(std::move(name), std::move(where)), fd_(fd), owned_(owned), limits_(limits) {}
     ~DescriptorOutput() override {
         if (owned_ && fd_ >= 0) ::close(fd_);
     }
@@ -160,14 +178,17 @@ class DescriptorOutput : public PrintOutput {
   protected:
     bool put(const char* data, std::size_t n) override {
         int err = 0;
-        switch (writeAll(fd_, data, n, stall_, err, waitWritable)) {
+        switch (writeAll(fd_, data, n, limits_.stall, waiterOf(limits_), err, -1, [] {})) {
             case WriteEnd::done:
                 return true;
             case WriteEnd::error:
                 fail(errorText(err));
                 return false;
             case WriteEnd::stalled:
-                fail(stallText(stall_));
+                fail(stallText(limits_.stall));
+                return false;
+            case WriteEnd::stopped:
+                fail(printStoppedReason);
                 return false;
         }
         return false;
@@ -185,7 +206,7 @@ class DescriptorOutput : public PrintOutput {
   private:
     int fd_;
     bool owned_;
-    milliseconds stall_;
+    PrintLimits limits_;
 };
 
 // A print command: /bin/sh runs it with the report on its standard input. Its standard output
@@ -193,8 +214,9 @@ class DescriptorOutput : public PrintOutput {
 // kept to say why it failed.
 class CommandOutput : public PrintOutput {
   public:
-    CommandOutput(std::string name, pid_t pid, int input, int messages, PrintLimits limits)
-        : PrintOutput(std::move(name)),
+    CommandOutput(std::string name, std::string where, pid_t pid, int input, int messages,
+                  PrintLimits limits)
+        : PrintOutput(std::move(name), std::move(where)),
           pid_(pid),
           group_(pid),
           input_(input),
@@ -212,13 +234,8 @@ class CommandOutput : public PrintOutput {
   protected:
     bool put(const char* data, std::size_t n) override {
         int err = 0;
-        const auto waitAndRead = [this](int fd, int timeoutMs) {
-            pollfd p[2] = {{fd, POLLOUT, 0}, {messages_, POLLIN, 0}};
-            const int r = poll(p, messages_ >= 0 ? 2 : 1, timeoutMs);
-            if (r > 0 && (p[1].revents & (POLLIN | POLLHUP))) readMessages();
-            return r > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) ? 1 : 0;
-        };
-        switch (writeAll(input_, data, n, limits_.stall, err, waitAndRead)) {
+        switch (writeAll(input_, data, n, limits_.stall, waiterOf(limits_), err, messages_,
+                         [this] { readMessages(); })) {
             case WriteEnd::done:
                 return true;
             case WriteEnd::error:
@@ -229,6 +246,9 @@ class CommandOutput : public PrintOutput {
                 return false;
             case WriteEnd::stalled:
                 fail("the print command took no data for " + secondsText(limits_.stall));
+                return false;
+            case WriteEnd::stopped:
+                fail(printStoppedReason);
                 return false;
         }
         return false;
@@ -241,21 +261,27 @@ class CommandOutput : public PrintOutput {
         const bool stop = !complete && !brokenPipe_;
         if (stop) kill(-group_, SIGTERM);
         closeInput();
-        const auto deadline = Clock::now() + limits_.finish;
+        PrintWaiter& waiter = waiterOf(limits_);
+        const std::int64_t deadline = deadlineAfter(waiter, limits_.finish);
         while (!reap(false)) {
-            if (Clock::now() >= deadline) {
-                kill(-group_, SIGKILL);
-                reap(true);
-                fail("the print command did not finish within " + secondsText(limits_.finish));
-                return false;
-            }
-            const int slice = std::min(remainingMs(deadline), 20);
-            if (messages_ >= 0) {
+            const int left = remainingMs(waiter, deadline);
+            // Stopped by the user or out of time: the command goes before it sends the job.
+            bool stoppedByUser = false;
+            if (left > 0) {
                 pollfd p{messages_, POLLIN, 0};
-                if (poll(&p, 1, slice) > 0) readMessages();
-            } else {
-                sleepMs(slice);
+                const PrintWaiter::Result r =
+                    waiter.wait(&p, messages_ >= 0 ? 1 : 0, std::min(left, 20));
+                if (r == PrintWaiter::Result::ready) readMessages();
+                stoppedByUser = r == PrintWaiter::Result::stopped;
+                if (!stoppedByUser) continue;
             }
+            kill(-group_, SIGKILL);
+            reap(true);
+            if (stoppedByUser)
+                fail(printStoppedReason, true);
+            else
+                fail("the print command did not finish within " + secondsText(limits_.finish));
+            return false;
         }
         readMessages();
         if (stop) return false;
@@ -343,12 +369,22 @@ class CommandOutput : public PrintOutput {
 
 }  // namespace
 
+const char* const printStoppedReason = "Printing stopped";
+
+PrintWaiter& systemPrintWaiter() {
+    static SystemPrintWaiter waiter;
+    return waiter;
+}
+
 PrintOutput::~PrintOutput() = default;
 
 bool PrintOutput::write(const void* data, std::size_t n) {
     if (failed_ || closed_) return false;
     if (n == 0) return true;
-    return put(static_cast<const char*>(data), n);
+    const auto* bytes = static_cast<const char*>(data);
+    if (!put(bytes, n)) return false;
+    pages_ += static_cast<int>(std::count(bytes, bytes + n, '\f'));
+    return true;
 }
 
 bool PrintOutput::close(bool complete) {
@@ -383,16 +419,21 @@ PrintOpenResult refused(std::string name, std::string reason) {
 }
 
 // A device or FIFO opened for writing without blocking: a FIFO nobody reads yet is waited for
-// as long as a stalled printer.
-int openDirect(const std::string& path, bool fifo, milliseconds wait, int& err) {
-    const auto deadline = Clock::now() + wait;
+// as long as a stalled printer, unless the user stops the wait (err is then ECANCELED).
+int openDirect(const std::string& path, bool fifo, const PrintLimits& limits, int& err) {
+    PrintWaiter& waiter = waiterOf(limits);
+    const std::int64_t deadline = deadlineAfter(waiter, limits.stall);
     for (;;) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) return fd;
         err = errno;
         if (err == EINTR) continue;
-        if (!fifo || err != ENXIO || Clock::now() >= deadline) return -1;
-        sleepMs(std::min(remainingMs(deadline), 50));
+        const int left = remainingMs(waiter, deadline);
+        if (!fifo || err != ENXIO || left == 0) return -1;
+        if (waiter.wait(nullptr, 0, std::min(left, 50)) == PrintWaiter::Result::stopped) {
+            err = ECANCELED;
+            return -1;
+        }
     }
 }
 
@@ -413,12 +454,13 @@ PrintOpenResult open_print_port(int port, const DeviceConfig& config, PrintLimit
     int err = 0;
     struct stat st;
     const bool fifo = ::stat(target.value.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    const int fd = openDirect(target.value, fifo, limits.stall, err);
+    const int fd = openDirect(target.value, fifo, limits, err);
     if (fd < 0) {
+        if (err == ECANCELED) return refused(name, printStoppedReason);
         if (fifo && err == ENXIO) return refused(name, target.value + ": nobody reads this FIFO");
         return refused(name, target.value + ": " + openErrorText(err, true));
     }
-    return opened(std::make_unique<DescriptorOutput>(name, fd, true, limits.stall));
+    return opened(std::make_unique<DescriptorOutput>(name, fd, true, limits, target.value));
 }
 
 PrintOpenResult open_print_file(const std::string& path, PrintLimits limits) {
@@ -428,12 +470,13 @@ PrintOpenResult open_print_file(const std::string& path, PrintLimits limits) {
         if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
             return refused(path, S_ISSOCK(st.st_mode) ? "is a socket" : "is a block device");
         int err = 0;
-        const int fd = openDirect(path, S_ISFIFO(st.st_mode), limits.stall, err);
+        const int fd = openDirect(path, S_ISFIFO(st.st_mode), limits, err);
         if (fd < 0)
-            return refused(path, S_ISFIFO(st.st_mode) && err == ENXIO
+            return refused(path, err == ECANCELED ? printStoppedReason
+                                 : S_ISFIFO(st.st_mode) && err == ENXIO
                                      ? "nobody reads this FIFO"
                                      : openErrorText(err, S_ISCHR(st.st_mode)));
-        return opened(std::make_unique<DescriptorOutput>(path, fd, true, limits.stall));
+        return opened(std::make_unique<DescriptorOutput>(path, fd, true, limits));
     }
     auto writer = std::make_unique<SafeFileWriter>(path);
     if (!writer->ok()) return refused(path, errorText(writer->error()));
@@ -487,13 +530,16 @@ PrintOpenResult open_print_command(const std::string& name, const std::string& c
     }
     setNonBlocking(input[1]);
     setNonBlocking(messages[0]);
-    return opened(std::make_unique<CommandOutput>(name, pid, input[1], messages[0], limits));
+    return opened(std::make_unique<CommandOutput>(name, "through the command " + command, pid,
+                                                  input[1], messages[0], limits));
 }
 
 std::unique_ptr<PrintOutput> print_to_descriptor(int fd, const std::string& name) {
     // The descriptor is shared (with the shell, for standard output): its blocking mode stays
     // as it is, and a blocking write simply waits, as any program's output does.
-    return std::make_unique<DescriptorOutput>(name, fd, false, milliseconds::max());
+    PrintLimits unlimited;
+    unlimited.stall = milliseconds::max();
+    return std::make_unique<DescriptorOutput>(name, fd, false, unlimited);
 }
 
 int print_destination(int printer) {
@@ -502,4 +548,15 @@ int print_destination(int printer) {
 
 std::string print_failure_message(const std::string& name, const std::string& reason) {
     return "\x03Unable to access printer \n\x03" + name + "\n\x03" + reason;
+}
+
+std::string print_done_message(const PrintOutput& out) {
+    const int n = out.pages();
+    const std::string pages = std::to_string(n) + (n == 1 ? " page" : " pages");
+    if (out.where().empty()) return "\x03Report written to " + out.name() + " (" + pages + ")";
+    return "\x03Report sent to " + out.name() + " (" + pages + ")\n\x03" + out.where();
+}
+
+std::string print_stopped_message(const std::string& name) {
+    return "\x03" + std::string(printStoppedReason) + "\n\x03" + name;
 }

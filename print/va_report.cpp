@@ -5,8 +5,10 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <vector>
 
 #include "database/dbase_record.h"
+#include "pack/va_names.h"
 #include "pack/version_a.h"
 #include "print/print_output.h"
 
@@ -37,11 +39,11 @@ const char* const optionPacks[] = {
 const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Indexed from 1, as the configuration block holds them.
-const char* const scanRates[] = {"100 ms", "200 ms",  "500 ms", "700 ms",
-                                 "1 sec",  "1.5 sec", "2 sec",  "5 sec"};
-const char* const seconds[] = {"1 sec",  "2 secs", "3 secs", "4 secs", "5 secs",
-                               "6 secs", "7 secs", "8 secs", "9 secs", "10 secs"};
+// A value counted from 1 in one of the pack's tables (pack/va_names.h).
+const char* valueText(const std::vector<const char*>& texts, long value) {
+    const char* text = va_value_text(texts, value);
+    return text != nullptr ? text : unknownText;
+}
 
 template <std::size_t N>
 const char* entry(const char* const (&table)[N], long index) {
@@ -269,9 +271,9 @@ bool Report::configuration(const _vastatics_record& statics) {
     if (!row("BACKLIGHT", pick(backlights, statics.backlight)) ||
         !row("AUTO TUNER", pick(tuners, statics.auto_tuner)) ||
         !row("MUTE SETTING", pick(mutes, statics.mute)) ||
-        !row("SCAN RATE", entry(scanRates, statics.scan_rate - 1L)) ||
-        !row("SCAN DWELL", entry(seconds, statics.scan_dwell - 1L)) ||
-        !row("SELCALL PREAMBLE", entry(seconds, statics.selcall_preamble - 1L)))
+        !row("SCAN RATE", valueText(va_scan_rate_texts, statics.scan_rate)) ||
+        !row("SCAN DWELL", valueText(va_seconds_texts, statics.scan_dwell)) ||
+        !row("SELCALL PREAMBLE", valueText(va_seconds_texts, statics.selcall_preamble)))
         return false;
     pad_label(line_, 7, "SSL MUTE SETTING", 50);
     appendf(line_, "%d Boxes", static_cast<int>(statics.ssl_level));

@@ -42,6 +42,36 @@ constexpr ushort cmScreenMode = 127;
 
 constexpr ushort cmSaveExit = 128;
 
+// Whether the program's menus or status line issue `command` (the framework's menu, help,
+// close and zoom among them): a command that a pack editor may be handed although it is no
+// editor's, and that is no fault.
+constexpr bool isProgramCommand(ushort command) {
+    switch (command) {
+        case cmQuit:
+        case cmMenu:
+        case cmClose:
+        case cmZoom:
+        case cmHelp:
+        case cmNewRecord:
+        case cmCopyRecord:
+        case cmEditRecord:
+        case cmDeleteRecord:
+        case cmAbout:
+        case cmExitApp:
+        case cmCustomize:
+        case cmSend:
+        case cmReceive:
+        case cmPrint:
+        case cmRestore:
+        case cmSerialPort:
+        case cmPrinterPort:
+        case cmScreenMode:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Broadcast from the receive-frequency field to the transmit-frequency field.
 constexpr ushort cmSetTXFreq = 900;
 // Broadcast by the application to the database window on every idle pass, for what ends after

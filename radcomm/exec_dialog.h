@@ -12,6 +12,14 @@
 
 class TDialog;
 
+// `view` with the help context `helpCtx`, for a dialog's builder: the control is inserted where
+// it is made, its help context beside it.
+template <class View>
+View* withHelp(View* view, ushort helpCtx) {
+    view->helpCtx = helpCtx;
+    return view;
+}
+
 // Runs `dialog` modally on the desktop and destroys it; returns the command that ended it, or
 // cmCancel when the dialog could not be validated (it is then already destroyed). No values
 // are moved.

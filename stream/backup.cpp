@@ -15,6 +15,7 @@
 #include "core/decider.h"
 #include "core/message_flags.h"
 #include "stream/backup_index.h"
+#include "stream/file_identity.h"
 #include "stream/file_moves.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
@@ -70,6 +71,18 @@ int number(const std::string& s, std::size_t from, std::size_t n) {
     return std::stoi(s.substr(from, n));
 }
 
+// Whether the fields name a moment of the calendar: 13 months or a 31st of June are no time a
+// backup was taken at, and such a name is no backup (a leap second passes).
+bool isTime(const std::tm& t) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_hour > 23 || t.tm_min > 59 || t.tm_sec > 60)
+        return false;
+    const int year = t.tm_year + 1900;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int inMonth = days[t.tm_mon] + (t.tm_mon == 1 && leap ? 1 : 0);
+    return t.tm_mday >= 1 && t.tm_mday <= inMonth;
+}
+
 bool knownTag(const std::string& s) {
     return s == receivedBackupTag || s == deletedBackupTag;
 }
@@ -112,7 +125,7 @@ bool parseName(const std::string& name, const std::string& stem, const std::stri
     entry.taken.tm_hour = number(name, at + 10, 2);
     entry.taken.tm_min = number(name, at + 12, 2);
     entry.taken.tm_sec = number(name, at + 14, 2);
-    return true;
+    return isTime(entry.taken);
 }
 
 // Newest first: by the time in the name, then by the sequence.
@@ -125,9 +138,15 @@ bool newer(const BackupEntry& a, const BackupEntry& b) {
     return key(a) > key(b);
 }
 
-// Makes the backup folder of `file` when it is missing; empty when it is there, else why not.
+// Makes the backup folder of `file` when it is missing, with the permissions of the folder it is
+// in (less the umask), so that a private folder's backups stay private; empty when it is there,
+// else why not.
 std::string ensureFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0777) == 0) return "";
+    struct stat parent;
+    const std::string above = fs::path(folder).parent_path().string();
+    const mode_t mode =
+        stat(above.empty() ? "." : above.c_str(), &parent) == 0 ? parent.st_mode & 0777 : 0777;
+    if (mkdir(folder.c_str(), mode) == 0) return "";
     const int err = errno;
     struct stat st;
     if (err == EEXIST) {
@@ -263,8 +282,9 @@ BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t 
 BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t when,
                          const BackupOrigin& origin, const std::string& tag) {
     if (!keepable(file)) return {BackupStatus::nothingToKeep, file, "", ""};
+    // The backup is as private as the file it keeps.
     const BackupResult kept = keepAs(file, when, tag, [&](const std::string& target) {
-        return copy_file_no_replace(file, target);
+        return copy_file_no_replace(file, target, true);
     });
     if (!kept.ok()) return kept;
     noteOrigin(kept.backup, origin);
@@ -273,9 +293,15 @@ BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t 
 }
 
 BackupResult backup_bytes(const std::string& file, const std::string& bytes, std::time_t when,
-                          const BackupOrigin& origin, const std::string& tag) {
+                          const BackupOrigin& origin, const std::string& tag, int mode) {
+    if (mode < 0) {
+        // As private as the file the bytes would have replaced.
+        struct stat st;
+        mode = stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777 : -1;
+    }
     const BackupResult kept = keepAs(file, when, tag, [&](const std::string& target) {
         SafeFileWriter out(target);
+        if (mode >= 0) out.setMode(static_cast<mode_t>(mode));
         if (out.write(bytes.data(), bytes.size()) && out.commitNew()) return FileCopyResult{};
         return FileCopyResult{FileCopy::failed, std::strerror(out.error() ? out.error() : EIO)};
     });
@@ -303,8 +329,18 @@ BackupResult restore_backup(const std::string& backup, const std::string& file, 
 }
 
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
-                            Decider& decider, std::time_t when, const BackupOrigin& origin) {
+                            Decider& decider, std::time_t when, const BackupOrigin& origin,
+                            const FileIdentity* present) {
     BackupResult result{BackupStatus::ok, file, backup, "", true};
+    // The file the user chose to replace, and no other: not one another program put there
+    // since, nor the file a link put in its place names.
+    const FileIdentity seen = present != nullptr ? *present : file_identity(file);
+    if (const FileIdentity now = file_identity(file);
+        compare_identity(seen, now) != FileChange::none) {
+        result.status = BackupStatus::cannotWrite;
+        result.reason = describe_change(compare_identity(seen, now), now);
+        return result;
+    }
     std::string bytes;
     if (const FileStatus read = readRegularFile(backup, kMaxRestoreBytes, bytes); !read.ok()) {
         result.status = BackupStatus::cannotRead;
@@ -319,10 +355,12 @@ BackupResult restore_backup(const std::string& backup, const std::string& file, 
             return result;
         }
     }
-    SafeFileWriter out(file);
+    SafeFileWriter out(file, seen);
     if (!out.write(bytes.data(), bytes.size()) || !out.commit()) {
         result.status = BackupStatus::cannotWrite;
-        result.reason = std::strerror(out.error() ? out.error() : EIO);
+        result.reason = out.conflict() != FileChange::none
+                            ? describe_change(out.conflict(), out.found())
+                            : std::strerror(out.error() ? out.error() : EIO);
     }
     return result;
 }

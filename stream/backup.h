@@ -21,6 +21,7 @@
 
 class Decider;
 struct BackupOrigin;
+struct FileIdentity;
 
 // How many backups are kept of each pack file, and of the database file.
 constexpr std::size_t packBackupsKept = 10;
@@ -78,9 +79,11 @@ struct BackupResult {
     bool ok() const { return status == BackupStatus::ok || status == BackupStatus::nothingToKeep; }
 };
 
-// Keeps the present bytes of `file` as a new backup taken at `when`, then removes the oldest
-// backups of `file` beyond the newest `keep` (never the one just written). A missing file, or a
-// directory or device in its place, gives nothingToKeep and writes nothing.
+// Keeps the present bytes of `file` as a new backup taken at `when`, with the permission bits
+// of `file`, then removes the oldest backups of `file` beyond the newest `keep` (never the one
+// just written). The backup folder, when it must be made, gets the permissions of the folder
+// `file` is in. Names in the folder that hold no valid time (a 13th month) are no backups. A
+// missing file, or a directory or device in its place, gives nothingToKeep and writes nothing.
 BackupResult backup_file(const std::string& file, std::size_t keep,
                          std::time_t when = std::time(nullptr));
 // The same for the pack file of a client record: the index names `origin` as the backup's,
@@ -90,9 +93,10 @@ BackupResult backup_file(const std::string& file, std::size_t keep, std::time_t 
                          const BackupOrigin& origin, const std::string& tag = {});
 // Keeps `bytes` as a new backup of `file` (which need not exist) taken at `when`, of the kind
 // `tag`, with `origin` in the index: what a file would have held, such as the pack a radio sent
-// when it was not taken.
+// when it was not taken. The backup has the permission bits `mode`, by default those of `file`
+// (a new file's when there is none).
 BackupResult backup_bytes(const std::string& file, const std::string& bytes, std::time_t when,
-                          const BackupOrigin& origin, const std::string& tag);
+                          const BackupOrigin& origin, const std::string& tag, int mode = -1);
 
 // Whether a backup of `file` could be written now: the backup folder exists (it is made when
 // missing) and a file can be created in it. Checked before work that cannot be repeated cheaply,
@@ -108,9 +112,12 @@ BackupResult check_backup_folder(const std::string& file);
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
                             Decider& decider, std::time_t when = std::time(nullptr));
 // The same for the pack file of the client record `origin`, whose backup the present file
-// becomes.
+// becomes. `file` is replaced only while it is the file `present` describes (the one the user
+// saw; by default, the one there when the restore starts): never one that another program put
+// there meanwhile, nor through a link put in its place.
 BackupResult restore_backup(const std::string& backup, const std::string& file, std::size_t keep,
-                            Decider& decider, std::time_t when, const BackupOrigin& origin);
+                            Decider& decider, std::time_t when, const BackupOrigin& origin,
+                            const FileIdentity* present = nullptr);
 
 // The text of a failed result, every line centred: "Cannot keep a backup of", the file, the
 // reason; for a failed restore "Cannot restore", the file, "from", the backup, the reason.

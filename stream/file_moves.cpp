@@ -39,7 +39,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-FileCopyResult copy_file_no_replace(const std::string& from, const std::string& to) {
+FileCopyResult copy_file_no_replace(const std::string& from, const std::string& to, bool sameMode) {
     FileStatus source;
     const int in = openRegularFile(from, source);
     if (in < 0) return {FileCopy::cannotRead, describeFileStatus(source)};
@@ -49,6 +49,7 @@ FileCopyResult copy_file_no_replace(const std::string& from, const std::string& 
         return {FileCopy::failed, std::strerror(EEXIST)};
     }
     SafeFileWriter out(to);
+    if (sameMode && fstat(in, &st) == 0) out.setMode(st.st_mode & 0777);
     char buffer[16384];
     int readError = 0;
     while (out.ok()) {

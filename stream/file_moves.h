@@ -23,5 +23,8 @@ struct FileCopyResult {
 };
 
 // Copies the regular file `from` to the new file `to` through the safe writer: `to` appears
-// complete or not at all, and an existing `to` is left alone (failed, "File exists").
-FileCopyResult copy_file_no_replace(const std::string& from, const std::string& to);
+// complete or not at all, and an existing `to` is left alone (failed, "File exists"). With
+// `sameMode` the copy has the permission bits of `from` (a private file stays private), else
+// those of a new file.
+FileCopyResult copy_file_no_replace(const std::string& from, const std::string& to,
+                                    bool sameMode = false);

@@ -22,6 +22,7 @@ void ifpstream::open(const std::string& name) {
     FileStatus status;
     fd_ = openRegularFile(name, status);
     openStatus_ = status;
+    identity_ = fd_ >= 0 ? file_identity(fd_, name) : file_identity(name);
     openErrno_ = 0;
     if (fd_ < 0) {
         openErrno_ = status.check == FileCheck::notRegular
@@ -68,14 +69,34 @@ ofpstream::~ofpstream() {
 void ofpstream::open(const std::string& name) {
     close();
     clear();
-    writeErrno_ = 0;
     writer_ = std::make_unique<SafeFileWriter>(name);
+    opened();
+}
+
+void ofpstream::open(const std::string& name, const FileIdentity& opened, Replace rule) {
+    close();
+    clear();
+    writer_ = std::make_unique<SafeFileWriter>(name, opened, rule);
+    this->opened();
+}
+
+void ofpstream::opened() {
+    writeErrno_ = 0;
+    conflict_ = FileChange::none;
+    written_ = {};
     if (!writer_->ok()) {
         openErrno_ = writer_->error();
+        keepOutcome();
         writer_->abandon();
         writer_.reset();
         setstate(badbit);
     }
+}
+
+void ofpstream::keepOutcome() {
+    conflict_ = writer_->conflict();
+    found_ = writer_->found();
+    written_ = writer_->written();
 }
 
 void ofpstream::put(const void* data, std::size_t n) {
@@ -89,6 +110,7 @@ void ofpstream::close() {
     else if (!writer_->commit())
         setstate(failbit);
     if (writeErrno_ == 0) writeErrno_ = writer_->error();
+    keepOutcome();
     writer_.reset();
 }
 

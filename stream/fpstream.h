@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "stream/file_identity.h"
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 #include "stream/regular_file.h"
@@ -27,6 +28,9 @@ class ifpstream : public ipstream {
     int openError() const { return openErrno_; }
     // Why the open failed, for a message (describeFileStatus).
     const FileStatus& openStatus() const { return openStatus_; }
+    // The file opened, for a later save to compare with (file_identity.h); for a file that could
+    // not be opened, what the name was then.
+    const FileIdentity& identity() const { return identity_; }
 
   protected:
     std::size_t get(void* data, std::size_t n) override;
@@ -35,6 +39,7 @@ class ifpstream : public ipstream {
     int fd_ = -1;
     int openErrno_ = 0;
     FileStatus openStatus_;
+    FileIdentity identity_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
 };
@@ -44,10 +49,17 @@ class ofpstream : public opstream {
   public:
     ofpstream() = default;
     explicit ofpstream(const std::string& name) { open(name); }
+    // Replaces the file that was read as `opened` (SafeFileWriter's rules).
+    ofpstream(const std::string& name, const FileIdentity& opened,
+              Replace rule = Replace::ifUnchanged) {
+        open(name, opened, rule);
+    }
     // A stream destroyed without close() was cut short (an early return, an exception): what it
     // wrote is dropped and the old file stays.
     ~ofpstream() override;
     void open(const std::string& name);
+    void open(const std::string& name, const FileIdentity& opened,
+              Replace rule = Replace::ifUnchanged);
     // Commits the file; the stream fails when that did not work. Idempotent.
     void close();
     // Drops everything written; the old file stays.
@@ -56,6 +68,12 @@ class ofpstream : public opstream {
     int openError() const { return openErrno_; }
     // errno of the first failed write, sync or rename, once close() has run; else 0.
     int writeError() const { return writeErrno_; }
+    // When the file was refused because it is no longer the one read: what happened to it,
+    // and what was found in its place (SafeFileWriter::conflict, found).
+    FileChange conflict() const { return conflict_; }
+    const FileIdentity& found() const { return found_; }
+    // After a successful close: the file written, for the next save to compare with.
+    const FileIdentity& written() const { return written_; }
     // Hands the buffered bytes to the kernel without committing (benchmarks).
     bool flushBuffer() { return writer_ && writer_->flushBuffer(); }
 
@@ -63,9 +81,15 @@ class ofpstream : public opstream {
     void put(const void* data, std::size_t n) override;
 
   private:
+    void opened();
+    void keepOutcome();
+
     std::unique_ptr<SafeFileWriter> writer_;
     int openErrno_ = 0;
     int writeErrno_ = 0;
+    FileChange conflict_ = FileChange::none;
+    FileIdentity found_;
+    FileIdentity written_;
 };
 
 // A file stream for reading or for writing, by open mode (std::ios::in or std::ios::out).

@@ -60,15 +60,32 @@ std::string directoryOf(const std::string& path) {
 }
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path) : target_(path) {
-    // Write through a symbolic link to the file it names, keeping the link.
+SafeFileWriter::SafeFileWriter(const std::string& path) : path_(path), target_(path) {
+    prepare(true);
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, const FileIdentity& opened, Replace rule)
+    : path_(path), target_(path), guarded_(rule == Replace::ifUnchanged), opened_(opened) {
+    if (guarded_ && !unchanged()) return;
+    // Only the link that was read through is followed: one put in its place since is replaced
+    // itself (and with Replace::ifUnchanged refused above).
+    const FileIdentity now = file_identity(path);
+    prepare(!now.link || (opened.link && now.linkTarget == opened.linkTarget));
+}
+
+void SafeFileWriter::prepare(bool followLink) {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const bool isLink = lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    // Write through a symbolic link to the file it names, keeping the link.
+    if (isLink && followLink) {
         char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
+        if (realpath(path_.c_str(), resolved) != nullptr) target_ = resolved;
     }
     mode_t mode = 0666 & ~currentUmask();
-    if (stat(target_.c_str(), &st) == 0) {
+    if (isLink && !followLink) {
+        // The link itself goes; the new file takes the mode of the one read.
+        if (opened_.reached) mode = opened_.mode & 07777;
+    } else if (stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
             return;
@@ -91,6 +108,14 @@ SafeFileWriter::SafeFileWriter(const std::string& path) : target_(path) {
     fchmod(fd_, mode);
     ok_ = true;
     buffer_.reserve(kBufferSize);
+}
+
+bool SafeFileWriter::unchanged() {
+    found_ = file_identity(path_);
+    conflict_ = compare_identity(opened_, found_);
+    if (conflict_ == FileChange::none) return true;
+    fail(ESTALE);
+    return false;
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -161,8 +186,12 @@ bool SafeFileWriter::commitNew() {
 bool SafeFileWriter::finish(bool replace) {
     if (done_) return ok_;
     if (ok_ && flushBuffer() && fsync(fd_) != 0) fail(errno);
+    struct stat st {};
+    const bool stated = ok_ && fstat(fd_, &st) == 0;
     if (fd_ >= 0 && close(fd_) != 0) fail(errno);
     fd_ = -1;
+    // The last look before the rename: what the user worked on must still be there.
+    if (ok_ && guarded_) unchanged();
     if (ok_) {
         const int err = replace ? (rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno)
                                 : rename_no_replace(temp_, target_);
@@ -171,6 +200,13 @@ bool SafeFileWriter::finish(bool replace) {
     if (!ok_) {
         if (!temp_.empty()) unlink(temp_.c_str());
     } else {
+        // The name as it is now, leading to the file this writer put there (as the file system
+        // tells it now, after the rename); should another program have replaced it already,
+        // the next save is to notice.
+        written_ = file_identity(path_);
+        if (stated &&
+            !(written_.reached && written_.device == st.st_dev && written_.inode == st.st_ino))
+            written_ = file_identity(path_, st);
         const int dirFd = open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             fsync(dirFd);  // best effort: the rename is already visible
@@ -181,6 +217,10 @@ bool SafeFileWriter::finish(bool replace) {
     return ok_;
 }
 
+void SafeFileWriter::setMode(mode_t mode) {
+    if (fd_ >= 0 && fchmod(fd_, mode & 07777) != 0) fail(errno);
+}
+
 void SafeFileWriter::abandon() {
     if (done_) return;
     if (fd_ >= 0) close(fd_);
@@ -188,4 +228,8 @@ void SafeFileWriter::abandon() {
     if (!temp_.empty()) unlink(temp_.c_str());
     ok_ = false;
     done_ = true;
+}
+
+std::string errorText(int err) {
+    return err != 0 ? std::strerror(err) : "write error";
 }

@@ -1,5 +1,7 @@
 #include "tv/desktop.h"
 
+#include <algorithm>
+
 TBackground::TBackground(const TRect& bounds, char aPattern) : TView(bounds), pattern(aPattern) {
     growMode = gfGrowHiX | gfGrowHiY;
 }
@@ -19,6 +21,25 @@ TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
     growMode = gfGrowHiX | gfGrowHiY;
     background = new TBackground(getExtent(), defaultBkgrnd);
     insert(background);
+}
+
+void TDeskTop::changeBounds(const TRect& bounds) {
+    TGroup::changeBounds(bounds);
+    lock();
+    forEach([this](TView* p) {
+        if (p == background) return;
+        const auto place = [](int at, int length, int room, bool centred) {
+            if (centred) at = (room - length) / 2;
+            if (at + length > room) at = room - length;
+            return std::max(at, 0);
+        };
+        const int x = place(p->origin.x, p->size.x, size.x, (p->options & ofCenterX) != 0);
+        const int y = place(p->origin.y, p->size.y, size.y, (p->options & ofCenterY) != 0);
+        // Its size stays: moveTo would hold it to the desktop's.
+        if (x != p->origin.x || y != p->origin.y)
+            p->changeBounds(TRect(x, y, x + p->size.x, y + p->size.y));
+    });
+    unlock();
 }
 
 void TDeskTop::shutDown() {

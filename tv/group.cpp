@@ -50,8 +50,9 @@ int TGroup::indexOf(const TView* p) const {
 
 void TGroup::insert(TView* p) {
     if (p == nullptr || p->owner != nullptr) return;
-    if (p->options & ofCenterX) p->origin.x = (size.x - p->size.x) / 2;
-    if (p->options & ofCenterY) p->origin.y = (size.y - p->size.y) / 2;
+    // A view larger than the group shows its top left corner.
+    if (p->options & ofCenterX) p->origin.x = std::max((size.x - p->size.x) / 2, 0);
+    if (p->options & ofCenterY) p->origin.y = std::max((size.y - p->size.y) / 2, 0);
     const ushort saveState = p->state;
     p->state &= ~sfVisible;
     subviews.push_back(p);

@@ -64,7 +64,7 @@ std::uint32_t helpCrc32(const std::uint8_t* data, std::size_t n) {
 
 // ---------------------------------------------------------------- THelpTopic
 
-void THelpTopic::wrapParagraph(int p, int width) {
+void THelpTopic::wrapParagraph(int p, int width, int hang) {
     const std::string& t = paragraphs[p].text;
     const int len = static_cast<int>(t.size());
     // A space inside a reference that fits on a line is no place to break.
@@ -76,19 +76,23 @@ void THelpTopic::wrapParagraph(int p, int width) {
     };
     int pos = 0;
     do {
-        if (len - pos <= width) {
-            lines.push_back({p, pos, len - pos});
+        // Lines after the first stand `hang` columns in.
+        const int indent = pos == 0 ? 0 : hang;
+        const int room = width - indent;
+        if (len - pos <= room) {
+            lines.push_back({p, pos, len - pos, indent});
             break;
         }
-        int b = pos + width;
+        int b = pos + room;
         while (b > pos && (t[b] != ' ' || insideRef(b)))
             --b;
         if (b == pos) {
             // One word wider than the window: cut it.
-            lines.push_back({p, pos, width});
-            pos += width;
+            lines.push_back({p, pos, room, indent});
+            pos += room;
         } else {
-            lines.push_back({p, pos, b - pos});
+            // A line shown as it stands keeps the blanks it begins with.
+            lines.push_back({p, pos, b - pos, indent});
             pos = b;
             while (pos < len && t[pos] == ' ')
                 ++pos;
@@ -96,27 +100,46 @@ void THelpTopic::wrapParagraph(int p, int width) {
     } while (pos < len);
 }
 
+int THelpTopic::hangingIndent(const std::string& text, int width) {
+    // A row of a table ("F2       New record, ...") goes on under its text, after the first run
+    // of two blanks or more; a line without one under its own first character, two in.
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return 0;
+    const std::size_t gap = text.find("  ", first);
+    int hang = static_cast<int>(first) + 2;
+    if (gap != std::string::npos) {
+        const std::size_t after = text.find_first_not_of(' ', gap);
+        if (after != std::string::npos) hang = static_cast<int>(after);
+    }
+    // Too far in to leave room for the text: under the line's beginning.
+    return hang <= width / 2 ? hang : std::min(static_cast<int>(first), width / 2);
+}
+
 void THelpTopic::setWidth(int width) {
     width = std::max(width, 1);
     lines.clear();
     for (int p = 0; p < static_cast<int>(paragraphs.size()); ++p) {
-        if (paragraphs[p].wrap)
-            wrapParagraph(p, width);
+        const THelpParagraph& para = paragraphs[p];
+        const int len = static_cast<int>(para.text.size());
+        if (para.wrap)
+            wrapParagraph(p, width, 0);
+        else if (len <= width)
+            lines.push_back({p, 0, len, 0});
         else
-            lines.push_back({p, 0, static_cast<int>(paragraphs[p].text.size())});
+            wrapParagraph(p, width, hangingIndent(para.text, width));
     }
 }
 
 std::string THelpTopic::getLine(int line) const {
     if (line < 0 || line >= numLines()) return {};
     const Line& l = lines[line];
-    return paragraphs[l.paragraph].text.substr(l.start, l.length);
+    return std::string(l.indent, ' ') + paragraphs[l.paragraph].text.substr(l.start, l.length);
 }
 
 int THelpTopic::maxWidth() const {
     int w = 0;
     for (const Line& l : lines)
-        w = std::max(w, l.length);
+        w = std::max(w, l.indent + l.length);
     return w;
 }
 
@@ -128,7 +151,7 @@ void THelpTopic::getCrossRef(int i, TPoint& loc, int& length, int& target) const
     for (int n = 0; n < numLines(); ++n) {
         const Line& l = lines[n];
         if (l.paragraph == r.paragraph && r.offset >= l.start && r.offset < l.start + l.length) {
-            loc = {r.offset - l.start, n};
+            loc = {l.indent + r.offset - l.start, n};
             length = std::min(r.length, l.start + l.length - r.offset);
             return;
         }

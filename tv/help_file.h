@@ -43,7 +43,8 @@ class THelpTopic {
     std::vector<THelpCrossRef> crossRefs;
 
     // Lays the paragraphs out for `width` columns: wrapped ones break at spaces (never inside
-    // a cross reference that fits on a line), the others stay one line each.
+    // a cross reference that fits on a line); the others stay one line each while they fit,
+    // and a longer one (a row of a table) goes on in lines standing in under its text.
     void setWidth(int width);
     int numLines() const { return static_cast<int>(lines.size()); }
     std::string getLine(int line) const;
@@ -59,8 +60,12 @@ class THelpTopic {
         int paragraph;
         int start;
         int length;
+        int indent;  // blanks shown before the text
     };
-    void wrapParagraph(int p, int width);
+    // Breaks paragraph p into lines of `width`, those after the first `hang` columns in.
+    void wrapParagraph(int p, int width, int hang);
+    // Where the lines after the first of a line shown as it stands begin.
+    static int hangingIndent(const std::string& text, int width);
     std::vector<Line> lines;
 };
 

@@ -22,9 +22,28 @@ ushort textMessageBox(const std::string& msg, ushort aOptions) {
     return textDecider().ask(msg, aOptions);
 }
 
+namespace {
+ushort& boxHelpContext() {
+    static ushort context = 0;
+    return context;
+}
+}  // namespace
+
 ushort messageBox(const std::string& msg, ushort aOptions) {
     if (currentHandler()) return currentHandler()(msg, aOptions);
     return textMessageBox(msg, aOptions);
+}
+
+ushort messageBox(const std::string& msg, ushort aOptions, ushort helpCtx) {
+    // Only for this box: one it leads to (help, a box of its own) has the usual context.
+    const ushort saved = std::exchange(boxHelpContext(), helpCtx);
+    const ushort answer = messageBox(msg, aOptions);
+    boxHelpContext() = saved;
+    return answer;
+}
+
+ushort messageBoxHelpContext() {
+    return boxHelpContext();
 }
 
 ushort messageBox(ushort aOptions, const char* fmt, ...) {

@@ -18,6 +18,11 @@
 ushort messageBox(const std::string& msg, ushort aOptions);
 // printf-style form.
 ushort messageBox(ushort aOptions, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// As messageBox, and while the box is up F1 shows the help of `helpCtx` (a box has none of its
+// own otherwise: F1 shows the desktop's).
+ushort messageBox(const std::string& msg, ushort aOptions, ushort helpCtx);
+// The help context of the box being shown, for the screen's box; hcNoContext for most.
+ushort messageBoxHelpContext();
 
 // A button of a choice box: its text ("~F~ind") and the command it answers.
 struct ChoiceButton {

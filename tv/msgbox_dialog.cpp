@@ -78,6 +78,7 @@ ushort runBox(TGroup* host, const std::string& message, ushort aOptions,
 
     auto* dialog = new BoxDialog(TRect(0, 0, width, height), titles[aOptions & 0x3], buttons);
     dialog->options |= ofCentered;
+    dialog->helpCtx = messageBoxHelpContext();
     dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), text));
     int x = (width - buttonsWidth) / 2;
     TButton* focused = nullptr;

@@ -16,6 +16,7 @@
 #include "database/db_lock.h"
 #include "database/lock_holder.h"
 #include "support/dbase_records.h"
+#include "support/file_size_limit.h"
 #include "tv/desktop.h"
 #include "tv/window.h"
 
@@ -46,26 +47,6 @@ std::string hostName() {
     gethostname(host, sizeof host - 1);
     return host;
 }
-
-// Writes of more than `bytes` fail while it lives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
-    }
-
-  private:
-    rlimit saved{};
-    sighandler_t oldHandler;
-};
 
 class DataBaseOpenTest : public AppTest {
   protected:

@@ -110,3 +110,31 @@ TEST_F(ExitTest, TheProgressLineShowsWhileTheDesktopIsSavedAndIsHiddenAfterwards
     ui.key(kbEnter);
     EXPECT_FALSE(ui.running());
 }
+
+TEST_F(ExitTest, TheDesktopFileIsNeverWrittenThroughALinkPutInItsPlace) {
+    ScratchDir home("radpack-home");
+    const std::string secret = home.file("notes");
+    writeFile(secret, "private notes");
+    writeFile(desktopFileName, hexBytes("0300 0100 0200 4200 03 612e62 0000"));
+    startOnDesktop();
+    std::filesystem::remove(desktopFileName);
+    std::filesystem::create_symlink(secret, desktopFileName);
+    exitWith(kbAltY);
+    EXPECT_TRUE(shows("Error writing desktop"));
+    EXPECT_TRUE(shows("is now a link to " + secret));
+    ui.key(kbEnter);
+    EXPECT_FALSE(ui.running());
+    EXPECT_EQ(fileText(secret), "private notes");
+    EXPECT_TRUE(std::filesystem::is_symlink(desktopFileName));
+}
+
+TEST_F(ExitTest, ADesktopFileAnotherRadpackWroteMeanwhileIsReplaced) {
+    writeFile(desktopFileName, hexBytes("0300 0100 0200 4200 03 612e62 0000"));
+    startOnDesktop();
+    // Another radpack in this folder left first: the last one to leave keeps its settings.
+    writeFile(desktopFileName, hexBytes("0000 0000 0000 0000 03 782e79 0000"));
+    exitWith(kbAltY);
+    EXPECT_FALSE(ui.running());
+    EXPECT_EQ(fileBytes(desktopFileName),
+              hexBytes("0300 0100 0200 4200 0b 636c69656e74732e686462 0000"));
+}

@@ -83,6 +83,25 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedViewsContextOnce) {
     ui.command(cmQuit);
 }
 
+TEST_F(HelpTest, F1OnTheExitQuestionShowsTheExitTopic) {
+    writeHelpFile({hcDesktop, hcExitQuestion});
+    startOnDesktop();
+    ui.key(kbAltX);
+    ASSERT_TRUE(shows("Exit programme and return to DOS ?"));
+    ui.key(kbF1);
+    EXPECT_TRUE(shows("Topic of context " + std::to_string(hcExitQuestion)));
+    ui.key(kbEsc);
+    // Other boxes keep the desktop's help.
+    ui.key(kbEsc);
+    ASSERT_FALSE(shows("Exit programme"));
+    ui.command(cmCancel);
+    ASSERT_TRUE(shows("Application cancel"));
+    ui.key(kbF1);
+    EXPECT_TRUE(shows("Topic of context " + std::to_string(hcDesktop)));
+    ui.key(kbEsc);
+    ui.key(kbEnter);
+}
+
 TEST_F(HelpTest, AHelpFileThatCannotBeReadIsReported) {
     for (const char* content : {"", "not a help file"}) {
         SCOPED_TRACE(content);

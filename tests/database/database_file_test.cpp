@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "stream/ipstream.h"
 #include "stream/opstream.h"
 #include "support/dbase_records.h"
+#include "support/file_size_limit.h"
 #include "support/hex_bytes.h"
 
 namespace {
@@ -96,6 +98,35 @@ TEST_F(DataBaseFile, ReadingKeepsTheStoredOrderAndEveryField) {
     EXPECT_STREQ(back.dataBase->record(1)->client, "Al");
 }
 
+TEST_F(DataBaseFile, AFullDatabaseOfTheLongestNamesAndEdgeValuesReadsBackTheSame) {
+    // 16380 records, each name 29 characters of every byte value but 0, every number at an
+    // edge of its type.
+    auto db = std::make_unique<DataBase>(maxCollectionSize, 10);
+    for (ccIndex i = 0; i < maxCollectionSize; ++i) {
+        auto rec = std::make_unique<_dbase_record>();
+        for (int k = 0; k < 29; ++k)
+            rec->client[k] = static_cast<char>(1 + (i + k) % 255);
+        rec->serial_no = i % 2 ? 0xFFFFFFFFu - i : static_cast<std::uint32_t>(i);
+        rec->selcall_id = static_cast<std::uint16_t>(i % 3 ? 0xFFFF : 9999);
+        rec->pack_version = static_cast<std::int16_t>(i % 2 ? -32768 : '1');
+        rec->version = static_cast<std::uint8_t>(i);
+        rec->created = i % 2 ? INT32_MIN : INT32_MAX;
+        rec->modified = -i;
+        ASSERT_TRUE(db->atInsert(i, std::move(rec)));
+    }
+    const std::string file = path("full.HDB");
+    ASSERT_TRUE(write_database_file(file, *db));
+    const Bytes first = contents(file);
+    EXPECT_EQ(first.size(), 2 + 1 + 1 + 10 + 6 + maxCollectionSize * 47u + 2 + 1 + 2);
+    DataBaseReadResult back = read_database_file(file);
+    ASSERT_EQ(back.status, DataBaseRead::ok);
+    ASSERT_EQ(back.dataBase->getCount(), maxCollectionSize);
+    for (ccIndex i = 0; i < maxCollectionSize; ++i)
+        ASSERT_EQ(fields(*back.dataBase->record(i)), fields(*db->record(i))) << i;
+    ASSERT_TRUE(write_database_file(path("again.HDB"), *back.dataBase));
+    EXPECT_EQ(contents(path("again.HDB")), first);
+}
+
 TEST_F(DataBaseFile, AFileCutShortIsRejectedAsAWhole) {
     const Bytes whole = encoded(*twoRecords());
     for (std::size_t n = 0; n < whole.size(); ++n) {
@@ -128,26 +159,6 @@ TEST_F(DataBaseFile, ContentOtherThanOneBracketedDatabaseIsRejected) {
     }
 }
 
-// Lets a process write files of at most `bytes` bytes; a longer write fails with EFBIG.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
-    }
-
-  private:
-    rlimit saved{};
-    sighandler_t oldHandler;
-};
-
 // Records what the progress line shows.
 class ProgressLog : public ProgressDisplay {
   public:
@@ -169,7 +180,7 @@ TEST_F(DataBaseFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
     bool saved = true;
     {
         FileSizeLimit limit(20);  // the disk fills up midway
-        saved = save_database_file(file, *db);
+        saved = save_database_file(file, *db).ok;
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(contents(file), old);
@@ -247,8 +258,14 @@ TEST_F(DataBaseFile, EachReadFailureHasItsMessage) {
 
 TEST_F(DataBaseFile, AMissingFileIsToldApartFromABadOne) {
     EXPECT_EQ(read_database_file(path("none.HDB")).status, DataBaseRead::missing);
+    // Anything else of that name is said to be what it is.
     fs::create_directory(path("folder.HDB"));
-    EXPECT_EQ(read_database_file(path("folder.HDB")).status, DataBaseRead::missing);
+    const DataBaseReadResult folder = read_database_file(path("folder.HDB"));
+    EXPECT_EQ(folder.status, DataBaseRead::cannotOpen);
+    EXPECT_EQ(database_read_message(folder.status, path("folder.HDB"), folder.reason),
+              "\x03 Cannot open Database\n\x03" + path("folder.HDB") + "\n\x03is a directory");
+    ASSERT_EQ(mkfifo(path("fifo.HDB").c_str(), 0600), 0);
+    EXPECT_EQ(read_database_file(path("fifo.HDB")).reason, "is a FIFO, not a regular file");
     put(path("short.HDB"), hexBytes("34"));
     EXPECT_EQ(read_database_file(path("short.HDB")).status, DataBaseRead::invalidFormat);
 }

@@ -104,6 +104,50 @@ TEST_F(DbImport, ReplacesOnlyWhenToldAndKeepsTheOldFileInTheBackups) {
     EXPECT_STREQ(now.dataBase->record(0)->client, "Zed");
 }
 
+TEST_F(DbImport, NamesAndNumbersAtTheirLimitsAreWrittenWhole) {
+    const std::string longest(29, 'N'), other = std::string(28, 'N') + "O";
+    std::ofstream(path("limits.csv"), std::ios::binary) << "client,serial_no,selcall_id\n"
+                                                        << longest << ",9999999,9999\n"
+                                                        << other << ",1,0\n";
+    const ToolRun r = run("db import '" + path("limits.csv") + "' '" + path("limits.HDB") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    DataBaseReadResult back = read_database_file(path("limits.HDB"));
+    ASSERT_EQ(back.status, DataBaseRead::ok);
+    ASSERT_EQ(back.dataBase->getCount(), 2);
+    EXPECT_EQ(std::get<0>(fields(*back.dataBase->record(0))), longest);
+    EXPECT_EQ(+back.dataBase->record(0)->serial_no, 9999999u);
+    EXPECT_EQ(std::get<0>(fields(*back.dataBase->record(1))), other);
+    // Two records of 47 bytes between the collection's head and tail.
+    EXPECT_EQ(read(path("limits.HDB")).size(), 2 + 1 + 1 + 10 + 6 + 2 * 47 + 2 + 1 + 2u);
+
+    // One character more is refused, and nothing written.
+    std::ofstream(path("over.csv"), std::ios::binary) << "client,serial_no,selcall_id\n"
+                                                      << longest << "N,5,1\n";
+    EXPECT_EQ(run("db import '" + path("over.csv") + "' '" + path("over.HDB") + "'").status, 1);
+    EXPECT_FALSE(fs::exists(path("over.HDB")));
+}
+
+TEST_F(DbImport, PastTheFileSizeLimitTheWriteFailsAndTheOldFileStays) {
+    std::ofstream csv(path("many.csv"), std::ios::binary);
+    csv << "client,serial_no,selcall_id\n";
+    for (int i = 1; i <= 100; ++i)
+        csv << "Client number " << i << "," << i << ",1\n";
+    csv.close();
+    const std::string old = read(path("clients.HDB"));
+    // ulimit -f counts blocks of 1024 bytes: the old database fits, the new one does not. The
+    // signal the limit raises would end the program without a word.
+    const std::string command = "ulimit -f 1; '" + tool.string() + "' db import '" +
+                                path("many.csv") + "' '" + path("clients.HDB") + "' --replace";
+    const int raw = std::system(("sh -c \"" + command + "\" 2>'" + path("err") + "'").c_str());
+    EXPECT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(read(path("err")),
+              "radpack-tool: " + path("clients.HDB") + ": File too large; nothing written\n");
+    EXPECT_EQ(read(path("clients.HDB")), old);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
 TEST_F(DbImport, AProblemWritesNothing) {
     std::ofstream(path("bad.csv"), std::ios::binary)
         << "client,serial_no,selcall_id\nZed,5,1\nAnn,5,2\n";

@@ -152,3 +152,33 @@ TEST_F(DataBaseLockTest, ASideFileThatCannotBeOpenedLeavesTheDatabaseUnlockedWit
               "\003Database cannot be locked\n\003/data/CLIENTS.HDB\n\003Is a directory\n"
               "\003Another radpack could change it at the same time");
 }
+
+TEST_F(DataBaseLockTest, ASideFileThatIsAnotherFilesNameIsNeitherLockedNorWritten) {
+    // A hard link to a file of the user's: writing the holder into it would overwrite it.
+    ScratchDir home("radpack-home");
+    const std::string notes = home.file("notes");
+    writeFile(notes, "private notes");
+    fs::create_hard_link(notes, db + ".lock");
+    DataBaseLockResult r = lock_database(db);
+    EXPECT_EQ(r.status, DataBaseLockStatus::notLocked);
+    EXPECT_EQ(r.lock, nullptr);
+    EXPECT_EQ(fileText(notes), "private notes");
+    EXPECT_EQ(database_lock_message(r, "/data/CLIENTS.HDB"),
+              "\003Database cannot be locked\n\003/data/CLIENTS.HDB\n\003the lock file " + db +
+                  ".lock has other names (hard links): remove it\n"
+                  "\003Another radpack could change it at the same time");
+}
+
+TEST_F(DataBaseLockTest, InAStickyFolderAnotherUsersSideFileIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+    chmod(dir.path().c_str(), 01777);
+    writeFile(db + ".lock", "");
+    ASSERT_EQ(chown((db + ".lock").c_str(), 65534, 65534), 0);
+    DataBaseLockResult r = lock_database(db);
+    EXPECT_EQ(r.status, DataBaseLockStatus::notLocked);
+    EXPECT_EQ(r.refused, "the lock file " + db + ".lock belongs to another user");
+    EXPECT_EQ(fileText(db + ".lock"), "");
+    // Without the sticky bit a shared folder's side file is anyone's who may write the database.
+    chmod(dir.path().c_str(), 0777);
+    EXPECT_EQ(lock_database(db).status, DataBaseLockStatus::locked);
+}

@@ -34,9 +34,9 @@ struct StandIn : PackOperations {
         static_cast<version_A&>(pack).statics->scan_dwell = 9;
         return 1;
     }
-    void send(e2rom&, const SerialDevice&, ushort, const std::string&) override {}
+    void send(e2rom&, const SerialDevice&, ushort, const TransferRecord&) override {}
     short receive(e2rom& pack, const SerialDevice&, RadioIdentity& radio,
-                  const std::string&) override {
+                  const TransferRecord&) override {
         ++receives;
         static_cast<version_A&>(pack).statics->ssl_level = sslLevel;
         radio.version = 0x53;
@@ -250,6 +250,12 @@ TEST_F(BackupCommandsTest, RestoreListsTheBackupsAndPutsTheChosenOneBackWithTheR
     ASSERT_NE(oldest, std::string::npos);
     EXPECT_LT(newest, oldest);
     EXPECT_THAT(text.substr(newest, 70), HasSubstr("config"));
+    // The buttons and their shadows stand inside the frame: its bottom line is whole.
+    std::string bottom = "╚";
+    for (int i = 0; i < 78; ++i)
+        bottom += "═";
+    EXPECT_EQ(ui.row(TView::TheTopView->makeGlobal({0, 0}).y + TView::TheTopView->size.y - 1),
+              bottom + "╝");
 
     const std::string oldestPath = backupsOf(packFile(12))[1].path;
     {

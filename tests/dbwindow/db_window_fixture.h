@@ -68,10 +68,10 @@ class DBWindowTest : public ::testing::Test {
         writeFile(packFile(serial), "pack " + std::to_string(serial));
     }
 
-    // Writes the database file and opens the window on it, over the whole desktop.
+    // Writes the database file and opens the window on it, over the whole desktop; the
+    // terminal then takes the size `screen`.
     void start(TPoint screen = {80, 25}) {
         ASSERT_TRUE(write_database_file(dbFile, db));
-        if (screen.x != 80 || screen.y != 25) ui.resize(screen.x, screen.y);
         ui.start([this] {
             app = std::make_unique<DBTestApp>();
             window = new DBWindow(TProgram::deskTop->getExtent(), dbFile, &db, devices);
@@ -79,6 +79,7 @@ class DBWindowTest : public ::testing::Test {
             TProgram::deskTop->insert(window);
             app->run();
         });
+        if (screen != TPoint{80, 25}) ui.resize(screen.x, screen.y);
         progress.shown.clear();
     }
 

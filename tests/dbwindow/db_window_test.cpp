@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "db_window_fixture.h"
 #include "dbwindow/db_list_line.h"
 #include "dbwindow/record_dialog.h"
-#include "editors/db_indicator.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "tv/dialog.h"
 #include "tv/menu_bar.h"
 #include "tv/scroll_bar.h"
@@ -85,6 +87,19 @@ TEST_F(DBWindowTest, IndicatorText) {
     EXPECT_EQ(indicator.text(), " 3:10 ");
     indicator.setValue(0, 1, True);
     EXPECT_EQ(indicator.text(), "* 1:1 ");
+}
+
+TEST_F(DBWindowTest, TheFrameHasRoomForTheLargestCountsAndTheDatabasesName) {
+    // A path far longer than the title's room: the folders give way to the file's name.
+    const std::string folder = dir.file(std::string(40, 'f') + "/" + std::string(60, 'g'));
+    std::filesystem::create_directories(folder);
+    dbFile = folder + "/CLIENTS.HDB";
+    add("Smith", 12, 34);
+    start();
+    EXPECT_THAT(ui.row(1), HasSubstr("═ .../CLIENTS.HDB ═")) << ui.row(1);
+    window->indicator->setValue(16379, 16380, False);
+    ui.key(kbDown);  // the screen is shown again
+    EXPECT_THAT(ui.row(23), HasSubstr("╚═══ 16380:16380 ═══"));
 }
 
 TEST_F(DBWindowTest, AnEmptyDatabaseOffersOnlyNew) {

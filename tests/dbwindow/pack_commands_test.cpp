@@ -17,6 +17,7 @@
 #include "radcomm/commands.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -141,29 +142,94 @@ TEST_F(PackCommandsTest, CustomizeDiscardedOrUnchangedLeavesFileAndRecord) {
     EXPECT_EQ(onDisk(), records);
 }
 
+TEST_F(PackCommandsTest, ACustomizationLeftWithoutSavingLeavesTheRecordCommandsOn) {
+    addPacked("Jones", 7, 1);
+    addPacked("Smith", 12, 34);
+    start();
+    const struct {
+        const char* what;
+        std::vector<ushort> keys;
+        std::vector<ushort> answers;
+    } cases[] = {
+        {"Esc at once", {kbEsc}, {}},
+        {"No to saving", {kSpace, kbEsc}, {cmNo}},
+        {"F9 with nothing changed", {kbF6, kbF9}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageScript boxes(c.answers);
+        ui.key(kbF3);
+        for (ushort key : c.keys)
+            ui.key(key);
+        ASSERT_FALSE(shows("Configuration")) << ui.screenText();
+        for (ushort command : {cmNewRecord, cmEditRecord, cmCopyRecord, cmDeleteRecord})
+            EXPECT_TRUE(TView::commandEnabled(command)) << command;
+        // F2 opens the New Record dialog straight away, as before the customization.
+        ui.key(kbF2);
+        EXPECT_TRUE(shows("New Record")) << ui.screenText();
+        ui.key(kbEsc);
+    }
+}
+
+TEST_F(PackCommandsTest, TheEditorsFollowTheTerminalsSize) {
+    addPacked("Smith", 12, 34);
+    start({132, 43});
+    ui.key(kbF3);
+    ui.key(kbF6);
+    ASSERT_TRUE(shows("═ 1:278 ═")) << ui.screenText();
+    const TView* channels = TView::TheTopView;
+    EXPECT_EQ(channels->getBounds(), TRect(0, 1, 132, 41));
+
+    // Smaller while the channels are open: the window is within the screen, frame and all.
+    ui.resize(90, 28);
+    EXPECT_EQ(channels->getBounds(), TRect(0, 1, 90, 26));
+    EXPECT_THAT(ui.row(2), HasSubstr(" Channels "));
+    EXPECT_EQ(ui.row(2).substr(ui.row(2).size() - 3), "╗");
+    EXPECT_THAT(ui.row(26), HasSubstr("╚═══ 1:278 ═"));
+    EXPECT_EQ(ui.row(26).substr(ui.row(26).size() - 3), "╝");
+    EXPECT_THAT(ui.row(27), HasSubstr("F5 Config"));
+
+    // Larger again while another editor is open: the channels come back at the new size, and
+    // so do the labels.
+    ui.key(kbF5);
+    ASSERT_TRUE(shows("Configuration")) << ui.screenText();
+    ui.resize(132, 43);
+    ui.key(kbF6);
+    EXPECT_EQ(TView::TheTopView, channels);
+    EXPECT_EQ(channels->getBounds(), TRect(0, 1, 132, 41));
+    EXPECT_THAT(ui.row(41), HasSubstr("╚═══ 1:278 ═"));
+    ui.resize(100, 30);
+    ui.key(kbF7);
+    EXPECT_EQ(TView::TheTopView->getBounds(), TRect(30, 1, 46, 28));
+    ui.key(kbF9);
+    EXPECT_TRUE(shows("F2 New Pack")) << ui.screenText();
+}
+
 TEST_F(PackCommandsTest, CustomizeWhosePackCannotBeSavedGoesBackToTheEditsUnsaved) {
     addPacked("Smith", 12, 34);
     start();
     const auto before = packIn(packFile(12));
     const auto records = inMemory();
+    const auto bytes = fileBytes(packFile(12));
     {
-        MessageScript boxes({cmOK});
+        // The disk is full: no backup (the user goes on without one), and no pack.
+        MessageScript boxes({cmYes, cmOK});
         ui.key(kbF3);
         ui.key(kSpace);
-        blockPack(12);
+        const FileSizeLimit full(100);
         ui.key(kbF9);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
-        EXPECT_THAT(boxes.texts()[0], HasSubstr("Nothing was saved: back to the editors"));
-        EXPECT_EQ(boxes.shown[0].options, mfError | mfOKButton);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("Save the changes without a backup ?"));
+        EXPECT_THAT(boxes.texts()[1], HasSubstr(packFile(12)));
+        EXPECT_THAT(boxes.texts()[1], HasSubstr("File too large"));
+        EXPECT_THAT(boxes.texts()[1], HasSubstr("Nothing was saved: back to the editors"));
+        EXPECT_EQ(boxes.shown[1].options, mfError | mfOKButton);
     }
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
-    EXPECT_TRUE(fs::is_directory(packFile(12)));
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
     // The edit is still there: once the pack can be written, F9 saves it.
     ASSERT_TRUE(shows("Configuration")) << ui.screenText();
-    fs::remove(packFile(12));
-    ASSERT_TRUE(create_eprom(packFile(12).c_str(), '1', 1).ok());
     ui.key(kbF9);
     EXPECT_FALSE(shows("Configuration"));
     EXPECT_EQ(packIn(packFile(12))->statics->config, before->statics->config ^ cfg_tx_freq_prog);
@@ -206,8 +272,8 @@ TEST_F(PackCommandsTest, CustomizeGetsTheWholeScreenBelowTheMenuBar) {
             seen.push_back(bounds);
             return 0;
         }
-        void send(e2rom&, const SerialDevice&, ushort, const std::string&) override {}
-        short receive(e2rom&, const SerialDevice&, RadioIdentity&, const std::string&) override {
+        void send(e2rom&, const SerialDevice&, ushort, const TransferRecord&) override {}
+        short receive(e2rom&, const SerialDevice&, RadioIdentity&, const TransferRecord&) override {
             return 0;
         }
         short print(e2rom&, const _dbase_record&, PrintOutput&, int) override { return 0; }
@@ -259,9 +325,11 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     receive();
     ui.key(kAnyKey);
     answerSelcall('y');
-    // It ends by telling what the radio changed against the pack it replaced.
+    // It ends by telling what the radio changed against the pack it replaced, and the record.
     EXPECT_TRUE(shows("Radio Pack received")) << ui.screenText();
     EXPECT_TRUE(shows("against the pack it replaced")) << ui.screenText();
+    EXPECT_TRUE(shows("selcall 0034 → 4321")) << ui.screenText();
+    EXPECT_TRUE(shows("version byte 0x50 → 0x53")) << ui.screenText();
     ui.key(kbEnter);
     const auto pack = packIn(packFile(12));
     ASSERT_NE(pack, nullptr);
@@ -330,8 +398,7 @@ TEST_F(PackCommandsTest, ReceiveWhosePackCannotBeSavedLeavesTheRecord) {
     MessageScript boxes({cmOK, cmOK});
     receive();
     blockPack(12);
-    ui.key(kAnyKey);
-    answerSelcall('y');
+    ui.key(kAnyKey);  // the file that changed meanwhile is found before the selcall is asked
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
     // What the radio sent is kept all the same.
@@ -357,26 +424,32 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     // backup folder, named as received.
     radioSends(*fullSizePack(), 0x53, 100);
     startWithRadio();
-    {
-        MessageScript boxes({cmNo, cmOK});
-        receive();
-        ui.key(kAnyKey);
-        answerSelcall('y');
-        ASSERT_EQ(boxes.shown.size(), 2u);
-        EXPECT_EQ(boxes.texts()[0], exists);
-        EXPECT_EQ(boxes.shown[0].options, mfInformation | mfYesButton | mfNoButton);
-        const std::vector<BackupEntry> kept = list_backups(packFile(12));
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_THAT(kept[0].path, ::testing::EndsWith("-received.E2M"));
-        EXPECT_EQ(boxes.texts()[1], "The Radio Pack received was not taken\nIt is kept as\n" +
-                                        kept[0].path +
-                                        "\nThe record and its pack stay as they were");
-        EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
-    }
+    receive();
+    ui.key(kAnyKey);
+    answerSelcall('y');
+    ASSERT_TRUE(shows(" Record already exists !")) << ui.screenText();
+    ui.text("n");
+    ASSERT_TRUE(shows("The Radio Pack received was not taken")) << ui.screenText();
+    const std::vector<BackupEntry> kept = list_backups(packFile(12));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_THAT(kept[0].path, ::testing::EndsWith("-received.E2M"));
+    EXPECT_TRUE(shows("The record and its pack stay as they were"));
+    EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
+    // Behind the box the list already holds both records as they are.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith                          │     12 │"));
+    EXPECT_THAT(ui.row(4), HasSubstr("Smith                          │     13 │"));
+    ui.key(kbEnter);
     radio.report();
     EXPECT_EQ(fileBytes(packFile(12)), bytes);
     EXPECT_EQ(inMemory(), records);
     EXPECT_EQ(onDisk(), records);
+    // Both records are in the list again, and F2 works at once.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith                          │     12 │"));
+    EXPECT_THAT(ui.row(4), HasSubstr("Smith                          │     13 │"));
+    EXPECT_THAT(ui.row(23), HasSubstr("═ 1:2 ═"));
+    ui.key(kbF2);
+    EXPECT_TRUE(shows("New Record")) << ui.screenText();
+    ui.key(kbEsc);
 
     // Yes: the record is edited again, showing the radio's selcall identity.
     radioSends(*fullSizePack(), 0x53, 100);

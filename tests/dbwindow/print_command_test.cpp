@@ -4,13 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "database/db_lock.h"
 #include "db_window_fixture.h"
+#include "dbwindow/open_print_output.h"
 #include "link/device_config.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
@@ -18,8 +22,10 @@
 #include "print/va_report.h"
 #include "radcomm/commands.h"
 #include "radcomm/settings.h"
+#include "support/virtual_print_waiter.h"
 
 namespace fs = std::filesystem;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -60,6 +66,13 @@ class PrintCommandTest : public DBWindowTest {
     // LPT2 leads to the command `command`.
     void lpt2(const std::string& command) { env["RADPACK_LPT2"] = command; }
 
+    // The box after a report that went whole.
+    std::string done(const std::string& where) {
+        const std::string text = report();
+        const auto pages = std::count(text.begin(), text.end(), '\f');
+        return where + " (" + std::to_string(pages) + " pages)";
+    }
+
     std::string prn = dir.file("Radpack.prn");
     std::map<std::string, std::string> env;
     DeviceConfig config{"", [this](const char* name) -> const char* {
@@ -72,9 +85,12 @@ TEST_F(PrintCommandTest, ToAPrinterPortThroughItsCommandWithoutAnyDialog) {
     printer = 2;
     const std::string out = dir.file("lpt2.out");
     lpt2("cat > '" + out + "'");
-    MessageScript boxes;
+    MessageScript boxes({cmOK});
     ui.key(kbAltP);
-    EXPECT_THAT(boxes.shown, IsEmpty());
+    // Where it went, once it went whole.
+    EXPECT_THAT(boxes.texts(), ElementsAre("Report sent to " + done("LPT2") +
+                                           "\nthrough the command cat > '" + out + "'"));
+    EXPECT_EQ(boxes.shown[0].options, mfInformation | mfOKButton);
     EXPECT_EQ(fileText(out), report());
     EXPECT_THAT(progress.shown, ElementsAre("Reading Radio Pack...", "Printing Radio Pack..."));
     EXPECT_FALSE(fs::exists(prn));
@@ -97,7 +113,7 @@ TEST_F(PrintCommandTest, ToAFileThatIsNew) {
     EXPECT_TRUE(shows("Radpack.prn"));
     ui.key(kbEnter);  // OK
     EXPECT_FALSE(shows("Printer File"));
-    EXPECT_THAT(boxes.shown, IsEmpty());
+    EXPECT_THAT(boxes.texts(), ElementsAre("Report written to " + done(prn)));
     EXPECT_EQ(fileText(prn), report());
     struct stat st;
     ASSERT_EQ(stat(prn.c_str(), &st), 0);
@@ -133,7 +149,9 @@ TEST_F(PrintCommandTest, ToAFileThatExists) {
             ui.key(kbEsc);
         }
         EXPECT_FALSE(shows("Printer File"));
-        EXPECT_EQ(boxes.texts(), c.asked);
+        std::vector<std::string> asked = c.asked;
+        if (c.printed) asked.push_back("Report written to " + done(prn));
+        EXPECT_EQ(boxes.texts(), asked);
         if (!c.asked.empty()) {
             EXPECT_EQ(boxes.shown[0].options, mfError | mfYesButton | mfNoButton | mfCancelButton);
         }
@@ -192,9 +210,66 @@ TEST_F(PrintCommandTest, ADeviceChosenInTheDialogIsWrittenDirectly) {
     ui.text("/dev/null");
     ui.key(kbEnter);
     EXPECT_FALSE(shows("Printer File"));
-    EXPECT_THAT(boxes.shown, IsEmpty());
+    EXPECT_THAT(boxes.texts(), ElementsAre("Report written to " + done("/dev/null")));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_THAT(progress.shown, ElementsAre("Reading Radio Pack...", "Printing Radio Pack..."));
+}
+
+// A printer that keeps the report waiting, in virtual time: the screen stays alive with a note,
+// the break key stops it, and without the key the limits end it as they always did.
+TEST_F(PrintCommandTest, WaitingForThePrinterShowsANoteAndTheBreakKeyStopsIt) {
+    const std::string fifo = dir.file("printer.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string pidFile = dir.file("command.pid");
+    const struct {
+        const char* what;
+        ushort destination;
+        std::string ended;   // without the break key
+        std::int64_t limit;  // virtual milliseconds
+        const char* name;
+    } cases[] = {
+        {"a print command that does not end", 2,
+         "Unable to access printer \nLPT2\nthe print command did not finish within 60 seconds",
+         60000, "LPT2"},
+        {"a FIFO nobody reads", 0,
+         "Unable to access printer \n" + fifo + "\nnobody reads this FIFO", 30000, nullptr},
+    };
+    lpt2("echo $$ > '" + pidFile + "'; exec sleep 1000");
+    for (const auto& c : cases) {
+        for (const bool breakKey : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (breakKey ? ", stopped" : ""));
+            VirtualPrintWaiter waiter;
+            editor()->printWaiter = &waiter;
+            printer = c.destination;
+            progress.shown.clear();
+            MessageScript boxes({cmOK});
+            if (breakKey) ui.breakKey(100);  // a few virtual seconds on
+            ui.command(cmPrint);
+            if (c.destination == 0) {
+                ASSERT_TRUE(shows("Printer File")) << ui.screenText();
+                ui.text(fifo);
+                ui.key(kbEnter);
+            }
+            const std::string name = c.name != nullptr ? c.name : fifo;
+            EXPECT_THAT(boxes.texts(),
+                        ElementsAre(breakKey ? "Printing stopped\n" + name : c.ended));
+            EXPECT_EQ(boxes.shown[0].options,
+                      breakKey ? mfInformation | mfOKButton : mfError | mfOKButton);
+            EXPECT_THAT(progress.shown, Contains(std::string(ScreenPrintWaiter::note)));
+            if (breakKey) {
+                EXPECT_GE(waiter.ms, 1000);
+                EXPECT_LT(waiter.ms, 6000);
+            } else {
+                EXPECT_GE(waiter.ms, c.limit);
+            }
+            // A command given up is ended with its job (if it had started at all).
+            if (const int pid = std::atoi(fileText(pidFile).c_str()); pid > 0) {
+                EXPECT_NE(kill(pid, 0), 0) << pid;
+            }
+            fs::remove(pidFile);
+            EXPECT_FALSE(shows(ScreenPrintWaiter::note));  // the progress line is gone
+        }
+    }
 }
 
 TEST_F(PrintCommandTest, ADestinationOutsideTheSettingsRangePrintsToAFile) {

@@ -16,14 +16,13 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
 constexpr std::int32_t kLongAgo = 763000000;
-
-std::int32_t now() {
-    return static_cast<std::int32_t>(std::time(nullptr));
-}
+// The window's clock in these tests: records are stamped with it.
+constexpr std::int32_t kNow = 1735000000;
 
 std::size_t entries(const ScratchDir& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
@@ -46,6 +45,7 @@ using RecordCommandsTest = DBWindowTest;
 
 TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
     start();
+    editor()->clockNow = [] { return std::time_t{kNow}; };
     struct Case {
         const char* client;
         int downs;  // moves in the Default Packs buttons
@@ -56,7 +56,6 @@ TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
                  {"Land", 3, "P03.D1"}};
     std::uint32_t serial = 10;
     for (const Case& c : cases) {
-        const std::int32_t before = now();
         ui.key(kbF2);
         ASSERT_TRUE(shows("New Record"));
         std::vector<ushort> keys{kbTab};
@@ -76,27 +75,49 @@ TEST_F(RecordCommandsTest, NewMakesTheRecordAndItsPackFromTheChosenPack) {
         EXPECT_EQ(+rec.selcall_id, 34);
         EXPECT_EQ(+rec.pack_version, '1');
         EXPECT_EQ(+rec.version, 0x50);
-        EXPECT_GE(+rec.created, before);
-        EXPECT_EQ(+rec.modified, +rec.created);
+        EXPECT_EQ(+rec.created, kNow);
+        EXPECT_EQ(+rec.modified, kNow);
         EXPECT_EQ(onDisk(), inMemory());
     }
     EXPECT_THAT(names(), ElementsAre("AustMarine", "Empty", "ITU", "Land"));
     EXPECT_THAT(ui.row(23), HasSubstr(" 4:4 "));
 }
 
+TEST_F(RecordCommandsTest, TheLongestNameTheDialogTakesIsSavedWhole) {
+    start();
+    const std::string longest(29, 'W');
+    ui.key(kbF2);
+    // One more character than the field holds is refused.
+    fill(longest + "X", "12", "34");
+    ASSERT_EQ(db.getCount(), 1);
+    EXPECT_EQ(std::string(db.record(0)->client), longest);
+    // The record on disk is its 47 bytes: the length byte, 29 characters, 17 bytes of fields.
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(fileBytes(dbFile).size(), 2 + 1 + 1 + 10 + 6 + 47 + 2 + 1 + 2u);
+
+    ui.command(cmCopyRecord);
+    fill(longest, "13", "35");
+    ui.command(cmEditRecord);
+    fill(std::string(28, 'A') + "B", "14", "36");
+    EXPECT_EQ(onDisk(), inMemory());
+    EXPECT_EQ(db.getCount(), 2);
+}
+
 TEST_F(RecordCommandsTest, NewAsksAgainForANameAndForAUniqueSerial) {
     add("Smith", 12, 34);
     start();
-    MessageScript boxes({cmOK, cmOK});
+    MessageScript boxes({cmOK, cmOK, cmOK});
     ui.key(kbF2);
     fill("", "20", "5");
     ASSERT_TRUE(shows("New Record"));  // the dialog again
+    fill("   ", "20", "5");            // blanks are no name either
+    ASSERT_TRUE(shows("New Record"));
     fill("Brown", "12", "5");
     ASSERT_TRUE(shows("New Record"));
     EXPECT_TRUE(shows("Brown"));  // with what was typed
     ui.key(kbEsc);
-    EXPECT_THAT(boxes.texts(),
-                ElementsAre("Record must have a name", " Serial number must be unique !"));
+    EXPECT_THAT(boxes.texts(), ElementsAre("Record must have a name", "Record must have a name",
+                                           " Serial number must be unique !"));
     EXPECT_THAT(names(), ElementsAre("Smith"));
     EXPECT_EQ(entries(dir), 2u);  // the database and Smith's pack
 }
@@ -171,14 +192,12 @@ TEST_F(RecordCommandsTest, EditingTheNameKeepsThePackFileAndTheRadiosVersionByte
     add("Smith", 12, 34);
     db.record(0)->version = 0x53;  // from the radio's last Receive
     start();
-    const std::int32_t before = now();
+    editor()->clockNow = [] { return std::time_t{kNow}; };
     ui.key(UiHarness::keyCodeOf(' '));
     ASSERT_TRUE(shows("Edit Record"));
     ui.text("Smithers");
     ui.key(kbEnter);
-    EXPECT_EQ(fields(*db.record(0)),
-              RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, +db.record(0)->modified));
-    EXPECT_GE(+db.record(0)->modified, before);
+    EXPECT_EQ(fields(*db.record(0)), RecordFields("Smithers", 12, 34, '1', 0x53, kLongAgo, kNow));
     EXPECT_EQ(onDisk(), inMemory());
     EXPECT_EQ(fileText(packFile(12)), "pack 12");
     EXPECT_THAT(progress.shown, ElementsAre("Updating Records..."));
@@ -203,12 +222,14 @@ TEST_F(RecordCommandsTest, AnEditWhosePackNameIsTakenComesBackAndChangesNothing)
     writeFile(packFile(99), "another database's client");
     start();
     const auto bytes = fileBytes(dbFile);
-    MessageScript boxes({cmOK});
     ui.command(cmEditRecord);
     fill("Smith", "99", "34");
-    EXPECT_THAT(boxes.texts(),
-                ElementsAre("RENAME: Cannot change radio pack file\nFrom: " + packFile(12) +
-                            "\nTo: " + packFile(99) + "\nFile exists"));
+    ASSERT_TRUE(shows("RENAME: Cannot change radio pack file")) << ui.screenText();
+    EXPECT_TRUE(shows("To: " + packFile(99)));
+    // Behind the box the list shows the record as it is, not as it was typed.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith                          │     12 │    0034 │"));
+    EXPECT_THAT(ui.row(23), HasSubstr("═ 1:1 ═"));
+    ui.key(kbEnter);
     EXPECT_TRUE(shows("Edit Record"));
     EXPECT_TRUE(shows("99"));
     ui.key(kbEsc);
@@ -256,6 +277,7 @@ TEST_F(RecordCommandsTest, CopyNeedsANewSerialAndCopiesThePack) {
     add("Smith", 12, 34);
     db.record(0)->version = 0x53;
     start();
+    editor()->clockNow = [] { return std::time_t{kNow}; };
     MessageScript boxes({cmOK});
     ui.key(kbIns);
     ASSERT_TRUE(shows("Copy Record"));
@@ -271,7 +293,7 @@ TEST_F(RecordCommandsTest, CopyNeedsANewSerialAndCopiesThePack) {
     EXPECT_EQ(+copy.selcall_id, 35);
     EXPECT_EQ(+copy.version, 0x50);
     EXPECT_EQ(+copy.pack_version, '1');
-    EXPECT_GT(+copy.created, kLongAgo);
+    EXPECT_EQ(+copy.created, kNow);
     EXPECT_EQ(+db.record(0)->version, 0x53);  // the source keeps its own
     EXPECT_EQ(fileText(packFile(13)), "pack 12");
     EXPECT_EQ(onDisk(), inMemory());
@@ -291,14 +313,19 @@ TEST_F(RecordCommandsTest, CopyOntoAnExistingPackFileComesBackAndAddsNothing) {
     add("Smith", 12, 34);
     writeFile(packFile(13), "another database's client");
     start();
-    MessageScript boxes({cmOK, cmOK});
     ui.key(kbIns);
     fill("Smythe", "13", "34");
-    EXPECT_THAT(boxes.texts(), ElementsAre(" COPY: Cannot open for write \n Radio pack file \n" +
-                                           packFile(13) + "\nFile exists"));
+    ASSERT_TRUE(shows(" COPY: Cannot open for write ")) << ui.screenText();
+    EXPECT_TRUE(shows(packFile(13)));
+    // Behind the box the list holds only the source: the copy was not made.
+    EXPECT_THAT(ui.row(3), HasSubstr("Smith "));
+    EXPECT_THAT(ui.row(4), Not(HasSubstr("Smythe")));
+    EXPECT_THAT(ui.row(23), HasSubstr("═ 1:1 ═"));
+    ui.key(kbEnter);
     EXPECT_TRUE(shows("Copy Record"));
+    MessageScript boxes({cmOK});
     fill("", "14", "34");
-    EXPECT_EQ(boxes.texts().back(), "Record must have a name");
+    EXPECT_THAT(boxes.texts(), ElementsAre("Record must have a name"));
     ui.key(kbEsc);
     EXPECT_EQ(db.getCount(), 1);
     EXPECT_EQ(fileText(packFile(13)), "another database's client");

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "db_window_fixture.h"
 #include "radcomm/commands.h"
+#include "stream/backup.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -18,12 +21,14 @@ namespace {
 
 class SaveTest : public DBWindowTest {
   protected:
-    // A directory in the database file's place: nothing can be written there.
+    // The disk is full: nothing more can be written, and the database file stays the one the
+    // window read. Today's backup is there already, so only the save itself is tried.
     void blockFile() {
-        fs::remove(dbFile);
-        fs::create_directory(dbFile);
+        ASSERT_TRUE(backup_file(dbFile, databaseBackupsKept).ok());
+        full.emplace(1);
     }
-    void unblockFile() { fs::remove(dbFile); }
+    void unblockFile() { full.reset(); }
+    std::optional<FileSizeLimit> full;
 
     void renameFocused(const std::string& client) {
         ui.command(cmEditRecord);

@@ -46,8 +46,8 @@ std::string shellQuoted(const std::string& text) {
     return out + "'";
 }
 
-bool waitFor(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool waitFor(const std::function<bool()>& done, int seconds = 10) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -130,8 +130,22 @@ class Desk {
         return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + args + " 2>&1");
     }
     std::string screen() const { return tmux("capture-pane -p"); }
-    bool shows(const std::string& text) const {
-        return waitFor([&] { return screen().find(text) != std::string::npos; });
+    bool shows(const std::string& text, int seconds = 10) const {
+        return waitFor([&] { return screen().find(text) != std::string::npos; }, seconds);
+    }
+    // The screen's line that holds `text` (waited for), without its trailing blanks.
+    std::string lineWith(const std::string& text) const {
+        if (!shows(text)) return "";
+        const std::string all = screen();
+        const std::size_t at = all.find(text);
+        const std::size_t from = all.rfind('\n', at) + 1;  // npos + 1 is 0
+        std::string line = all.substr(from, all.find('\n', at) - from);
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    }
+    void resize(int width, int height) const {
+        tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        waitFor([&] { return screenSize(screen()) == size; });
     }
     void keys(const std::string& keys) const { tmux("send-keys " + keys); }
     void type(const std::string& text) const { tmux("send-keys -l " + shellQuoted(text)); }
@@ -157,7 +171,8 @@ class Desk {
     // radiosim serves one transfer on the link "radio" in the folder, its report in sim.out. It
     // gives up after a few silent seconds, so that a transfer radpack never starts cannot keep
     // the test waiting.
-    void startRadio(const char* direction) {
+    // With `silent`, the radio says nothing at all.
+    void startRadio(const char* direction, bool silent = false) {
         std::filesystem::remove(file("radio"));
         const std::string out = file("sim.out");
         simPid_ = fork();
@@ -165,8 +180,13 @@ class Desk {
             if (chdir(dir_.c_str()) != 0) _exit(127);
             const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
-            execl(RADIOSIM_PROGRAM, RADIOSIM_PROGRAM, "--link", "radio", "--give-up", "5",
-                  direction, "first.bin", "second.bin", static_cast<char*>(nullptr));
+            if (silent)
+                execl(RADIOSIM_PROGRAM, RADIOSIM_PROGRAM, "--link", "radio", "--give-up", "30",
+                      "--silent-from", "0", direction, "first.bin", "second.bin",
+                      static_cast<char*>(nullptr));
+            else
+                execl(RADIOSIM_PROGRAM, RADIOSIM_PROGRAM, "--link", "radio", "--give-up", "5",
+                      direction, "first.bin", "second.bin", static_cast<char*>(nullptr));
             _exit(127);
         }
         ASSERT_GT(simPid_, 0);
@@ -380,7 +400,11 @@ TEST_P(WholeTask, PrintToAFile) {
     ASSERT_TRUE(desk.shows("Radpack.prn")) << desk.screen();
     desk.keys("Enter");
     ASSERT_TRUE(waitFor([&] { return fileExists(desk.file("Radpack.prn")); })) << desk.screen();
-    ASSERT_TRUE(waitFor([&] { return desk.screen().find("Printer File") == std::string::npos; }))
+    // It says where the report went.
+    ASSERT_TRUE(desk.shows("Report written to " + desk.file("Radpack.prn") + " (2 pages)"))
+        << desk.screen();
+    desk.keys("Enter");
+    ASSERT_TRUE(waitFor([&] { return desk.screen().find("Report written") == std::string::npos; }))
         << desk.screen();
 
     const std::string report = fileText(desk.file("Radpack.prn"));
@@ -424,6 +448,82 @@ TEST_P(WholeTask, ResizeWithADialogOpenAndTheMouseOnAList) {
     EXPECT_TRUE(desk.shows("═══ 6:278 ═")) << desk.screen();
     desk.keys("F9");
     ASSERT_TRUE(desk.shows("F2 New Pack")) << desk.screen();
+    EXPECT_EQ(desk.exit(), 0);
+}
+
+TEST_P(WholeTask, TheRecordCommandsWorkAtOnceAfterACustomizationLeftWithoutSaving) {
+    desk.firstStartWithRecord("Harbour Master");
+    for (const char* leave : {"Escape", "F9"}) {  // at once, or saving nothing changed
+        SCOPED_TRACE(leave);
+        desk.keys("F3");
+        ASSERT_TRUE(desk.shows("TX FCY programming")) << desk.screen();
+        desk.keys(leave);
+        ASSERT_TRUE(desk.shows("F2 New Pack")) << desk.screen();
+        desk.keys("F2");
+        ASSERT_TRUE(desk.shows("New Record")) << desk.screen();
+        desk.keys("Escape");
+        ASSERT_TRUE(waitFor([&] { return desk.screen().find("New Record") == std::string::npos; }))
+            << desk.screen();
+    }
+    EXPECT_EQ(desk.exit(), 0);
+}
+
+TEST_P(WholeTask, EachEditorFollowsTheTerminalThroughAResize) {
+    desk.firstStartWithRecord("Harbour Master");
+    desk.resize(132, 43);
+    desk.keys("F3");
+    ASSERT_TRUE(desk.shows("TX FCY programming")) << desk.screen();
+    // Each editor, opened at one size and shown at another, is whole on the screen.
+    const struct {
+        const char* key;
+        const char* title;
+        int width, height;
+    } steps[] = {
+        {"F6", " Channels ", 90, 28},      {"F5", " Configuration ", 132, 43},
+        {"NPage", " Locks Edit ", 80, 25}, {"F7", " Labels ", 100, 30},
+        {"F8", " TX Bands ", 80, 25},      {"F6", " Channels ", 132, 43},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title);
+        desk.keys(step.key);
+        ASSERT_TRUE(desk.shows(step.title)) << desk.screen();
+        desk.resize(step.width, step.height);
+        // Its top frame line has its right corner.
+        const std::string top = desk.lineWith(step.title);
+        EXPECT_NE(top.find("╗", top.find(step.title)), std::string::npos) << desk.screen();
+    }
+    // The channel list fills the screen's width, its indicator on the bottom frame.
+    EXPECT_EQ(screenSize(desk.screen()), "132x43");
+    const std::string top = desk.lineWith(" Channels ");
+    EXPECT_EQ(screenSize(top + "\n" + desk.lineWith("═ 1:278 ═") + "\n\n"), "132x3");
+    desk.keys("F9");
+    ASSERT_TRUE(desk.shows("F2 New Pack")) << desk.screen();
+    EXPECT_EQ(desk.exit(), 0);
+}
+
+TEST_P(WholeTask, ASendNoRadioAnswersSaysWhatItTriedAndWhatToCheck) {
+    desk.firstStartWithRecord("Harbour Master");
+    desk.startRadio("receive", true);
+    desk.keys("M-s");
+    ASSERT_TRUE(desk.shows("Any other key starts")) << desk.screen();
+    // Before it starts: which client's pack goes out, and where.
+    EXPECT_TRUE(desk.shows("Harbour Master - V100001.E2M")) << desk.screen();
+    EXPECT_TRUE(desk.shows("COM1 (" + desk.file("radio") + ")")) << desk.screen();
+    desk.keys("Space");
+    ASSERT_TRUE(desk.shows("Checking radio")) << desk.screen();
+    // Five offers of about 2.2 s each.
+    ASSERT_TRUE(desk.shows("TIMED OUT on response. Press any key", 20)) << desk.screen();
+    const std::string screen = desk.screen();
+    // The device tried (its path broken after a "/"), and the offers made.
+    EXPECT_NE(screen.find("5 offers to COM1 (" + desk.dir() + "/"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("radio), no answer"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Check: cable and power, radio in clone mode,"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("CTS raised by the radio."), std::string::npos) << screen;
+    desk.keys("Space");
+    ASSERT_TRUE(waitFor([&] { return desk.screen().find("Send to Radio") == std::string::npos; }))
+        << desk.screen();
+    EXPECT_EQ(desk.radioStatus(), 1) << desk.radioReport();
     EXPECT_EQ(desk.exit(), 0);
 }
 

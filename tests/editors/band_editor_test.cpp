@@ -445,6 +445,41 @@ TEST_F(BandEditorTest, TheStatusLineKeysEndTheDialogWithTheirMove) {
     EXPECT_EQ(endings, expected);
 }
 
+// The status line's F-keys in the band dialog close it as Ok does and then move on.
+TEST_F(BandEditorTest, AMoveFromTheBandDialogKeepsTheBandAndMovesOn) {
+    const struct {
+        const char* what;
+        ushort openKey;
+        std::vector<Band> bands;
+    } cases[] = {
+        {"insert", kbIns, {{4000000, 5000000}, {6000000, 7000000}}},
+        {"edit", UiHarness::keyCodeOf(' '), {{6000000, 7000000}}},
+    };
+    for (ushort key : {kbF5, kbF6, kbF7, kbF9}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(key));
+            setBands({{4000000, 5000000}});
+            open();
+            ui.key(c.openKey);
+            ASSERT_TRUE(bandDialogOpen(c.openKey == kbIns ? "Insert" : "Edit"));
+            ui.text("6000");
+            ui.key(kbTab);
+            ui.text("7000");
+            ui.key(key);
+            EXPECT_FALSE(ui.running()) << ui.screenText();
+            ui.finish();
+            EXPECT_EQ(ended, key == kbF5   ? cmConfig
+                             : key == kbF6 ? cmChannels
+                             : key == kbF7 ? cmLabels
+                                           : cmSaveExit);
+            EXPECT_EQ(bandsOf(*pack.txbands), c.bands);
+            EXPECT_EQ(pack.txbands->changed, 1);
+            destroy(dialog);
+            dialog = nullptr;
+        }
+    }
+}
+
 TEST_F(BandEditorTest, KeysOfNoMoveLeaveTheDialogOpen) {
     open();
     ui.key(kbAltSpace, kbAltShift);  // the status line's menu key
@@ -455,6 +490,20 @@ TEST_F(BandEditorTest, KeysOfNoMoveLeaveTheDialogOpen) {
     EXPECT_EQ(TView::TheTopView, dialog);
     ui.key(kbPgDn);
     EXPECT_TRUE(ui.running());
+}
+
+// A move reaches the dialog while it is not the modal view (a message box over it, a command
+// sent to it): it ends nothing, for endModal would end the view that is modal instead.
+TEST_F(BandEditorTest, AMoveOutsideItsModalRunEndsNothing) {
+    dialog = new VATXBands_Dialog(TRect(0, 1, 24, 16), pack);
+    for (ushort command : {cmConfig, cmCancel, cmSaveExit}) {
+        TEvent event;
+        event.what = evCommand;
+        event.message.command = command;
+        event.message.infoPtr = nullptr;
+        dialog->handleEvent(event);
+        EXPECT_EQ(event.what, evCommand) << command;
+    }
 }
 
 TEST_F(BandEditorTest, AReceivedPacksBandsOpenedAndLeftUnchangedKeepTheirBytes) {

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "editors/channel_fields.h"
-#include "editors/db_indicator.h"
 #include "pack_editor_fixture.h"
 #include "radcomm/commands.h"
+#include "radcomm/db_indicator.h"
 #include "tv/radio_buttons.h"
 
 namespace {

@@ -15,6 +15,10 @@
 #include "editors/input_fields.h"
 #include "editors/locks_editor.h"
 #include "editors/static_editor.h"
+#include "pack/pack_diff.h"
+#include "pack/va_names.h"
+#include "print/print_fixture.h"
+#include "print/va_report.h"
 #include "tools/helpc/help_compiler.h"
 #include "tv/cluster.h"
 #include "tv/help_file.h"
@@ -120,6 +124,49 @@ TEST_F(ConfigEditorTest, ValueTextsNameTheBarsValues) {
         EXPECT_EQ(scanRateText(), c.rateText) << c.scanRate;
         EXPECT_EQ(dwellText(), c.dwellText) << c.dwell;
         EXPECT_EQ(preambleText(), c.preambleText) << c.preamble;
+    }
+    ui.key(kbF9);
+}
+
+// The bars beside the editor, the report and the pack comparison name the scan rate and the
+// times by the pack's one table.
+TEST_F(ConfigEditorTest, TheBarsTheReportAndTheComparisonNameValuesByOneTable) {
+    struct Field {
+        short _vastatics_record::*field;
+        const std::vector<const char*>& texts;
+        const char* reportLabel;
+        const char* settingName;
+        int shown;  // 0 the scan rate's text, 1 the dwell's, 2 the preamble's
+    } fields[] = {
+        {&_vastatics_record::scan_rate, va_scan_rate_texts, "SCAN RATE", "Scan Rate", 0},
+        {&_vastatics_record::scan_dwell, va_seconds_texts, "SCAN DWELL", "Scan Dwell", 1},
+        {&_vastatics_record::selcall_preamble, va_seconds_texts, "SELCALL PREAMBLE",
+         "Selcall Preamble", 2},
+    };
+    start();
+    for (const Field& f : fields) {
+        for (short value = 1; value <= static_cast<short>(f.texts.size()); ++value) {
+            const std::string text = f.texts[value - 1];
+            SCOPED_TRACE(f.settingName + (": " + text));
+            ui.key(kbPgDn);
+            (*pack.statics).*f.field = value;
+            ui.key(kbPgUp);
+            const std::string shown[] = {scanRateText(), dwellText(), preambleText()};
+            EXPECT_EQ(shown[f.shown], text);
+
+            MemoryOutput report;
+            ASSERT_EQ(print(pack, reportRecord(), report, 66), 1);
+            EXPECT_THAT(report.bytes, ::testing::HasSubstr("." + text + "\r\n"));
+            EXPECT_THAT(report.bytes,
+                        ::testing::ContainsRegex(std::string(f.reportLabel) + "\\.\\.+" + text));
+
+            version_A other;
+            *other.statics = *pack.statics;
+            (*other.statics).*f.field = value == 1 ? 2 : 1;
+            const std::vector<PackDifference> changes = compare_packs(other, pack);
+            ASSERT_EQ(changes.size(), 1u);
+            EXPECT_THAT(changes[0].text(), ::testing::EndsWith("-> " + text));
+        }
     }
     ui.key(kbF9);
 }

@@ -136,6 +136,8 @@ TEST_F(CustomizeTest, CommandsOfTheStatusLineAndMenusLeadBackToTheEditor) {
     ui.key(kbF8);
     ui.command(cmExitApp);
     EXPECT_EQ(editor(), "TX Bands");
+    ui.command(cmRestore);  // the Radio Pack menu's entry, as the others
+    EXPECT_EQ(editor(), "TX Bands");
     ui.key(kbF9);
     EXPECT_TRUE(ended);
     EXPECT_THAT(asked(), IsEmpty());

@@ -170,7 +170,7 @@ TEST_F(LabelEditorTest, TheHundredthLabelIsRefused) {
 
 TEST_F(LabelEditorTest, CommandsOfTheProgramAreNotReportedOthersAre) {
     openLabels();
-    for (ushort command : {cmMenu, cmHelp, cmLabels, cmNewRecord, cmQuit})
+    for (ushort command : {cmMenu, cmHelp, cmLabels, cmNewRecord, cmQuit, cmRestore, cmScreenMode})
         ui.command(command);
     EXPECT_THAT(asked(), IsEmpty());
     ui.command(0x1234);

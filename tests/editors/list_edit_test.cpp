@@ -6,12 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "radcomm/cmd_state.h"
 #include "radcomm/commands.h"
 #include "stream/string_collection.h"
 #include "support/command_recorder.h"
+#include "support/message_script.h"
 #include "tv/control_dialog.h"
 #include "tv/scroll_bar.h"
 
@@ -29,7 +31,13 @@ class TestEditor : public MListEdit {
     void handleEvent(TEvent& event) override {
         MListEdit::handleEvent(event);
         if (event.what != evCommand) return;
-        if (event.message.command >= cmNewRecord && event.message.command <= cmDeleteRecord) {
+        if (outOfMemory && event.message.command == cmCopyRecord) {
+            lock();
+            commandDone = recordCommand([]() -> short { throw std::bad_alloc(); });
+            unlock();
+            clearEvent(event);
+        } else if (event.message.command >= cmNewRecord &&
+                   event.message.command <= cmDeleteRecord) {
             lock();
             update(1);
             lock();
@@ -57,6 +65,9 @@ class TestEditor : public MListEdit {
 
     // Swallows the other commands too (cmCancel), so the dialog stays open.
     bool keepOpen = true;
+    // Making the copy's record runs out of memory.
+    bool outOfMemory = false;
+    short commandDone = -1;
     int draws = 0;
     int refreshes = 0;
 };
@@ -93,6 +104,24 @@ class ListEditTest : public ControlDialogTest {
     // The commands the dialog was sent.
     CommandRecorder* sent;
 };
+
+// Memory that runs out while a record is made ends the command in the list editors' box; the
+// editor's lock is given back and the next command works.
+TEST_F(ListEditTest, MemoryThatRunsOutEndsTheCommandInTheBox) {
+    MessageScript boxes({cmOK});
+    editor->outOfMemory = true;
+    run();
+    show(&items);
+    ui.key(kbIns);
+    EXPECT_EQ(editor->commandDone, 0);
+    EXPECT_THAT(boxes.texts(), ElementsAre("\n Insufficent memory available"));
+    EXPECT_EQ(editor->lockLevel, 0);
+    editor->outOfMemory = false;
+    const int refreshes = editor->refreshes;
+    ui.key(kbIns);
+    EXPECT_GT(editor->refreshes, refreshes);
+    EXPECT_TRUE(ui.running());
+}
 
 TEST_F(ListEditTest, KeysBecomeListCommandsSentWithTheCollection) {
     struct Case {

@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as a database file. The reader must accept the content as a
-// whole or not at all; what it accepts must write back and read again to the same records,
-// and every sort order must work on it.
+// whole or not at all; what it accepts must write back and read again to the same records and
+// the same bytes, and every sort order must work on it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DataBaseReadResult back = read_database(again);
     if (os.fail() || back.status != DataBaseRead::ok || !sameRecords(db, *back.dataBase))
         std::abort();
+    // Read from a database file, the records write to the same bytes every time (the file
+    // of the old test text reads as a new database, with a new one's ten slots).
+    omemstream second;
+    write_database(second, *back.dataBase);
+    if (db.getLimit() == db.getCount() && second.bytes() != os.bytes()) std::abort();
 
     for (ushort key = dbsName; key <= dbsModified + 1; ++key) {
         db.setSortKey(static_cast<DBSortKey>(key));

@@ -8,23 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_pack.h"
 #include "pack/pack_check.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
-
-namespace {
-
-std::vector<std::uint8_t> packFile(version_A& pack) {
-    omemstream os;
-    os.writeWord(0x5678);
-    os.writeObjectPointer(&pack);
-    os.writeWord(0x5678);
-    if (os.fail()) std::abort();
-    return os.bytes();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     imemstream is({data, size});
@@ -57,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pack_from_csv(pack_to_csv(*pack), problems);
     }
 
-    const std::vector<std::uint8_t> written = packFile(*pack);
+    const std::vector<std::uint8_t> written = packFileBytes(*pack);
     imemstream again(written);
     const PackLoadResult back = read_e2rom_stream(again, "fuzz");
     auto* packBack = dynamic_cast<version_A*>(back.pack.get());
-    if (packBack == nullptr || packFile(*packBack) != written) std::abort();
+    if (packBack == nullptr || packFileBytes(*packBack) != written) std::abort();
 
     pack->remove_label(1);
     pack->label_used(0);

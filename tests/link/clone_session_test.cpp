@@ -70,7 +70,7 @@ class CloneTest : public ::testing::Test {
     void open(bool sending, short firstCount, short secondCount) {
         session = std::make_unique<CloneSession>(
             '1', firstImage.data(), secondImage.data(), firstCount, secondCount, radio->device(),
-            sending, display, waiter, realTime ? biosTickSource() : radio->clock);
+            sending, display, waiter, realTime ? biosTickSource() : radio->clock, *breaks);
         ASSERT_EQ(session->port().status(), 0) << session->port().problem();
     }
 
@@ -101,6 +101,20 @@ class CloneTest : public ::testing::Test {
     std::unique_ptr<CloneSession> session;
     bool realTime = false;  // the limits on the program's own clock
     double seconds = 0;
+    BreakSource* breaks = &userBreak();
+};
+
+// A break that comes when the engine asks for the `at`th time.
+class BreakAt : public BreakSource {
+  public:
+    explicit BreakAt(int at) : at_(at) {}
+    bool take() override { return ++takes == at_; }
+    void clear() override { ++clears; }
+    int takes = 0;
+    int clears = 0;
+
+  private:
+    int at_;
 };
 
 TEST_F(CloneTest, SendsA135BytePackAsHeaderThreeDAndSevenFPacketsAndC) {
@@ -192,6 +206,11 @@ TEST_F(CloneTest, ASilentRadioEndsTheSendTimedOutAfterFiveOffers) {
     // Five waits of more than 40 ticks each.
     EXPECT_GT(seconds, 5 * 40 / kTicksPerSecond);
     EXPECT_LT(seconds, (5 * 41 + 1) / kTicksPerSecond);
+    EXPECT_EQ(session->headerOffers(), 5);
+    EXPECT_EQ(timeout_hint(*session).tried,
+              "5 offers to COM1 (" + radio->device().path + "), no answer");
+    EXPECT_EQ(timeout_hint(*session).check,
+              "Check: cable and power, radio in clone mode, CTS raised by the radio.");
     EXPECT_EQ(radioReport().headerOffers, 5);
 }
 
@@ -321,11 +340,24 @@ TEST_F(CloneTest, CtrlBreakWhileWaitingAbortsAtOnceAndTheNextKeysClose) {
     EXPECT_EQ(session->onDefault(), cmCancel);
 }
 
+// The engine hears of a break through the source it is given, not the framework's flag.
+TEST_F(CloneTest, ABreakFromItsSourceAbortsTheSendPartWay) {
+    BreakAt at(3);
+    breaks = &at;
+    TSystemError::ctrlBreakHit = 0;
+    EXPECT_EQ(send(kFirst38, kSecond97, {.silentFrom = 2}), csAborted);
+    EXPECT_EQ(display.statuses.back(), kAborted);
+    EXPECT_GT(session->progress(), 0);
+    EXPECT_EQ(at.clears, 1);  // a break from before the transfer is forgotten as it begins
+    EXPECT_EQ(TSystemError::ctrlBreakHit, 0);
+}
+
 TEST_F(CloneTest, AnAbsentCom2EndsTheSendTimedOutQuickly) {
     VirtualClock clock;
     clock.fallSilent();
     CloneSession absent('1', firstImage.data(), secondImage.data(), 38, 97,
-                        {"/dev/no-such-serial-port", "COM2"}, true, display, waiter, clock);
+                        {"/dev/no-such-serial-port", "COM2"}, true, display, waiter, clock,
+                        userBreak());
     EXPECT_EQ(absent.port().status(), -1);
     EXPECT_EQ(absent.port().problem(),
               "COM2: /dev/no-such-serial-port is not installed (no such file)");
@@ -335,6 +367,16 @@ TEST_F(CloneTest, AnAbsentCom2EndsTheSendTimedOutQuickly) {
     // Each of the five offers fails on its first byte after more than 2 ticks.
     EXPECT_GT(clock.seconds(), 5 * 2 / kTicksPerSecond);
     EXPECT_LT(clock.seconds(), 5 * 4 / kTicksPerSecond);
+    EXPECT_EQ(timeout_hint(absent).tried, "5 offers to COM2 (/dev/no-such-serial-port), not sent");
+}
+
+TEST_F(CloneTest, OnlyATimeOutHasAHint) {
+    EXPECT_EQ(send(kFirst38, kSecond97), csComplete);
+    EXPECT_EQ(timeout_hint(*session).tried, "");
+    radioReport();
+    EXPECT_EQ(send(kFirst38, kSecond97, {.incompatible = true}), csIncompatible);
+    EXPECT_EQ(timeout_hint(*session).tried, "");
+    radioReport();
 }
 
 TEST(CloneTexts, EveryStateHasItsText) {

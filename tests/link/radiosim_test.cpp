@@ -60,7 +60,7 @@ TEST(RadiosimProgram, PrintsItsLineAndSavesTheImagesRadpackSent) {
     PollWaiter waiter;
     {
         CloneSession session('1', firstImage.data(), secondImage.data(), 20, 3, {device, "COM1"},
-                             true, display, waiter, biosTickSource());
+                             true, display, waiter, biosTickSource(), userBreak());
         session.onDefault();
         session.onDefault();
         EXPECT_EQ(session.state(), csComplete);

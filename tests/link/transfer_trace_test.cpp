@@ -12,6 +12,7 @@
 #include "link/clone_session.h"
 #include "link/poll_waiter.h"
 #include "link_fixture.h"
+#include "tools/radpack_tool/trace_description.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ class TraceTest : public ::testing::Test {
         trace->writeToDirectory((dir / "traces").string());
         std::copy(kFirst38.begin(), kFirst38.end(), first.begin());
         std::copy(kSecond97.begin(), kSecond97.end(), second.begin());
-        session = std::make_unique<CloneSession>('1', first.data(), second.data(), sending ? 38 : 0,
-                                                 sending ? 97 : 0, radio->device(), sending,
-                                                 display, waiter, radio->clock, trace.get());
+        session = std::make_unique<CloneSession>(
+            '1', first.data(), second.data(), sending ? 38 : 0, sending ? 97 : 0, radio->device(),
+            sending, display, waiter, radio->clock, userBreak(), trace.get());
         const auto start = std::chrono::steady_clock::now();
         if (sending) session->onDefault();
         session->onDefault();
@@ -230,7 +231,7 @@ TEST_F(TraceTest, AFolderThatCannotBeWrittenLeavesTheTransferAsItWas) {
     TransferTrace failing(radio->clock, true, "COM1", "");
     failing.writeToDirectory((dir / "state/radpack/traces").string());
     CloneSession s('1', first.data(), second.data(), 38, 97, radio->device(), true, display, waiter,
-                   radio->clock, &failing);
+                   radio->clock, userBreak(), &failing);
     s.onDefault();
     s.onDefault();
     EXPECT_EQ(s.state(), csComplete);

@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const ushort kAnyKey = UiHarness::keyCodeOf(' ');
+// The client record the transfers are for.
+const TransferRecord kRecord{"Harbour Master", "/radios/V110012.E2M"};
 
 std::vector<uchar> used(const std::vector<uchar>& image, short length) {
     return {image.begin(), image.begin() + length};
@@ -75,7 +77,7 @@ class PackTransfer : public ::testing::Test {
     }
     void startReceive(version_A& pack) {
         run([this, &pack] {
-            result = operations.receive(pack, radio.device(), radio_id, "V110012");
+            result = operations.receive(pack, radio.device(), radio_id, kRecord);
         });
     }
     void end() {
@@ -105,11 +107,11 @@ TEST_F(PackTransfer, SendOfAPackWithErrorsShowsThemAndAsksFirst) {
     const auto pack = fullSizePack();
     bool returned = false;
     run([&] {
-        operations.send(*pack, radio.device(), 4321, "V110012");
+        operations.send(*pack, radio.device(), 4321, kRecord);
         returned = true;
     });
     EXPECT_TRUE(shows(ui(), "Send Radio Pack")) << ui().screenText();
-    EXPECT_TRUE(shows(ui(), "Radio Pack V110012: 212 errors, 0 notes"));
+    EXPECT_TRUE(shows(ui(), "Harbour Master, V110012.E2M: 212 errors, 0 notes"));
     EXPECT_TRUE(
         shows(ui(), "Error  channel 39: transmit frequency 1696.02 kHz lies outside every"));
     EXPECT_TRUE(shows(ui(), " Send anyway ? "));
@@ -123,7 +125,7 @@ TEST_F(PackTransfer, SendOfAPackWithErrorsShowsThemAndAsksFirst) {
 TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     const auto pack = fullSizePack();
     radio.serve({});
-    run([&] { operations.send(*pack, radio.device(), 4321, "V110012"); });
+    run([&] { operations.send(*pack, radio.device(), 4321, kRecord); });
     ASSERT_TRUE(shows(ui(), " Send anyway ? ")) << ui().screenText();
     ui().text("y");  // its errors are the fixture's: sent anyway
     EXPECT_TRUE(shows(ui(), "Send to Radio"));
@@ -151,7 +153,7 @@ TEST_F(PackTransfer, SendRefusesAValueTheImageCannotCarryBeforeTheLineOpens) {
         std::make_unique<_vachan_record>(_vachan_record{12, 45000000, 2182000, 0, 1, 1, 0, 1}));
     bool asked = false;
     run([&] {
-        operations.send(pack, radio.device(), 1, "V110012");
+        operations.send(pack, radio.device(), 1, kRecord);
         asked = true;
     });
     EXPECT_TRUE(shows(ui(), "Radio Pack not sent")) << ui().screenText();
@@ -171,9 +173,9 @@ TEST_F(PackTransfer, APortThatCannotBeOpenedIsToldBeforeATransferIsOffered) {
         SCOPED_TRACE(sending);
         run([&] {
             if (sending)
-                operations.send(pack, missing, 4321, "V110012");
+                operations.send(pack, missing, 4321, kRecord);
             else
-                result = operations.receive(received, missing, radio_id, "V110012");
+                result = operations.receive(received, missing, radio_id, kRecord);
         });
         EXPECT_TRUE(shows(ui(), sending ? "Radio Pack not sent" : "Radio Pack not received"))
             << ui().screenText();
@@ -231,7 +233,7 @@ TEST_F(PackTransfer, ReceiveThatDoesNotCompleteChangesNothing) {
     radio_id.selcall_id = 55;
     program = std::make_unique<Program>();
     ui().breakKey();  // Ctrl-Break while it waits for the radio
-    ui().start([&] { result = operations.receive(pack, radio.device(), radio_id, "V110012"); });
+    ui().start([&] { result = operations.receive(pack, radio.device(), radio_id, kRecord); });
     EXPECT_TRUE(shows(ui(), "Transfer ABORTED. Press any key")) << ui().screenText();
     ui().key(kAnyKey);
     ui().key(kAnyKey);

@@ -16,9 +16,13 @@
 
 #include "core/decider.h"
 #include "core/progress.h"
+#include "pack/pack_diff.h"
 #include "pack/pack_file.h"
+#include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "pack_bytes.h"
+#include "stream/backup.h"
+#include "stream/backup_index.h"
 #include "stream/file_helpers.h"
 
 namespace {
@@ -250,6 +254,94 @@ TEST_F(PackFiles, ListsAtTheirLimitsAreAccepted) {
     EXPECT_EQ(pack->labels->getCount(), 100);
     EXPECT_EQ(pack->channels->getCount(), 500);
     EXPECT_EQ(pack->txbands->getCount(), 12);
+}
+
+// A pack with every list full and every field at the edges of what its type holds: 99 labels
+// of 12 characters (the field; the editor takes 10) besides entry 0, 500 channels, 12 bands,
+// every bit of the blocks set.
+std::unique_ptr<version_A> packAtItsLimits() {
+    auto pack = std::make_unique<version_A>();
+    for (int i = 1; i <= VA_MAX_LABELS; ++i) {
+        const std::string digits = std::to_string(i);
+        const std::string text =
+            (i % 2 ? "\x01" : "\xFF") + std::string(10 - digits.size(), '0') + digits + "~";
+        EXPECT_EQ(pack->labels->append(text.c_str()), i);
+    }
+    for (int i = 0; i < VA_MAX_CHANNELS; ++i) {
+        auto c = std::make_unique<_vachan_record>();
+        c->number = static_cast<short>(i == 0 ? -32768 : va_channel_max - VA_MAX_CHANNELS + i);
+        c->rx_freq = i % 2 ? 0xFFFFFFFFu : va_rx_freq_min;
+        c->tx_freq = i % 3 ? 0 : va_freq_max;
+        c->label = static_cast<short>(i % (VA_MAX_LABELS + 1));
+        c->mode = c->alarm = c->type = static_cast<short>(i % 2 ? -1 : 32767);
+        c->options = 0xFFFF;
+        EXPECT_TRUE(pack->channels->atInsert(i, std::move(c)));
+    }
+    pack->txbands->freeAll();
+    for (int i = 0; i < VA_MAX_BANDS; ++i)
+        EXPECT_TRUE(pack->txbands->atInsert(
+            i, std::make_unique<vatxband_record_>(vatxband_record_{
+                   static_cast<ulong32>(i == 0 ? 0 : va_band_min + i), 0xFFFFFFFFu - i})));
+    std::memset(pack->locks.get(), 0xFF, sizeof *pack->locks);
+    std::memset(pack->statics.get(), 0xFF, sizeof *pack->statics);
+    return pack;
+}
+
+TEST_F(PackFiles, EveryFieldAtItsLimitSavesAndReadsBackTheSame) {
+    const auto pack = packAtItsLimits();
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), pack.get()).ok());
+    const Bytes first = contents("A.E2M");
+    const PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    ASSERT_TRUE(loaded.ok()) << loaded.reason;
+    auto& back = static_cast<version_A&>(*loaded.pack);
+    EXPECT_TRUE(compare_packs(*pack, back).empty());
+    EXPECT_EQ(back.labels->getCount(), VA_MAX_LABELS + 1);
+    EXPECT_STREQ(back.labels->label(1)->text,
+                 "\x01"
+                 "0000000001~");
+    EXPECT_EQ(std::memcmp(back.locks.get(), pack->locks.get(), sizeof *pack->locks), 0);
+    EXPECT_EQ(std::memcmp(back.statics.get(), pack->statics.get(), sizeof *pack->statics), 0);
+    for (ccIndex i = 0; i < VA_MAX_CHANNELS; ++i)
+        ASSERT_EQ(std::memcmp(back.channels->channel(i), pack->channels->channel(i), 20), 0) << i;
+    ASSERT_TRUE(save_e2rom_file(path("B.E2M").c_str(), &back).ok());
+    EXPECT_EQ(contents("B.E2M"), first);
+}
+
+TEST_F(PackFiles, ALoadedPackIsSavedOverTheFileItCameFromAndNoOther) {
+    ASSERT_TRUE(create_eprom(path("A.E2M").c_str(), '1', 0).ok());
+    PackLoadResult loaded = load_e2rom_file(path("A.E2M").c_str());
+    ASSERT_TRUE(loaded.ok());
+    auto& pack = static_cast<version_A&>(*loaded.pack);
+    pack.statics->scan_rate = 8;
+    EXPECT_TRUE(check_unchanged(path("A.E2M").c_str(), loaded.identity).ok());
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), &pack, &loaded.identity).ok());
+
+    // Rewritten by another program since: refused before anything is kept or written, and by
+    // the save itself, the other program's file left as it is.
+    const FileIdentity ours = file_identity(path("A.E2M"));
+    put("A.E2M", kNewPackFile);
+    pack.statics->scan_rate = 7;
+    const PackFileResult refused = check_unchanged(path("A.E2M").c_str(), ours);
+    EXPECT_EQ(refused.status, PackFileStatus::changed);
+    EXPECT_EQ(plainMessageText(pack_file_message(refused)),
+              "Radio Pack not saved\n" + path("A.E2M") + "\nwas changed by another program");
+    EXPECT_EQ(save_e2rom_file(path("A.E2M").c_str(), &pack, &ours).status, PackFileStatus::changed);
+    EXPECT_EQ(contents("A.E2M"), kNewPackFile);
+
+    // The edits are kept as the record's newest backup, as private as the pack was.
+    const BackupResult kept =
+        keep_unsaved_pack(path("A.E2M"), pack, BackupOrigin{}, 0600, 1798092930);
+    ASSERT_EQ(kept.status, BackupStatus::ok) << kept.reason;
+    const PackLoadResult back = load_e2rom_file(kept.backup.c_str());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(static_cast<version_A&>(*back.pack).statics->scan_rate, 7);
+    struct stat st;
+    ASSERT_EQ(stat(kept.backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(list_backups(path("A.E2M")).front().path, kept.backup);
+    EXPECT_EQ(plainMessageText(unsaved_pack_message(pack_file_message(refused), kept)),
+              "Radio Pack not saved\n" + path("A.E2M") +
+                  "\nwas changed by another program\nYour changes are kept in\n" + kept.backup);
 }
 
 TEST_F(PackFiles, EveryCutShortFileIsRefused) {

@@ -554,6 +554,31 @@ TEST_F(TransferCommand, TraceShowRefusesWhatIsNoTrace) {
     EXPECT_EQ(plainTool("trace list", path("out.txt"), path("err.txt")), 2);
 }
 
+TEST_F(TransferCommand, TraceShowShowsTheControlBytesATraceHoldsEscaped) {
+    // A trace someone sent in, whose header and end text would recolour the terminal, ring its
+    // bell and set its title; its damaged event line the same, in the message.
+    std::ofstream(dir / "T", std::ios::binary)
+        << "radpack transfer trace 1\ntransfer: send\ndevice: \x1b[31m/dev/ttyS0\x07\n"
+           "record: \x1b]0;pwned\x07\xc2\x9b"
+           "2J\n\n"
+           "      5 end   Transfer \x1b[2JSUCCESSFUL\n";
+    ASSERT_EQ(plainTool("trace show " + path("T"), path("out.txt"), path("err.txt")), 0)
+        << text("err.txt");
+    const std::string shown = text("out.txt");
+    EXPECT_TRUE(
+        shown.starts_with("Send to the radio on \\x1B[31m/dev/ttyS0\\x07, record "
+                          "\\x1B]0;pwned\\x07\\x9B2J\n"))
+        << shown;
+    EXPECT_NE(shown.find("Transfer \\x1B[2JSUCCESSFUL"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+
+    std::ofstream(dir / "T", std::ios::binary)
+        << "radpack transfer trace 1\ntransfer: send\n\n      5 event \x1b[31mboom\n";
+    EXPECT_EQ(plainTool("trace show " + path("T"), path("out.txt"), path("err.txt")), 1);
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("T") +
+                                   ": damaged trace, line 4: unknown event \"\\x1B[31mboom\"\n");
+}
+
 TEST_F(TransferCommand, TheHeadersVersionIsToldApartFromTheRadios) {
     radioSends(imagesOf(version_A(), 77));
     ASSERT_EQ(tool({"receive", path("A.E2M")}), 0) << text("err.txt");

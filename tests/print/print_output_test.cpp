@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "print/print_output.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
+#include "support/virtual_print_waiter.h"
 
 namespace {
 
@@ -126,6 +128,70 @@ TEST_F(PrintOutputTest, FifoIsWrittenDirectly) {
     EXPECT_TRUE(send(*out.output, bytes));
     reader.join();
     EXPECT_EQ(got, bytes);
+}
+
+// The waits for a printer run on the waiter's clock, and the user's break ends them; the limits
+// are as they always were.
+TEST_F(PrintOutputTest, TheWaitsRunOnTheWaitersClockAndCanBeStopped) {
+    const std::string fifo = dir.file("printer.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<PrintOpenResult(const PrintLimits&)> open;
+        bool opens;  // the wait comes after the output is open
+        std::string reason;
+        std::int64_t ms;
+    } cases[] = {
+        {"a FIFO nobody reads", [&](const PrintLimits& l) { return open_print_file(fifo, l); },
+         false, "nobody reads this FIFO", 30000},
+        {"a command that never ends",
+         [](const PrintLimits& l) { return open_print_command("LPT1", "exec sleep 1000", l); },
+         true, "the print command did not finish within 60 seconds", 60000},
+    };
+    for (const auto& c : cases) {
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (stop ? ", stopped" : ""));
+            VirtualPrintWaiter waiter;
+            if (stop) waiter.stopAfter = 5;
+            PrintLimits limits;
+            limits.waiter = &waiter;
+            const auto start = std::chrono::steady_clock::now();
+            PrintOpenResult out = c.open(limits);
+            if (c.opens) {
+                ASSERT_TRUE(out.ok()) << out.reason;
+                EXPECT_TRUE(out.output->write("report", 6));
+                EXPECT_FALSE(out.output->close(true));
+                EXPECT_EQ(out.output->reason(), stop ? printStoppedReason : c.reason);
+                EXPECT_EQ(out.output->stopped(), stop);
+            } else {
+                EXPECT_FALSE(out.ok());
+                EXPECT_EQ(out.reason, stop ? printStoppedReason : c.reason);
+                EXPECT_EQ(out.stopped(), stop);
+            }
+            if (!stop) {
+                EXPECT_GE(waiter.ms, c.ms);
+                EXPECT_LT(waiter.ms, c.ms + 100);
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        }
+    }
+}
+
+TEST_F(PrintOutputTest, AWholeReportSaysWhereItWentAndHowManyPages) {
+    const std::string file = dir.file("Radpack.prn");
+    PrintOpenResult out = open_print_file(file);
+    ASSERT_TRUE(out.ok());
+    EXPECT_TRUE(send(*out.output, "page one\r\n\fpage two\r\n\f"));
+    EXPECT_EQ(out.output->pages(), 2);
+    EXPECT_TRUE(out.output->where().empty());
+    EXPECT_EQ(print_done_message(*out.output), "\x03Report written to " + file + " (2 pages)");
+
+    PrintOpenResult lpt = open_print_command("LPT2", "cat > /dev/null");
+    ASSERT_TRUE(lpt.ok());
+    EXPECT_TRUE(send(*lpt.output, "one page\r\n\f"));
+    EXPECT_EQ(print_done_message(*lpt.output),
+              "\x03Report sent to LPT2 (1 page)\n\x03through the command cat > /dev/null");
+    EXPECT_EQ(print_stopped_message("LPT2"), "\x03Printing stopped\n\x03LPT2");
 }
 
 TEST_F(PrintOutputTest, PortsLeadWhereTheConfigurationSays) {

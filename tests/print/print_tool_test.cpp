@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -100,6 +101,48 @@ TEST_F(PrintTool, FailuresExitNonZeroWithTheReason) {
     fs::copy_file(dir.file("V100123.E2M"), dir.file("V100999.E2M"));
     EXPECT_EQ(tool("pack print V100999.E2M --db CLIENTS.HDB"), 1);
     EXPECT_EQ(err(), "radpack-tool: no record of CLIENTS.HDB has the pack file V100999.E2M\n");
+}
+
+TEST_F(PrintTool, NeverReplacesAFileADatabaseUses) {
+    // Another database beside them, whose record has the pack V100456.E2M; a FIFO named as a
+    // database is said to be one.
+    DataBase other(10, 10);
+    _dbase_record rec = reportRecord();
+    rec.serial_no = 456;
+    other.atInsert(0, std::make_unique<_dbase_record>(rec));
+    ASSERT_TRUE(write_database_file(dir.file("others.hdb"), other));
+    fs::copy_file(dir.file("V100123.E2M"), dir.file("V100456.E2M"));
+    const auto unchanged = [&] {
+        return std::pair(fileText(dir.file("CLIENTS.HDB")), fileText(dir.file("V100456.E2M")));
+    };
+    const auto before = unchanged();
+    struct Case {
+        std::string args, user;
+    } cases[] = {
+        {"--output CLIENTS.HDB", "CLIENTS.HDB"},
+        {"--db CLIENTS.HDB --output CLIENTS.HDB", "CLIENTS.HDB"},
+        {"--output ./sub/../CLIENTS.HDB.lock", "CLIENTS.HDB"},
+        {"--output V100456.E2M", "others.hdb"},
+        {"--output others.hdb", "others.hdb"},
+    };
+    fs::create_directory(dir.file("sub"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(tool("pack print V100123.E2M " + c.args), 1) << c.args;
+        EXPECT_TRUE(err().ends_with(": used by the database " + c.user + "; nothing written\n"))
+            << err();
+    }
+    EXPECT_EQ(unchanged(), before);
+    EXPECT_FALSE(fs::exists(dir.file("CLIENTS.HDB.lock")));
+    // A report beside them under its own name is written.
+    EXPECT_EQ(tool("pack print V100123.E2M --output Radpack.prn"), 0) << err();
+
+    ASSERT_EQ(mkfifo(dir.file("fifo.HDB").c_str(), 0600), 0);
+    EXPECT_EQ(tool("db export fifo.HDB"), 1);
+    EXPECT_EQ(err(),
+              "radpack-tool: Error: Cannot open Database / fifo.HDB / is a FIFO, not a "
+              "regular file\n");
+    EXPECT_EQ(tool("pack print V100123.E2M --db ."), 1);
+    EXPECT_EQ(err(), "radpack-tool: Error: Cannot open Database / . / is a directory\n");
 }
 
 TEST(PackOperationsPrint, IsTheReport) {

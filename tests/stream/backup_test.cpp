@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "stream/backup_index.h"
+#include "stream/file_identity.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_decider.h"
@@ -215,6 +218,70 @@ TEST_F(Backups, RestoreWithoutABackupOfThePresentFileAsksFirst) {
     ScriptedDecider yes({cmYes});
     EXPECT_TRUE(restore_backup(dir.file("saved.E2M"), pack, packBackupsKept, yes, kChristmas).ok());
     EXPECT_EQ(fileText(pack), "an older pack");
+}
+
+TEST_F(Backups, NamesThatHoldNoValidTimeAreNoBackups) {
+    fs::create_directories(dir.file("backup"));
+    for (const char* impossible : {"V100012-99991399-996199.E2M", "V100012-20261131-120000.E2M",
+                                   "V100012-20250229-120000.E2M", "V100012-20261224-240000.E2M",
+                                   "V100012-20261224-236000.E2M", "V100012-20261200-120000.E2M"})
+        writeFile(inFolder(impossible), "not a backup");
+    writeFile(inFolder("V100012-20240229-235960.E2M"), "a leap day and a leap second");
+    ASSERT_TRUE(backup_file(pack, packBackupsKept, kChristmas).ok());
+    EXPECT_THAT(listed(pack),
+                ElementsAre("V100012-20261224-061530.E2M", "V100012-20240229-235960.E2M"));
+    // A plain restore takes the newest real backup.
+    writeFile(pack, "pack 12, second");
+    ScriptedDecider none;
+    ASSERT_TRUE(restore_backup(list_backups(pack).front().path, pack, 0, none).ok());
+    EXPECT_EQ(fileText(pack), "pack 12, first");
+}
+
+TEST_F(Backups, ABackupIsAsPrivateAsItsOriginalAndItsFolderAsTheFolderAbove) {
+    const mode_t oldMask = umask(022);
+    chmod(dir.path().c_str(), 0750);
+    chmod(pack.c_str(), 0600);
+    const BackupResult kept = backup_file(pack, packBackupsKept, kChristmas);
+    ASSERT_TRUE(kept.ok());
+    struct stat st;
+    ASSERT_EQ(stat(kept.backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(dir.file("backup").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+
+    chmod(pack.c_str(), 0640);
+    writeFile(pack, "pack 12, second");
+    const BackupResult again = backup_file(pack, packBackupsKept, kChristmas + 1);
+    ASSERT_EQ(stat(again.backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // Work kept in place of a file it may not replace gets the mode it is given.
+    const BackupResult work = backup_bytes(pack, "edited", kChristmas + 2, {}, {}, 0600);
+    ASSERT_TRUE(work.ok());
+    EXPECT_EQ(fileText(work.backup), "edited");
+    ASSERT_EQ(stat(work.backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(list_backups(pack).front().path, work.backup);
+    umask(oldMask);
+}
+
+TEST_F(Backups, RestoreReplacesOnlyTheFileTheUserSaw) {
+    fs::create_directories(dir.file("backup"));
+    const std::string backup = inFolder("V100012-20261224-061530.E2M");
+    writeFile(backup, "pack 12, kept");
+    const FileIdentity seen = file_identity(pack);
+    // Meanwhile a link to another file takes the pack's place.
+    const std::string other = dir.file("private");
+    writeFile(other, "private");
+    fs::remove(pack);
+    fs::create_symlink(other, pack);
+    ScriptedDecider none;
+    const BackupResult r =
+        restore_backup(backup, pack, packBackupsKept, none, kChristmas, BackupOrigin{}, &seen);
+    EXPECT_EQ(r.status, BackupStatus::cannotWrite);
+    EXPECT_THAT(r.reason, ::testing::StartsWith("is now a link to " + other));
+    EXPECT_EQ(fileText(other), "private");
+    EXPECT_TRUE(fs::is_symlink(pack));
 }
 
 TEST_F(Backups, ABackupThatCannotBeReadChangesNothing) {

@@ -222,6 +222,13 @@ TEST(HelpCompilerTest, ShippedHelpCompilesAndCoversTheMainContexts) {
     EXPECT_EQ(lines(help.getTopic(hcSendToRadio))[0], "Sending and receiving a pack");
     EXPECT_EQ(lines(help.getTopic(hcDesktop))[0], "The desktop");
     EXPECT_GE(r.contents.indexTopic, 0);
+    // Laid out for the help window as it opens (its text 46 columns wide), no topic is cut at
+    // the right edge.
+    for (std::size_t i = 0; i < r.contents.topics.size(); ++i) {
+        THelpTopic t = r.contents.topics[i];
+        t.setWidth(46);
+        EXPECT_LE(t.maxWidth(), 46) << lines(t)[0];
+    }
 }
 
 TEST(HelpCompilerTest, BuiltHelpFileLoads) {

@@ -172,27 +172,52 @@ TEST(HelpFileTest, MissingFileIsInvalid) {
     EXPECT_FALSE(f.isValid());
 }
 
-TEST(HelpTopicTest, WrapsAtSpacesKeepsReferencesWholeAndLeavesVerbatimLines) {
+// The topic's lines as laid out.
+std::vector<std::string> linesOf(const THelpTopic& t) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < t.numLines(); ++i)
+        lines.push_back(t.getLine(i));
+    return lines;
+}
+
+TEST(HelpTopicTest, WrapsAtSpacesAndKeepsReferencesWhole) {
     THelpTopic t;
     t.paragraphs.push_back({"one two three four five six", true});
     t.paragraphs.push_back({"", true});
-    t.paragraphs.push_back({" F2   New record, a line wider than the window", false});
+    t.paragraphs.push_back({" F2   New", false});
     t.paragraphs.push_back({"see the help index now", true});
     t.paragraphs.push_back({"abcdefghijklmnop", true});
     t.crossRefs.push_back({3, 8, 10, 0});  // "help index"
     t.setWidth(12);
-    std::vector<std::string> lines;
-    for (int i = 0; i < t.numLines(); ++i)
-        lines.push_back(t.getLine(i));
-    EXPECT_THAT(lines, ElementsAre("one two", "three four", "five six", "",
-                                   " F2   New record, a line wider than the window", "see the",
-                                   "help index", "now", "abcdefghijkl", "mnop"));
+    EXPECT_THAT(linesOf(t), ElementsAre("one two", "three four", "five six", "", " F2   New",
+                                        "see the", "help index", "now", "abcdefghijkl", "mnop"));
     TPoint loc;
     int length, target;
     t.getCrossRef(0, loc, length, target);
     EXPECT_EQ(loc, (TPoint{0, 6}));
     EXPECT_EQ(length, 10);
-    EXPECT_EQ(t.maxWidth(), 46);
+    EXPECT_EQ(t.maxWidth(), 12);
+}
+
+TEST(HelpTopicTest, ATableRowWiderThanTheWindowGoesOnUnderItsText) {
+    THelpTopic t;
+    t.paragraphs.push_back({" F2   New record, from an empty or a default pack", false});
+    t.paragraphs.push_back({" Escape ends it", false});
+    t.paragraphs.push_back({" Alt-X ends the program and saves the settings", false});
+    t.crossRefs.push_back({0, 37, 12, 3});  // "default pack"
+    t.setWidth(24);
+    EXPECT_THAT(linesOf(t),
+                ElementsAre(" F2   New record, from", "      an empty or a", "      default pack",
+                            " Escape ends it",
+                            // No run of blanks to stand under: two columns in.
+                            " Alt-X ends the program", "   and saves the", "   settings"));
+    TPoint loc;
+    int length, target;
+    t.getCrossRef(0, loc, length, target);
+    EXPECT_EQ(loc, (TPoint{6, 2}));
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(target, 3);
+    EXPECT_EQ(t.maxWidth(), 23);  // no line wider than the window
 }
 
 TEST(HelpFileTest, EncodeRefusesContentsTheFormatCannotHold) {

@@ -157,18 +157,27 @@ TEST_F(ProgramTest, ScreenModeIsBookkeepingThatSetsTheShadowWidth) {
 
 TEST_F(ProgramTest, ATinyTerminalAndBackAgain) {
     TProgram::deskTop->insert(new TWindow(TRect(10, 5, 50, 15), "W", 1));
-    // A dialog does not grow: it keeps its place and its size, shown clipped meanwhile.
+    // A dialog does not grow: it keeps its size, shown clipped meanwhile, and is moved in as far
+    // as it ran out; a centred one is centred again.
     auto* dialog = new TDialog(TRect(20, 4, 60, 18), "D");
     TProgram::deskTop->insert(dialog);
+    auto* centred = new TDialog(TRect(0, 0, 30, 8), "C");
+    centred->options |= ofCentered;
+    TProgram::deskTop->insert(centred);
     start();
     ui.resize(1, 1);
     EXPECT_EQ(TProgram::deskTop->size, (TPoint{20, 1}));  // laid out for 20 x 3 at least
+    EXPECT_EQ(dialog->getBounds(), TRect(0, 0, 40, 14));
     ui.resize(3, 2);
     ui.resize(80, 25);
     EXPECT_EQ(ui.row(24).substr(0, 21), " F1 Help  Alt-X Exit ");
     EXPECT_EQ(TProgram::deskTop->size, (TPoint{80, 23}));
-    EXPECT_EQ(dialog->getBounds(), TRect(20, 4, 60, 18));
+    EXPECT_EQ(dialog->getBounds(), TRect(0, 0, 40, 14));
     EXPECT_EQ(dialog->frame->size, (TPoint{40, 14}));
+    EXPECT_EQ(centred->getBounds(), TRect(25, 7, 55, 15));
+    ui.resize(70, 12);
+    EXPECT_EQ(dialog->getBounds(), TRect(0, 0, 40, 14));  // taller than the desktop: its top
+    EXPECT_EQ(centred->getBounds(), TRect(20, 1, 50, 9));
     ui.key(kbAltX);
     ui.finish();
 }

@@ -28,6 +28,7 @@
 #include "pack/new_pack_file.h"
 #include "pack/pack_file.h"
 #include "stream/file_helpers.h"
+#include "stream/file_identity.h"
 #include "stream/file_moves.h"
 #include "stream/opstream.h"
 #include "stream/regular_file.h"
@@ -54,14 +55,17 @@ int dbExport(const ExportRequest& request) {
     return 0;
 }
 
-// Writes `bytes` as the file `path`: replacing it, or only as a new file.
-bool writeWhole(const std::string& path, const void* bytes, std::size_t size, bool replace,
-                int& error) {
-    SafeFileWriter writer(path);
-    const bool done = writer.ok() && writer.write(bytes, size) &&
-                      (replace ? writer.commit() : writer.commitNew());
-    error = writer.error();
-    return done;
+// Writes `bytes` as the file `path`: replacing the file `existing` describes, or only as a new
+// file. The reason when it could not.
+std::string writeWhole(const std::string& path, const void* bytes, std::size_t size,
+                       const FileIdentity& existing, bool replace) {
+    SafeFileWriter writer(path, existing);
+    if (writer.ok() && writer.write(bytes, size) &&
+        (replace ? writer.commit() : writer.commitNew()))
+        return {};
+    if (writer.conflict() != FileChange::none)
+        return describe_change(writer.conflict(), writer.found());
+    return std::strerror(writer.error());
 }
 
 // What a record without a pack file gets: one of the default packs, or a copy of a pack file.
@@ -185,6 +189,9 @@ int dbImport(const ImportRequest& request) {
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
     const bool exists = std::filesystem::exists(out, ec);
+    // The database the import replaces, and no other: one that another program writes
+    // meanwhile, or a link put in its place, is left alone.
+    const FileIdentity existing = file_identity(out);
     if (exists && !replace)
         return toolFailure(out + ": exists; nothing written (--replace replaces it)");
 
@@ -207,12 +214,13 @@ int dbImport(const ImportRequest& request) {
             return toolBoxFailure(database_lock_message(lock, out));
     }
 
-    int error = 0;
     if (exists && !toolKeepBackup(out, noBackup, databaseBackupsKept)) return 1;
     omemstream os;
     write_database(os, *imported.dataBase);
-    if (!writeWhole(out, os.bytes().data(), os.bytes().size(), exists, error))
-        return toolFailure(out + ": " + std::strerror(error) + "; nothing written");
+    if (const std::string why =
+            writeWhole(out, os.bytes().data(), os.bytes().size(), existing, exists);
+        !why.empty())
+        return toolFailure(out + ": " + why + "; nothing written");
     std::cout << imported.dataBase->getCount() << " records written to " << out
               << (exists && !noBackup ? " (the old database is kept in backup/)" : "") << '\n';
     return makePackFiles(out, *imported.dataBase, packs) ? 0 : 1;

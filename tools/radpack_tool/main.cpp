@@ -3,6 +3,7 @@
 // in a box goes to standard error, and a question gets the safe answer unless a command's
 // options say otherwise.
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "core/command_line.h"
 #include "core/decider.h"
+#include "core/printable.h"
 #include "database/database_file.h"
 #include "pack/pack_file.h"
 #include "pack/version_a.h"
@@ -98,8 +100,9 @@ void addExportCommand(CLI::App& group, const char* what, const char* kind, const
     });
 }
 
-std::unique_ptr<version_A> toolLoadPack(const std::string& file) {
+std::unique_ptr<version_A> toolLoadPack(const std::string& file, FileIdentity* identity) {
     PackLoadResult loaded = load_e2rom_file(file.c_str());
+    if (identity != nullptr) *identity = loaded.identity;
     if (!loaded.ok()) {
         toolBoxFailure(pack_file_message(loaded));
         return nullptr;
@@ -118,7 +121,7 @@ std::unique_ptr<DataBase> toolReadDatabase(const std::string& file) {
         return nullptr;
     }
     if (read.status != DataBaseRead::ok) {
-        toolBoxFailure(database_read_message(read.status, file));
+        toolBoxFailure(database_read_message(read.status, file, read.reason));
         return nullptr;
     }
     return std::move(read.dataBase);
@@ -135,7 +138,25 @@ bool isJsonSource(const std::string& source, const std::string& text, char openi
     return first != std::string::npos && text[first] == opening;
 }
 
+namespace {
+int run(int argc, char** argv);
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Past the file size limit (ulimit -f) a write fails with "File too large" and the save
+    // keeps the old file, instead of the signal killing the program without a word.
+    signal(SIGXFSZ, SIG_IGN);
+    // Messages name files and quote what files hold: no escape sequence from a file reaches
+    // the terminal.
+    PrintableBuffer printableErrors(std::cerr.rdbuf());
+    std::cerr.rdbuf(&printableErrors);
+    const int code = run(argc, argv);
+    std::cerr.rdbuf(printableErrors.target());
+    return code;
+}
+
+namespace {
+int run(int argc, char** argv) {
     // The box texts of the shared code carry this program's prefix like its own messages.
     setMessageProgram("radpack-tool");
     CommandLine& line = toolCommandLine();
@@ -145,3 +166,4 @@ int main(int argc, char** argv) {
     if (const std::optional<int> done = line.parse(argc, argv, std::cout, std::cerr)) return *done;
     return line.run(std::cerr);
 }
+}  // namespace

@@ -22,11 +22,13 @@
 
 #include "core/cp437.h"
 #include "core/decider.h"
+#include "core/printable.h"
 #include "pack/pack_check.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
+#include "stream/file_identity.h"
 #include "stream/regular_file.h"
 #include "tools/radpack_tool/tool_backup.h"
 #include "tools/radpack_tool/tool_command.h"
@@ -78,6 +80,8 @@ int packImport(const ImportRequest& request) {
         return toolFailure("nothing written to " + out);
     if (const FileStatus status = checkReplaceable(out); !status.ok())
         return toolFailure(out + ": " + describeFileStatus(status) + "; nothing written");
+    // The file the import replaces, and no other.
+    const FileIdentity target = file_identity(out);
     // What is there must be a pack: a database, its lock file or any other file is not
     // replaced by one.
     if (std::filesystem::exists(out, ec) &&
@@ -94,8 +98,12 @@ int packImport(const ImportRequest& request) {
             std::cerr << "radpack-tool: " << source << ": " << p << '\n';
         return toolFailure("nothing written to " + out);
     }
-    if (!toolKeepBackup(out, noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
-    const PackFileResult saved = save_e2rom_file(out.c_str(), pack.get());
+    // A file another program changed meanwhile, or a link put in its place, is left alone.
+    PackFileResult saved = check_unchanged(out.c_str(), target);
+    if (saved.ok()) {
+        if (!toolKeepBackup(out, noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
+        saved = save_e2rom_file(out.c_str(), pack.get(), &target);
+    }
     if (!saved.ok()) return toolBoxFailure(pack_file_message(saved));
     if (!json && !base)
         std::cerr << "radpack-tool: " << out
@@ -118,7 +126,7 @@ int packDiff(const DiffRequest& request) {
     if (!b) return 2;
     const std::vector<PackDifference> differences = compare_packs(*a, *b);
     for (const PackDifference& d : differences)
-        std::cout << d.text() << '\n';
+        std::cout << printable(d.text()) << '\n';
     std::cout.flush();
     if (!std::cout) {
         toolFailure("cannot write the differences");

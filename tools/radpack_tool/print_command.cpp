@@ -104,9 +104,15 @@ int packPrint(PrintRequest& request) {
         output = print_to_descriptor(STDOUT_FILENO, "standard output");
     } else {
         std::error_code ec;
-        if (fs::equivalent(request.output, request.pack, ec) ||
-            (!request.database.empty() && fs::equivalent(request.output, request.database, ec)))
+        if (fs::equivalent(request.output, request.pack, ec))
             return toolFailure(request.output + ": is an input of the report; nothing written");
+        // As the program's Printer File dialog: never a database, its lock file or a pack file
+        // one of its records owns, of --db or of any database beside the output.
+        std::vector<std::string> named;
+        if (!request.database.empty()) named.push_back(request.database);
+        if (const std::string user = database_using_file(request.output, named); !user.empty())
+            return toolFailure(request.output + ": used by the database " + user +
+                               "; nothing written");
         PrintOpenResult opened = open_print_file(request.output);
         if (!opened.ok()) return toolBoxFailure(print_failure_message(opened.name, opened.reason));
         output = std::move(opened.output);

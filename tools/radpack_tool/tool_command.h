@@ -10,6 +10,7 @@
 
 class DataBase;
 class version_A;
+struct FileIdentity;
 
 // radpack-tool's command line (core/command_line.h): the commands, their options, and what
 // runs when one is chosen.
@@ -47,7 +48,8 @@ void addExportCommand(CLI::App& group, const char* what, const char* kind, const
 
 // The version A pack in `file`, or null with the reason told on standard error (the loader's
 // box text, or that it is another kind of pack).
-std::unique_ptr<version_A> toolLoadPack(const std::string& file);
+// With `identity`, the file read is put there, for the save to compare with.
+std::unique_ptr<version_A> toolLoadPack(const std::string& file, FileIdentity* identity = nullptr);
 // The database in `file`, or null with the reason told on standard error ("no database file"
 // for a missing one, else the loader's box text).
 std::unique_ptr<DataBase> toolReadDatabase(const std::string& file);

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "core/printable.h"
 #include "link/transfer_trace.h"
 #include "tools/radpack_tool/tool_command.h"
+#include "tools/radpack_tool/trace_description.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ int traceShow(const std::string& file) {
     if (file.empty()) return toolUsageError("no trace file given");
     TraceFile trace;
     if (const std::string why = readTraceFile(file, trace); !why.empty()) return toolFailure(why);
-    std::cout << describeTrace(trace) << std::flush;
+    // Traces are files that other people send in: what they hold is shown, never obeyed.
+    std::cout << printable(describeTrace(trace)) << std::flush;
     return 0;
 }
 

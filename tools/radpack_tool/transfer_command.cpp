@@ -33,6 +33,7 @@
 #include "pack/radio_image.h"
 #include "pack/received_pack.h"
 #include "pack/version_a.h"
+#include "stream/file_identity.h"
 #include "stream/regular_file.h"
 #include "stream/safe_file.h"
 #include "tools/radpack_tool/tool_backup.h"
@@ -175,6 +176,8 @@ bool transfer(CloneSession& session, StderrDisplay& display) {
         session.onDefault();  // armed
     }
     session.onDefault();
+    if (const CloneTimeoutHint hint = timeout_hint(session); !hint.tried.empty())
+        std::cerr << "radpack-tool: " << hint.tried << "\nradpack-tool: " << hint.check << '\n';
     if (session.trace() != nullptr) reportTrace(*session.trace());
     return session.state() == csComplete;
 }
@@ -262,7 +265,7 @@ int sendCommand(TransferOptions& o) {
     PollWaiter waiter;
     StderrDisplay display;
     CloneSession session('1', first.data(), second.data(), firstCount, secondCount, device, True,
-                         display, waiter, biosTickSource(), trace.get());
+                         display, waiter, biosTickSource(), userBreak(), trace.get());
     if (transfer(session, display)) return 0;
     // Once data packets went out the radio has begun to overwrite its memory.
     if (session.progress() > 0)
@@ -279,7 +282,9 @@ int receiveCommand(TransferOptions& o) {
         return toolFailure(o.pack + ": cannot be written" + because(status));
     std::error_code ec;
     const bool exists = fs::exists(o.pack, ec);
-    auto pack = exists ? toolLoadPack(o.pack) : std::make_unique<version_A>();
+    // The pack file as it is now: the one the received pack may replace, and no other.
+    FileIdentity loaded = file_identity(o.pack);
+    auto pack = exists ? toolLoadPack(o.pack, &loaded) : std::make_unique<version_A>();
     if (!pack) return 1;
     // Found out now rather than after the radio has sent everything.
     {
@@ -306,7 +311,7 @@ int receiveCommand(TransferOptions& o) {
         PollWaiter waiter;
         StderrDisplay display;
         CloneSession session('1', first.data(), second.data(), 0, 0, device, False, display, waiter,
-                             biosTickSource(), trace.get());
+                             biosTickSource(), userBreak(), trace.get());
         complete = transfer(session, display);
         session.get_counts(firstCount, secondCount);
     }  // the port is closed before anything is written
@@ -355,9 +360,23 @@ int receiveCommand(TransferOptions& o) {
         }
         return toolFailure(why + o.pack + " not changed" + kept);
     }
-    if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners))) return 1;
-    if (const PackFileResult saved = save_e2rom_file(o.pack.c_str(), pack.get()); !saved.ok())
-        return toolBoxFailure(pack_file_message(saved));
+    // Another program's pack file is neither kept as the record's backup nor replaced: should
+    // it have changed the file meanwhile, or put a link in its place, the radio's pack is kept
+    // in backup/ instead.
+    PackFileResult saved = check_unchanged(o.pack.c_str(), loaded);
+    if (saved.ok()) {
+        if (!toolKeepBackup(o.pack, o.noBackup, packBackupsKept, toolBackupOrigin(owners)))
+            return 1;
+        saved = save_e2rom_file(o.pack.c_str(), pack.get(), &loaded);
+    }
+    if (!saved.ok()) {
+        toolBoxFailure(pack_file_message(saved));
+        if (saved.status == PackFileStatus::changed)
+            textDecider().ask(received_pack_message(keep_received_pack(
+                                  o.pack, *pack, toolBackupOrigin(owners), std::time(nullptr))),
+                              mfInformation | mfOKButton);
+        return 1;
+    }
 
     std::printf("version 0x%02X (the radio's version byte: model and option pack)\nselcall %u\n",
                 radio.version, radio.selcall_id);

@@ -1,4 +1,4 @@
-#include "editors/db_indicator.h"
+#include "radcomm/db_indicator.h"
 
 #include <string>
 

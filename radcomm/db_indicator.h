@@ -16,7 +16,10 @@ void drawFrameLineText(TView& view, std::string_view text);
 
 class DBIndicator : public TView {
   public:
-    // Ten columns on the frame line; it keeps to the bottom edge.
+    // Its columns on the frame line: room for the largest counts, " *16380:16380 ".
+    static constexpr int width = 14;
+
+    // On the frame line; it keeps to the bottom edge.
     explicit DBIndicator(const TRect& bounds);
 
     void draw() override;
