@@ -235,12 +235,14 @@ TMenuBar* RadApp::initMenuBar(TRect r) {
                *new TMenuItem("~E~dit", cmEditRecord, 0x0020, hcEditRecord, "Space") +
                *new TMenuItem("~C~opy", cmCopyRecord, kbIns, hcCopyRecord, "INS") +
                *new TMenuItem("~D~elete", cmDeleteRecord, kbDel, hcDeleteRecord, "DEL") +
+               *new TMenuItem("~F~ind...", cmFindRecord, kbCtrlF, hcFindRecord, "Ctrl-F") +
                *new TSubMenu("R~a~dio Pack", kbAltA, hcPackMenu) +
                *new TMenuItem("~C~ustomize", cmCustomize, kbF3, hcCustomize, "F3") +
                *new TMenuItem("~S~end", cmSend, kbAltS, hcSend, "Alt-S") +
                *new TMenuItem("~R~eceive", cmReceive, kbAltR, hcReceive, "Alt-R") +
                *new TMenuItem("~P~rint", cmPrint, kbAltP, hcPrint, "Alt-P") +
                *new TMenuItem("Restore ~B~ackup...", cmRestore, kbAltB, hcRestore, "Alt-B") +
+               *new TMenuItem("C~h~eck Pack...", cmCheckPack, kbNoKey, hcCheckPack) +
                *new TSubMenu("~O~ptions", kbAltO, hcOptionsMenu) +
                *new TMenuItem("~S~erial Port", cmSerialPort, kbNoKey, hcSerialPort) +
                *new TMenuItem("~P~rinter Port", cmPrinterPort, kbNoKey, hcPrinterPort));
@@ -363,6 +365,7 @@ void RadApp::idle() {
     TApplication::idle();
     if (clockView != nullptr) clockView->update();
     if (heapView != nullptr) heapView->update();
+    if (dataBaseWindow != nullptr) message(dataBaseWindow, evBroadcast, cmIdlePass, nullptr);
 }
 
 void RadApp::outOfMemory() {

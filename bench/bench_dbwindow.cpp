@@ -19,6 +19,7 @@
 
 #include "app/rad_app.h"
 #include "bench/bench_support.h"
+#include "bench/bench_window.h"
 #include "core/progress.h"
 #include "database/database_file.h"
 #include "dbwindow/db_editor.h"
@@ -31,19 +32,6 @@
 #include "tv/screen.h"
 
 namespace {
-
-class BenchApp : public TApplication {
-  public:
-    BenchApp() : TProgInit(&RadApp::initStatusLine, &RadApp::initMenuBar, &initDeskTop) {}
-};
-
-// Counts the writes the save passes start: each shows "Updating Records...".
-class WriteCounter : public ProgressDisplay {
-  public:
-    void set_text(const char*) override { ++shown; }
-    void hide() override {}
-    int shown = 0;
-};
 
 struct FileStamp {
     ino_t inode;

@@ -9,6 +9,7 @@
 #include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_list_line.h"
+#include "dbwindow/db_search_text.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "editors/edit_lock.h"
@@ -22,6 +23,7 @@
 #include "radcomm/disk_free.h"
 #include "stream/backup.h"
 #include "tv/msgbox.h"
+#include "tv/screen.h"
 #include "tv/scroll_bar.h"
 
 namespace {
@@ -63,7 +65,9 @@ DBEditor::DBEditor(const TRect& bounds, TScrollBar* aScrollBar, DBIndicator* aIn
       packOperations(operations_for),
       devices(&aDevices),
       clockNow([] { return std::time(nullptr); }),
-      printWaiter(&systemPrintWaiter()) {
+      printWaiter(&systemPrintWaiter()),
+      steadyNow([] { return std::chrono::steady_clock::now(); }),
+      typeAhead_([this] { return steadyNow(); }) {
     growMode = gfGrowHiX | gfGrowHiY;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
     newList(dataBase);
@@ -80,6 +84,7 @@ void DBEditor::shutDown() {
     disableCommands(s);
     scrollBar = nullptr;
     indicator = nullptr;
+    searchText = nullptr;
 }
 
 void DBEditor::changeBounds(const TRect& bounds) {
@@ -95,6 +100,7 @@ const TPalette& DBEditor::getPalette() const {
 void DBEditor::setState(ushort aState, Boolean enable) {
     MListEdit::setState(aState, enable);
     if (aState & sfActive) {
+        if (!enable) endTypeAhead();
         for (TView* v : {static_cast<TView*>(scrollBar), static_cast<TView*>(indicator)}) {
             if (v == nullptr) continue;
             if (enable)
@@ -120,9 +126,16 @@ void DBEditor::getText(char* dest, int item, int maxLen) {
 }
 
 void DBEditor::handleEvent(TEvent& event) {
+    if (event.what == evKeyDown && typeAheadKey(event)) {
+        clearEvent(event);
+        return;
+    }
+    if (event.what & (evKeyDown | evMouseDown | evCommand)) endTypeAhead();
     MListEdit::handleEvent(event);
     if (event.what == evBroadcast) {
         if (event.message.command == cmScrollBarChanged) update(positionChanged);
+        // The text goes once its pause has passed.
+        if (event.message.command == cmIdlePass) showSearchText();
         return;
     }
     if (event.what != evCommand) return;
@@ -159,6 +172,12 @@ void DBEditor::handleEvent(TEvent& event) {
         case cmPrint:
             Print_e2rom();
             break;
+        case cmCheckPack:
+            Check_e2rom();
+            break;
+        case cmFindRecord:
+            find_record();
+            break;
         case cmRestore:
             if (Restore_e2rom()) changed();
             break;
@@ -171,6 +190,41 @@ void DBEditor::handleEvent(TEvent& event) {
             break;
     }
     if (handled) clearEvent(event);
+}
+
+// ---------------------------------------------------------------- type-ahead
+
+bool DBEditor::typeAheadKey(const TEvent& event) {
+    const auto& key = event.keyDown;
+    if (key.controlKeyState & (kbAltShift | kbCtrlShift)) return false;
+    const bool typing = !typeAhead_.text().empty();
+    int found = -1;
+    if (key.keyCode == kbBack) {
+        if (!typing) return false;
+        found = typeAhead_.back(*dataBase);
+    } else if (key.keyCode == kbEsc) {
+        if (!typing) return false;
+        typeAhead_.clear();
+    } else {
+        const auto c = static_cast<uchar>(key.charCode());
+        if (c < ' ' || c == 0x7F) return false;
+        // Space edits, unless it goes on with a name being typed.
+        if (c == ' ' && !typeAhead_.leadsOn(*dataBase, ' ')) return false;
+        found = typeAhead_.type(*dataBase, static_cast<char>(c));
+        if (found < 0 && TScreen::backend() != nullptr) TScreen::backend()->beep();
+    }
+    if (found >= 0 && found != focused) focusRecord(found);
+    showSearchText();
+    return true;
+}
+
+void DBEditor::endTypeAhead() {
+    typeAhead_.clear();
+    showSearchText();
+}
+
+void DBEditor::showSearchText() {
+    if (searchText != nullptr) searchText->setText(typeAhead_.text());
 }
 
 // ---------------------------------------------------------------- refresh protocol
@@ -189,6 +243,7 @@ void DBEditor::unlock() {
 }
 
 void DBEditor::doUpdate() {
+    if (pendingUpdate & listChanged) typeAhead_.listChanged();
     if (pendingUpdate != 0) {
         if (indicator != nullptr)
             indicator->setValue(static_cast<ushort>(focused),
@@ -204,7 +259,7 @@ void DBEditor::doUpdate() {
 void DBEditor::updateCommands() {
     const Boolean any = dataBase->getCount() > 0;
     for (ushort command : {cmDeleteRecord, cmEditRecord, cmCopyRecord, cmCustomize, cmSend,
-                           cmReceive, cmPrint, cmRestore})
+                           cmReceive, cmPrint, cmRestore, cmCheckPack, cmFindRecord})
         setCmdState(this, command, any);
     setCmdState(this, cmNewRecord, True);
 }

@@ -5,27 +5,36 @@
 // pass, which writes the database file when something changed, so the file on disk always holds the
 // last change; there is no save command.
 //
+// Letters typed in the list lead the focus to the first record whose name starts with them
+// (database/type_ahead.h); the text is shown beside the indicator until Esc, another key or a
+// pause ends it. Find (Ctrl-F) finds records by a name fragment, serial number or selcall.
+//
 // Refreshes are coalesced as in MListEdit, with the editor's own lock count: a command holds
 // the lock while it runs (its dialogs and boxes included), and the indicator, the list, the
 // command states and the save pass follow once, when the lock ends.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
+#include "database/type_ahead.h"
 #include "editors/list_edit.h"
 #include "stream/file_identity.h"
 
 class DBIndicator;
+class DBSearchText;
 class DeviceConfig;
 class PackOperations;
 class PrintWaiter;
 class TScrollBar;
 class e2rom;
+struct RecordMatch;
 
 // The message kinds of DBDialog.
 constexpr ushort dbdWriteError = 2;  // the database file could not be written
@@ -66,6 +75,11 @@ class DBEditor : public MListEdit {
     // focusItem, which the list viewer calls for every move).
     void focusRecord(ccIndex index);
 
+    // Client, Find: asks for a name fragment, a serial number or a selcall identity, lists the
+    // records it finds and focuses the one chosen. A text that finds nothing is told and asked
+    // for again.
+    void find_record();
+
     // The record commands: 1 when the database changed.
     ushort new_record();
     ushort copy_record();
@@ -94,6 +108,8 @@ class DBEditor : public MListEdit {
     void Send_e2rom();
     ushort Receive_e2rom();
     void Print_e2rom();
+    // Lists the problems of the focused record's pack (pack/pack_check.h), or says it has none.
+    void Check_e2rom();
     // Lists the focused record's pack backups, with what each differs in from the pack now, and
     // restores the one chosen after asking; the pack now in the file is kept as a backup first.
     // 1 when restored: the record is stamped with the time.
@@ -119,6 +135,8 @@ class DBEditor : public MListEdit {
     DataBase* dataBase;
     TScrollBar* scrollBar;
     DBIndicator* indicator;
+    // Where the type-ahead text is shown; none when null.
+    DBSearchText* searchText = nullptr;
     std::string fileName;
     uchar lockCount = 0;
     // The database file as it was read or last written, when the editor was made or saved.
@@ -138,12 +156,27 @@ class DBEditor : public MListEdit {
     // The clock and the waits of printing to a printer that keeps the report waiting (the
     // system's). Tests give their own.
     PrintWaiter* printWaiter;
+    // The clock that times the pause ending the type-ahead text. Tests give their own.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow;
 
   protected:
     // The database window's box for a record that memory could not be found for.
     void noMemory() override;
 
   private:
+    // A key for the type-ahead (a printable character; Backspace and Esc while there is a
+    // text); false for any other.
+    bool typeAheadKey(const TEvent& event);
+    // Ends the type-ahead text, as any other key, click or command does.
+    void endTypeAhead();
+    void showSearchText();
+    // Lists `matches` ("3 records have " and `what`) and answers the index of the record
+    // chosen, -1 when none was.
+    ccIndex chooseRecord(const std::vector<RecordMatch>& matches, const std::string& what);
+    // Before a radio whose selcall identity differs from that of the record at `index` (when
+    // the record has one) goes into it: asks whether it belongs there (Yes: `index`), or lets
+    // the user find the record that has the radio's selcall (its index); -1 for No.
+    ccIndex receiveInto(ccIndex index, ushort radioSelcall);
     // The daily backup of the database file before a save: true when the save may go on.
     bool keepDailyBackup();
     // Asks what to do about a database file another program changed, and does it; true when
@@ -169,4 +202,8 @@ class DBEditor : public MListEdit {
     // The local day (year * 1000 + day of the year) whose daily backup is done or was given
     // up by the user; -1 before the first save.
     int backupDay_ = -1;
+
+    TypeAhead typeAhead_;
+    // The last text Find was given, offered again.
+    std::string findText_;
 };

@@ -5,6 +5,7 @@
 #include "core/path_text.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_list_line.h"
+#include "dbwindow/db_search_text.h"
 #include "help/help_contexts.h"
 #include "radcomm/db_indicator.h"
 #include "tv/scroll_bar.h"
@@ -27,7 +28,14 @@ DBWindow::DBWindow(const TRect& bounds, const std::string& fileName, DataBase* d
     bar->growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
     bar->hide();
     insert(bar);
+    // The type-ahead text, on the frame line after the indicator: room for " Search: ", a whole
+    // name and a blank.
+    const int searchX = indicator->origin.x + indicator->size.x + 1;
+    auto* search = new DBSearchText(
+        TRect(searchX, h - 1, std::max(searchX, std::min(w - 2, searchX + 40)), h));
+    insert(search);
     editor = new DBEditor(TRect(1, 2, w - 1, h - 1), bar, indicator, dataBase, fileName, devices);
+    editor->searchText = search;
     insert(editor);
 }
 

@@ -19,22 +19,27 @@
 #include "database/db_lock.h"
 #include "database/pack_owners.h"
 #include "database/record_files.h"
+#include "database/record_search.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/open_print_output.h"
 #include "dbwindow/record_dialog.h"
 #include "dbwindow/record_out.h"
 #include "link/device_config.h"
+#include "operations/pack_check_dialog.h"
 #include "operations/pack_operations.h"
 #include "pack/new_pack_file.h"
+#include "pack/pack_check.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/received_pack.h"
 #include "pack/version_a.h"
 #include "print/print_output.h"
+#include "radcomm/commands.h"
 #include "radcomm/settings.h"
 #include "stream/backup.h"
 #include "stream/backup_index.h"
+#include "stream/file_identity.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"
 
@@ -243,24 +248,25 @@ void tellChanges(const _dbase_record& was, const _dbase_record& now, const e2rom
 
 ushort DBEditor::Receive_e2rom() {
     if (dataBase->getCount() == 0) return 0;
-    const ccIndex index = focused;
+    ccIndex index = focused;
     if (!havePackFile(index)) return 0;
-    const _dbase_record stored = *dataBase->record(index);
+    _dbase_record stored = *dataBase->record(index);
     LoadedPack loaded = loadPack(fileName, stored, packOperations);
     if (!loaded || ask_shared_pack(fileName, stored, messageBoxDecider()) != cmYes) return 0;
     // Found out before the radio is asked, not after it has sent everything.
     PackBackup backup(clockNow, record_origin(fileName, stored));
     if (!backup.check(loaded.file)) return 0;
     // What the pack held before, to tell afterwards what the radio changed in it.
-    const PackLoadResult before = load_e2rom_file(loaded.file.c_str());
+    PackLoadResult before = load_e2rom_file(loaded.file.c_str());
     RadioIdentity radio;
     if (loaded.operations->receive(*loaded.pack, devices->comPort(radio_port + 1), radio,
                                    {stored.client, loaded.file}) != 1)
         return 0;
     // From here on the pack holds what the radio sent: should it not go into the record, it is
     // kept in the backup folder, and the user told where.
+    std::string packFile = loaded.file;
     const auto notTaken = [&] {
-        keepPackNotTaken(loaded.file, *loaded.pack, record_origin(fileName, stored), clockNow());
+        keepPackNotTaken(packFile, *loaded.pack, record_origin(fileName, stored), clockNow());
         return 0;
     };
     // Another program's pack file is neither kept as this record's backup nor moved.
@@ -268,6 +274,22 @@ ushort DBEditor::Receive_e2rom() {
         !refused.ok()) {
         tell(pack_file_message(refused));
         return notTaken();
+    }
+
+    // A radio with another selcall identity may be another client's: it goes into this record
+    // only when the user says so, or into the record found that has its selcall.
+    if (const ccIndex into = receiveInto(index, radio.selcall_id); into < 0) {
+        return notTaken();
+    } else if (into != index) {
+        if (ask_shared_pack(fileName, *dataBase->record(into), messageBoxDecider()) != cmYes)
+            return notTaken();
+        index = into;
+        stored = *dataBase->record(index);
+        packFile = get_e2rom_filename(fileName, stored);
+        before = load_e2rom_file(packFile.c_str());
+        // The radio's pack goes over that record's file as it is now.
+        loaded.file = packFile;
+        loaded.identity = file_identity(packFile);
     }
 
     // The selcall identity is a sort key: the record goes back in at its new place, checked as
@@ -318,6 +340,41 @@ ushort DBEditor::Receive_e2rom() {
     }
 }
 
+namespace {
+// The Find answer of the selcall question: above 255, so that no command set disables it.
+constexpr ushort answerFind = 1000;
+}  // namespace
+
+ccIndex DBEditor::receiveInto(ccIndex index, ushort radioSelcall) {
+    const _dbase_record& rec = *dataBase->record(index);
+    if (rec.selcall_id == 0 || rec.selcall_id == radioSelcall) return index;
+    char radioText[8], recordText[8];
+    std::snprintf(radioText, sizeof radioText, "%04u", static_cast<unsigned>(radioSelcall));
+    std::snprintf(recordText, sizeof recordText, "%04u", static_cast<unsigned>(rec.selcall_id));
+    for (;;) {
+        // No is what Enter gives: the radio's pack is kept aside, nothing is lost.
+        const ushort answer = choiceBox(
+            centredLines({std::string(" This radio has selcall ") + radioText,
+                          std::string("the record of ") + rec.client + " has " + recordText,
+                          "Receive into this record ? "}),
+            mfWarning, {{" ~Y~es", cmYes}, {" ~N~o", cmNo}, {"~F~ind", answerFind}}, 1);
+        if (answer == cmYes) return index;
+        if (answer != answerFind) return -1;
+        std::vector<RecordMatch> matches;
+        for (ccIndex i = 0; i < dataBase->getCount(); ++i)
+            if (dataBase->record(i)->selcall_id == radioSelcall)
+                matches.push_back({i, false, false, true});
+        if (matches.empty()) {
+            messageBox(centredLines({std::string("No record has selcall ") + radioText}),
+                       mfInformation | mfOKButton);
+            continue;
+        }
+        if (const ccIndex chosen = chooseRecord(matches, std::string("selcall ") + radioText);
+            chosen >= 0)
+            return chosen;
+    }
+}
+
 void DBEditor::Print_e2rom() {
     if (dataBase->getCount() == 0) return;
     if (!havePackFile(focused)) return;
@@ -344,6 +401,24 @@ void DBEditor::Print_e2rom() {
         messageBox(print_stopped_message(out->name()), mfInformation | mfOKButton);
     else
         tell(print_failure_message(out->name(), out->reason()));
+}
+
+void DBEditor::Check_e2rom() {
+    if (dataBase->getCount() == 0) return;
+    const _dbase_record& rec = *dataBase->record(focused);
+    LoadedPack loaded = loadPack(fileName, rec, packOperations);
+    const auto* pack = dynamic_cast<const version_A*>(loaded.pack.get());
+    if (!loaded || pack == nullptr) return;
+    const std::vector<PackProblem> problems = check_pack(*pack);
+    const std::string file = fs::path(loaded.file).filename().string();
+    if (problems.empty()) {
+        messageBox(
+            centredLines({std::string("The Radio Pack of ") + rec.client, file, "has no problems"}),
+            mfInformation | mfOKButton);
+        return;
+    }
+    show_pack_problems("Check Radio Pack", problems_heading(rec.client, file, problems), problems,
+                       ProblemsQuestion::none);
 }
 
 bool DBEditor::usedByDatabase(const std::string& path) const {

@@ -9,6 +9,8 @@
 #include "editors/label_editor.h"
 #include "editors/moves_on_dialog.h"
 #include "help/help_contexts.h"
+#include "pack/pack_check.h"
+#include "pack/pack_values.h"
 #include "pack/va_limits.h"
 #include "pack/version_a.h"
 #include "radcomm/cmd_state.h"
@@ -140,6 +142,17 @@ ushort VAChan_Editor::runRecord(const char* title, _vachan_record& rec) {
     return cmOK;
 }
 
+void VAChan_Editor::warnOutsideBands(const _vachan_record& rec) const {
+    if (pack->txbands->valid_TX(rec.tx_freq)) return;
+    const vatxband_record_* nearest = nearest_band(*pack->txbands, rec.tx_freq);
+    messageBox("\003Channel " + std::to_string(rec.number) + " transmits on " +
+                   khz_text(rec.tx_freq) + " kHz,\n\003outside every transmit band:\n\003" +
+                   (nearest != nullptr ? "the nearest band is " + band_text(*nearest) + "."
+                                       : std::string("the pack has no transmit band.")) +
+                   "\n\003The radio will not transmit on this channel.",
+               mfWarning | mfOKButton);
+}
+
 short VAChan_Editor::insert_channel() {
     if (channelList->full()) {
         messageBox("\n\x03- Maximum number of channels has been reached", mfError | mfOKButton);
@@ -162,6 +175,7 @@ short VAChan_Editor::insert_channel() {
             }
             setRange(channelList->getCount());
             focusItem(static_cast<short>(at));
+            warnOutsideBands(*channelList->channel(at));
             result = cmOK;
             break;
         }
@@ -193,6 +207,7 @@ short VAChan_Editor::edit_channel() {
         const ChanPlace place = channelList->place(*copy, self, at);
         if (place == ChanPlace::free) {
             channelList->replace(self, *copy);
+            warnOutsideBands(*copy);
             result = cmOK;
             break;
         }
@@ -202,6 +217,7 @@ short VAChan_Editor::edit_channel() {
         }
         if (place == ChanPlace::edited) {
             *channelList->channel(self) = *copy;
+            warnOutsideBands(*copy);
             result = cmNo;
             break;
         }

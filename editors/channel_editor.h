@@ -51,6 +51,10 @@ class VAChan_Editor : public MListEdit {
   private:
     // Runs the record dialog on `rec`; a command that moves on is noted and answered as cmOK.
     ushort runRecord(const char* title, _vachan_record& rec);
+    // Tells the user, without refusing it, that the channel just stored transmits on a
+    // frequency that no transmit band of the pack allows, naming the nearest band: the radio
+    // would not transmit there.
+    void warnOutsideBands(const _vachan_record& rec) const;
     void refreshIndicator();
 
     // The command with which the record dialog moved on, passed to the channel dialog once the

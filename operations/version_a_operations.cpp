@@ -11,6 +11,8 @@
 #include "editors/customize.h"
 #include "link/transfer_trace.h"
 #include "link_dialog/clone_radio.h"
+#include "operations/pack_check_dialog.h"
+#include "pack/pack_check.h"
 #include "pack/radio_image.h"
 #include "pack/version_a.h"
 #include "print/va_report.h"
@@ -68,6 +70,14 @@ void version_A_operations::send(e2rom& pack, const SerialDevice& device, ushort 
     if (const ImageProblem problem = image_problem(va); problem.found()) {
         messageBox("\x03Radio Pack not sent\n\x03" + problem.text(), mfError | mfOKButton);
         return;
+    }
+    // A pack with errors would leave the radio doing otherwise than the technician thinks: they
+    // are shown first, and sent only when the user says so.
+    if (const std::vector<PackProblem> problems = check_pack(va); error_count(problems) > 0) {
+        const std::string heading = problems_heading(record.client, record.packFile, problems);
+        if (show_pack_problems("Send Radio Pack", heading, problems,
+                               ProblemsQuestion::sendAnyway) != cmYes)
+            return;
     }
     ImageBuffers images;
     short firstCount = 0, secondCount = 0;

@@ -12,6 +12,7 @@ constexpr ushort cmDeleteRecord = 104;
 
 // Application.
 constexpr ushort cmFirstRun = 105;
+constexpr ushort cmFindRecord = 106;  // a record found by name, serial number or selcall
 constexpr ushort cmAbout = 107;
 constexpr ushort cmExitApp = 108;
 constexpr ushort cmOpenDataBase = 109;
@@ -24,6 +25,7 @@ constexpr ushort cmLocks = 114;
 constexpr ushort cmChannels = 115;
 constexpr ushort cmLabels = 116;
 constexpr ushort cmTXBands = 117;
+constexpr ushort cmCheckPack = 118;  // the focused record's pack checked for problems
 
 // Pack operations on the focused client record.
 constexpr ushort cmCustomize = 119;
@@ -72,3 +74,6 @@ constexpr bool isProgramCommand(ushort command) {
 
 // Broadcast from the receive-frequency field to the transmit-frequency field.
 constexpr ushort cmSetTXFreq = 900;
+// Broadcast by the application to the database window on every idle pass, for what ends after
+// a pause (the type-ahead text of the client list).
+constexpr ushort cmIdlePass = 901;

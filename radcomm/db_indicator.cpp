@@ -28,13 +28,17 @@ std::string DBIndicator::text() const {
     return s + " ";
 }
 
-void DBIndicator::draw() {
-    const bool dragging = (state & sfDragging) != 0;
-    const ushort color = getColor(dragging ? 2 : 1);
+void drawFrameLineText(TView& view, std::string_view text) {
+    const bool dragging = (view.state & sfDragging) != 0;
+    const ushort color = view.getColor(dragging ? 2 : 1);
     TDrawBuffer b;
-    b.moveChar(0, dragging ? '\xC4' : '\xCD', color, size.x);
-    b.moveStr(0, text(), color);
-    writeLine(0, 0, size.x, 1, b);
+    b.moveChar(0, dragging ? '\xC4' : '\xCD', color, view.size.x);
+    b.moveStr(0, text, color);
+    view.writeLine(0, 0, view.size.x, 1, b);
+}
+
+void DBIndicator::draw() {
+    drawFrameLineText(*this, text());
 }
 
 void DBIndicator::setState(ushort aState, Boolean enable) {

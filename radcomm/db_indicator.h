@@ -4,7 +4,15 @@
 // list holds changes). It follows the window's bottom edge.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "tv/view.h"
+
+// Draws `text` from the left of `view`'s one row, over the window frame line it stands on: the
+// double line in the view's colour 1, or the single line in colour 2 while the window is
+// dragged. For the views that sit on a bottom frame line.
+void drawFrameLineText(TView& view, std::string_view text);
 
 class DBIndicator : public TView {
   public:

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/decider.h"
 #include "core/message_flags.h"
@@ -22,6 +23,18 @@ ushort messageBox(ushort aOptions, const char* fmt, ...) __attribute__((format(p
 ushort messageBox(const std::string& msg, ushort aOptions, ushort helpCtx);
 // The help context of the box being shown, for the screen's box; hcNoContext for most.
 ushort messageBoxHelpContext();
+
+// A button of a choice box: its text ("~F~ind") and the command it answers.
+struct ChoiceButton {
+    std::string text;
+    ushort command;
+};
+// A message box with buttons of the caller's, for a question with another answer than Yes, No,
+// OK or Cancel. `kind` is the box's kind (mfWarning ...); the button `focus` has the focus, so
+// that Enter presses it; Esc answers cmCancel. Without a screen the message goes to the text
+// handler and the answer is the focused button's command.
+ushort choiceBox(const std::string& msg, ushort kind, const std::vector<ChoiceButton>& buttons,
+                 std::size_t focus = 0);
 
 // Who answers a message box: the program on screen, or a text handler.
 using MessageBoxHandler = std::function<ushort(const std::string& msg, ushort aOptions)>;

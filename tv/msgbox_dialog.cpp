@@ -16,16 +16,39 @@ constexpr int kMinWidth = 40;
 constexpr int kMinHeight = 9;
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
-}  // namespace
 
-ushort screenMessageBox(const std::string& message, ushort aOptions) {
+// A message box ends with the command of any of its buttons, not only with the framework's
+// answers.
+class BoxDialog : public TDialog {
+  public:
+    BoxDialog(const TRect& bounds, const char* title, const std::vector<ChoiceButton>& buttons)
+        : TDialog(bounds, title), buttons_(buttons) {}
+
+    void handleEvent(TEvent& event) override {
+        TDialog::handleEvent(event);
+        if (event.what != evCommand || !(state & sfModal)) return;
+        for (const ChoiceButton& b : buttons_)
+            if (b.command == event.message.command) {
+                endModal(b.command);
+                clearEvent(event);
+                return;
+            }
+    }
+
+  private:
+    std::vector<ChoiceButton> buttons_;
+};
+
+TGroup* boxHost() {
+    return TProgram::deskTop != nullptr ? static_cast<TGroup*>(TProgram::deskTop)
+                                        : TProgram::application;
+}
+
+// The box of `message` titled by the kind in `aOptions`, with `buttons` in a row, `focus`
+// focused; the command of the button pressed (cmCancel for Esc). `host` is not null.
+ushort runBox(TGroup* host, const std::string& message, ushort aOptions,
+              const std::vector<ChoiceButton>& buttons, std::size_t focus) {
     static const char* const titles[] = {"Warning", "Error", "Information", "Confirm"};
-    static const char* const buttonNames[] = {" ~Y~es", " ~N~o", "O~K~", "Cancel"};
-    static const ushort commands[] = {cmYes, cmNo, cmOK, cmCancel};
-
-    TGroup* host = TProgram::deskTop != nullptr ? static_cast<TGroup*>(TProgram::deskTop)
-                                                : TProgram::application;
-    if (host == nullptr) return textMessageBox(message, aOptions);
 
     // A leading bell character asks for a beep; it is not shown.
     std::string text = message;
@@ -34,10 +57,8 @@ ushort screenMessageBox(const std::string& message, ushort aOptions) {
         if (TScreen::backend() != nullptr) TScreen::backend()->beep();
     }
 
-    int buttons = 0;
-    for (int i = 0; i < 4; ++i)
-        if (aOptions & (0x0100 << i)) ++buttons;
-    const int buttonsWidth = buttons * (kButtonWidth + kButtonGap) - kButtonGap;
+    const int count = static_cast<int>(buttons.size());
+    const int buttonsWidth = count * (kButtonWidth + kButtonGap) - kButtonGap;
 
     // 40 columns and 4 text rows, wider and taller as the text and the buttons need, up to
     // the desktop's size. The text stands from column 3 to 2 columns before the right edge.
@@ -55,19 +76,47 @@ ushort screenMessageBox(const std::string& message, ushort aOptions) {
     const int rows = static_cast<int>(TStaticText::layout(text, width - 5).size());
     const int height = std::min(std::max(kMinHeight, rows + 5), std::max(host->size.y, 7));
 
-    auto* dialog = new TDialog(TRect(0, 0, width, height), titles[aOptions & 0x3]);
+    auto* dialog = new BoxDialog(TRect(0, 0, width, height), titles[aOptions & 0x3], buttons);
     dialog->options |= ofCentered;
     dialog->helpCtx = messageBoxHelpContext();
     dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), text));
     int x = (width - buttonsWidth) / 2;
-    for (int i = 0; i < 4; ++i) {
-        if (!(aOptions & (0x0100 << i))) continue;
-        dialog->insert(new TButton(TRect(x, height - 3, x + kButtonWidth, height - 1),
-                                   buttonNames[i], commands[i], bfNormal));
+    TButton* focused = nullptr;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* b = new TButton(TRect(x, height - 3, x + kButtonWidth, height - 1), buttons[i].text,
+                              buttons[i].command, bfNormal);
+        dialog->insert(b);
+        if (i == focus) focused = b;
         x += kButtonWidth + kButtonGap;
     }
-    dialog->selectNext(False);
+    if (focused != nullptr)
+        focused->select();
+    else
+        dialog->selectNext(False);
     const ushort result = host->execView(dialog);
     destroy(dialog);
     return result;
+}
+}  // namespace
+
+ushort screenMessageBox(const std::string& message, ushort aOptions) {
+    static const char* const buttonNames[] = {" ~Y~es", " ~N~o", "O~K~", "Cancel"};
+    static const ushort commands[] = {cmYes, cmNo, cmOK, cmCancel};
+
+    TGroup* host = boxHost();
+    if (host == nullptr) return textMessageBox(message, aOptions);
+    std::vector<ChoiceButton> buttons;
+    for (int i = 0; i < 4; ++i)
+        if (aOptions & (0x0100 << i)) buttons.push_back({buttonNames[i], commands[i]});
+    return runBox(host, message, aOptions, buttons, 0);
+}
+
+ushort choiceBox(const std::string& message, ushort kind, const std::vector<ChoiceButton>& buttons,
+                 std::size_t focus) {
+    TGroup* host = boxHost();
+    if (host == nullptr || buttons.empty()) {
+        textMessageBox(message, kind);
+        return focus < buttons.size() ? buttons[focus].command : cmCancel;
+    }
+    return runBox(host, message, kind, buttons, focus);
 }

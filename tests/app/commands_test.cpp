@@ -70,14 +70,15 @@ TEST_F(CommandsTest, EachMenuShowsItsEntriesWithTheirKeysAndEachEntryItsHelp) {
          {hcAbout, hcExitApp}},
         {kbAltC,
          R"(
- ┌─────────────┐
- │ New      F2 │
- │ Edit  Space │
- │ Copy    INS │
- │ Delete  DEL │
- └─────────────┘
+ ┌─────────────────┐
+ │ New          F2 │
+ │ Edit      Space │
+ │ Copy        INS │
+ │ Delete      DEL │
+ │ Find...  Ctrl-F │
+ └─────────────────┘
 )",
-         {hcNewRecord, hcEditRecord, hcCopyRecord, hcDeleteRecord}},
+         {hcNewRecord, hcEditRecord, hcCopyRecord, hcDeleteRecord, hcFindRecord}},
         {kbAltA,
          R"(
  ┌──────────────────────────┐
@@ -86,9 +87,10 @@ TEST_F(CommandsTest, EachMenuShowsItsEntriesWithTheirKeysAndEachEntryItsHelp) {
  │ Receive            Alt-R │
  │ Print              Alt-P │
  │ Restore Backup...  Alt-B │
+ │ Check Pack...            │
  └──────────────────────────┘
 )",
-         {hcCustomize, hcSend, hcReceive, hcPrint, hcRestore}},
+         {hcCustomize, hcSend, hcReceive, hcPrint, hcRestore, hcCheckPack}},
         {kbAltO,
          R"(
  ┌──────────────┐

@@ -93,4 +93,28 @@ TEST_F(DbExport, AFileThatIsNoDatabaseFailsWithAMessage) {
     }
 }
 
+TEST_F(DbExport, FindPrintsTheRecordsFoundAndExitsOneWhenNone) {
+    const std::string db = path("clients.HDB");
+    ToolRun r = run("db find '" + db + "' 'MÜLL'");  // typed as UTF-8, any letter case
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Müller, J                            7  0001  " + path("V100007.E2M") + "\n");
+    // A number: the record with that serial number first, then the one with that selcall.
+    r = run("db find '" + db + "' 0002");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "A\"b                                  3  0002  " + path("V100003.E2M") + "\n");
+    r = run("db find '" + db + "' 7");
+    EXPECT_TRUE(r.out.starts_with("Müller, J")) << r.out;
+    r = run("db find '" + db + "' 1");
+    EXPECT_TRUE(r.out.starts_with("Müller, J")) << r.out;  // selcall 0001
+    r = run("db find '" + db + "' nobody");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "radpack-tool: no record has \"nobody\"\n");
+    EXPECT_EQ(run("db find '" + db + "' '\xE2\x82\xAC'").status,
+              1);  // the euro sign: no name has one
+    EXPECT_EQ(run("db find '" + path("none.HDB") + "' x").status, 2);
+    EXPECT_EQ(run("db find '" + db + "'").status, 2);
+}
+
 }  // namespace

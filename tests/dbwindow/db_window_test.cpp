@@ -21,7 +21,8 @@ using ::testing::IsEmpty;
 namespace {
 
 const std::vector<ushort> recordCommands = {cmDeleteRecord, cmEditRecord, cmCopyRecord, cmCustomize,
-                                            cmSend,         cmReceive,    cmPrint};
+                                            cmSend,         cmReceive,    cmPrint,      cmRestore,
+                                            cmCheckPack,    cmFindRecord};
 
 std::string trimmed(std::string s) {
     return s.substr(0, s.find_last_not_of(' ') + 1);
@@ -109,20 +110,21 @@ TEST_F(DBWindowTest, AnEmptyDatabaseOffersOnlyNew) {
     for (ushort command : recordCommands)
         EXPECT_FALSE(TView::commandEnabled(command)) << command;
 
-    // The Client menu shows Edit, Copy and Delete dimmed (on rows 3 to 5 of the screen), and
-    // refuses them.
+    // The Client menu shows Edit, Copy, Delete and Find dimmed (on rows 3 to 6 of the screen),
+    // and refuses them.
     ui.key(kbAltC);
-    ASSERT_THAT(ui.row(5), HasSubstr("║   │ Delete  DEL │"));
+    ASSERT_THAT(ui.row(5), HasSubstr("║   │ Delete      DEL │"));
     const uchar dimmed = ui.attr(8, 3);
     EXPECT_NE(dimmed, ui.attr(8, 2));  // New
     EXPECT_EQ(ui.attr(8, 4), dimmed);
     EXPECT_EQ(ui.attr(8, 5), dimmed);
+    EXPECT_EQ(ui.attr(8, 6), dimmed);
     ui.key(kbDown);
     ui.key(kbEnter);
-    EXPECT_TRUE(shows("Delete  DEL"));  // still open: nothing was chosen
+    EXPECT_TRUE(shows("Delete      DEL"));  // still open: nothing was chosen
     ui.key(kbEsc);
     ui.key(kbEsc);
-    EXPECT_FALSE(shows("Delete  DEL"));
+    EXPECT_FALSE(shows("Delete      DEL"));
 }
 
 TEST_F(DBWindowTest, WithRecordsEveryRecordCommandIsOffered) {

@@ -82,6 +82,13 @@ class PackCommandsTest : public DBWindowTest {
         ASSERT_TRUE(shows(kSuccess)) << ui.screenText();
     }
 
+    // The radio has another selcall identity than the record: the question, answered with the
+    // key of Yes, No or Find.
+    void answerSelcall(char key) {
+        ASSERT_TRUE(shows("Receive into this record ?")) << ui.screenText();
+        ui.text(std::string(1, key));
+    }
+
     // A directory in the pack file's place: the pack cannot be saved there.
     void blockPack(std::uint32_t serial) {
         fs::remove(packFile(serial));
@@ -317,6 +324,7 @@ TEST_F(PackCommandsTest, ReceiveAcceptedSavesThePackAndPutsTheRecordInOrder) {
     const std::int32_t started = now();
     receive();
     ui.key(kAnyKey);
+    answerSelcall('y');
     // It ends by telling what the radio changed against the pack it replaced, and the record.
     EXPECT_TRUE(shows("Radio Pack received")) << ui.screenText();
     EXPECT_TRUE(shows("against the pack it replaced")) << ui.screenText();
@@ -390,7 +398,7 @@ TEST_F(PackCommandsTest, ReceiveWhosePackCannotBeSavedLeavesTheRecord) {
     MessageScript boxes({cmOK, cmOK});
     receive();
     blockPack(12);
-    ui.key(kAnyKey);
+    ui.key(kAnyKey);  // the file that changed meanwhile is found before the selcall is asked
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_THAT(boxes.texts()[0], HasSubstr(packFile(12)));
     // What the radio sent is kept all the same.
@@ -418,6 +426,7 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     startWithRadio();
     receive();
     ui.key(kAnyKey);
+    answerSelcall('y');
     ASSERT_TRUE(shows(" Record already exists !")) << ui.screenText();
     ui.text("n");
     ASSERT_TRUE(shows("The Radio Pack received was not taken")) << ui.screenText();
@@ -447,6 +456,7 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     MessageScript boxes({cmYes});
     receive();
     ui.key(kAnyKey);
+    answerSelcall('y');
     EXPECT_THAT(boxes.texts(), ElementsAre(exists));
     ASSERT_TRUE(shows("Edit Record")) << ui.screenText();
     EXPECT_TRUE(shows("100"));
@@ -461,6 +471,86 @@ TEST_F(PackCommandsTest, ReceiveThatWouldRepeatANameAndSelcallAsks) {
     EXPECT_EQ(+rec.version, 0x53);
     EXPECT_EQ(packIn(packFile(12))->channels->getCount(), 500);
     EXPECT_EQ(onDisk(), inMemory());
+}
+
+TEST_F(PackCommandsTest, ARadioWithAnotherSelcallIsNotReceivedWithoutAsking) {
+    addPacked("Coastal Patrol", 12, 2);
+    addPacked("Harbour Master", 13, 1);
+    const auto bytes = fileBytes(packFile(12));
+    const auto records = inMemory();
+    radioSends(*fullSizePack(), 0x53, 1);
+    startWithRadio();
+    ASSERT_STREQ(focusedRecord().client, "Coastal Patrol");
+    {
+        MessageScript boxes({cmOK});
+        receive();
+        ui.key(kAnyKey);
+        ASSERT_TRUE(shows(" This radio has selcall 0001")) << ui.screenText();
+        EXPECT_TRUE(shows("the record of Coastal Patrol has 0002"));
+        EXPECT_TRUE(shows("Receive into this record ?"));
+        ui.key(kbEnter);  // No, the answer Enter gives
+        // The radio's pack is kept in the backup folder as a received backup of the record.
+        const std::vector<BackupEntry> kept = list_backups(packFile(12));
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_THAT(kept[0].path, ::testing::EndsWith("-received.E2M"));
+        EXPECT_EQ(packIn(kept[0].path)->channels->getCount(), 500);
+        EXPECT_THAT(boxes.texts(),
+                    ElementsAre("The Radio Pack received was not taken\nIt is kept as\n" +
+                                kept[0].path + "\nThe record and its pack stay as they were"));
+    }
+    radio.report();
+    EXPECT_EQ(fileBytes(packFile(12)), bytes);
+    EXPECT_EQ(inMemory(), records);
+    EXPECT_EQ(onDisk(), records);
+    EXPECT_STREQ(focusedRecord().client, "Coastal Patrol");
+}
+
+TEST_F(PackCommandsTest, FindOnTheSelcallQuestionReceivesIntoTheRecordWithTheRadiosSelcall) {
+    addPacked("Coastal Patrol", 12, 2);
+    addPacked("Harbour Master", 13, 1);
+    const auto coastal = fileBytes(packFile(12));
+    radioSends(*fullSizePack(), 0x53, 1);
+    startWithRadio();
+    receive();
+    ui.key(kAnyKey);
+    answerSelcall('f');
+    ASSERT_TRUE(shows("1 record has selcall 0001")) << ui.screenText();
+    ui.key(kbEnter);
+    ASSERT_TRUE(shows("Radio Pack received")) << ui.screenText();
+    ui.key(kbEnter);
+    EXPECT_STREQ(focusedRecord().client, "Harbour Master");
+    EXPECT_EQ(+focusedRecord().version, 0x53);
+    EXPECT_EQ(packIn(packFile(13))->channels->getCount(), 500);
+    EXPECT_EQ(fileBytes(packFile(12)), coastal);
+    EXPECT_EQ(+db.record(0)->version, defaultRadioVersion);
+    EXPECT_EQ(onDisk(), inMemory());
+}
+
+TEST_F(PackCommandsTest, FindWithoutARecordOfThatSelcallAsksAgain) {
+    addPacked("Coastal Patrol", 12, 2);
+    const auto records = inMemory();
+    radioSends(*fullSizePack(), 0x53, 9);
+    startWithRadio();
+    MessageScript boxes({cmOK, cmOK});
+    receive();
+    ui.key(kAnyKey);
+    answerSelcall('f');
+    EXPECT_THAT(boxes.texts(), ElementsAre("No record has selcall 0009"));
+    answerSelcall('n');
+    EXPECT_THAT(boxes.texts().back(), HasSubstr("was not taken"));
+    EXPECT_EQ(list_backups(packFile(12)).size(), 1u);
+    EXPECT_EQ(inMemory(), records);
+}
+
+TEST_F(PackCommandsTest, ARecordWithoutASelcallTakesTheRadiosWithoutAsking) {
+    addPacked("Coastal Patrol", 12, 0);
+    radioSends(*fullSizePack(), 0x53, 7);
+    startWithRadio();
+    receive();
+    ui.key(kAnyKey);
+    ASSERT_TRUE(shows("Radio Pack received")) << ui.screenText();
+    ui.key(kbEnter);
+    EXPECT_EQ(+focusedRecord().selcall_id, 7);
 }
 
 // ---------------------------------------------------------------- a pack that does not load

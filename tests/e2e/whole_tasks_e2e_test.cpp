@@ -271,6 +271,9 @@ TEST_P(WholeTask, CustomizationChangesSomethingInEachEditor) {
     desk.keys("Tab");  // leaving the receive field copies it to the transmit field
     ASSERT_TRUE(desk.shows("7777         5123.5           5123.50")) << desk.screen();
     desk.keys("Enter");
+    // No marine band holds 5123.50 kHz: the channel is kept, with a warning.
+    ASSERT_TRUE(desk.shows("outside every transmit band")) << desk.screen();
+    desk.keys("Enter");
     ASSERT_TRUE(desk.shows("7777  Y    5123.50    5123.50")) << desk.screen();
 
     desk.keys("F7");
@@ -340,6 +343,10 @@ TEST_P(WholeTask, SendToTheRadioAndReceiveItIntoAnotherRecord) {
     EXPECT_EQ(desk.radioStatus(), 0) << desk.radioReport();
     EXPECT_NE(desk.radioReport().find("the transfer was complete"), std::string::npos)
         << desk.radioReport();
+    // The radio has the first record's selcall: asked before it goes into this one.
+    ASSERT_TRUE(desk.shows("This radio has selcall 0001")) << desk.screen();
+    EXPECT_TRUE(desk.shows("the record of Second Boat has 0002")) << desk.screen();
+    desk.keys("y");
     // It says what the radio changed against the empty pack it replaced.
     ASSERT_TRUE(desk.shows("Radio Pack received")) << desk.screen();
     EXPECT_TRUE(desk.shows("278 channels")) << desk.screen();

@@ -196,6 +196,43 @@ TEST_F(ChannelEditorTest, EditingOtherFieldsInPlace) {
     EXPECT_EQ(pack.channels->changed, 1);
 }
 
+TEST_F(ChannelEditorTest, ATransmitFrequencyOutsideEveryBandIsKeptWithAWarning) {
+    pack.txbands->freeAll();
+    for (const vatxband_record_ b : {vatxband_record_{2000000, 3000000}, {4000000, 5000000}})
+        pack.txbands->insert(std::make_unique<vatxband_record_>(b));
+    addChannel({5, 2182000, 2182000, 0, 1, 0, 0, 1});
+    openChannels();
+    const char* warning =
+        "Channel 5 transmits on 3600.00 kHz,\noutside every transmit band:\nthe nearest band is "
+        "4000.00-5000.00 kHz.\nThe radio will not transmit on this channel.";
+    struct Typed {
+        const char* tx;
+        ulong32 stored;
+        bool warned;
+    };
+    for (const Typed& t : {Typed{"3600", 3600000, true}, Typed{"4000", 4000000, false},
+                           Typed{"0", 0, false}, Typed{"3600", 3600000, true}}) {
+        SCOPED_TRACE(t.tx);
+        answer({cmOK});
+        space();
+        control<TXFreqInput>()->focus();
+        ui.text(t.tx);
+        ui.key(kbEnter);
+        EXPECT_EQ(top(), channels);
+        EXPECT_EQ(ulong32{pack.channels->channel(0)->tx_freq}, t.stored);
+        EXPECT_EQ(asked(),
+                  t.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    }
+    // A copy given a new number is warned about as it is inserted; without any band, so.
+    pack.txbands->freeAll();
+    answer({cmOK});
+    ui.key(kbIns);
+    ui.text("6");
+    ui.key(kbEnter);
+    EXPECT_THAT(numbers(), ElementsAre(5, 6));
+    EXPECT_THAT(asked(), ElementsAre(HasSubstr("the pack has no transmit band.")));
+}
+
 TEST_F(ChannelEditorTest, AnEditLeftAsItWasChangesNothing) {
     addChannel(chan(5));
     openChannels();

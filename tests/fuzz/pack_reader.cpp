@@ -1,13 +1,15 @@
 // Fuzz target: arbitrary bytes as a pack file, read by the code that loads pack files. The
 // reader gives a complete pack within the limits or nothing (a half-built pack would leak or
-// crash here); what it gives must work in the pack's own operations, export, and write back
-// and read again to the same bytes.
+// crash here); what it gives must work in the pack's own operations, the pack check (which
+// finds an error wherever a send would refuse the pack), export, and write back and read again
+// to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "fuzz_pack.h"
+#include "pack/pack_check.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_file.h"
 #include "pack/pack_json.h"
@@ -30,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pack->ChanText(line, static_cast<short>(i), 89);
         pack->txbands->valid_TX(pack->channels->channel(i)->tx_freq);
     }
+    const std::vector<PackProblem> problems = check_pack(*pack);
+    for (const PackProblem& p : problems)
+        if (p.where.empty() || p.what.empty()) std::abort();
+    if (image_problem(*pack).found() && error_count(problems) == 0) std::abort();
+
     // The exports read back, or are refused with reasons; small packs only, to keep the
     // fuzzer fast where it matters, in the reader.
     if (pack->channels->getCount() <= 20) {

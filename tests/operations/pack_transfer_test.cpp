@@ -100,10 +100,32 @@ class PackTransfer : public ::testing::Test {
     short result = -1;
 };
 
+TEST_F(PackTransfer, SendOfAPackWithErrorsShowsThemAndAsksFirst) {
+    // Its channels transmit between its bands.
+    const auto pack = fullSizePack();
+    bool returned = false;
+    run([&] {
+        operations.send(*pack, radio.device(), 4321, kRecord);
+        returned = true;
+    });
+    EXPECT_TRUE(shows(ui(), "Send Radio Pack")) << ui().screenText();
+    EXPECT_TRUE(shows(ui(), "Harbour Master, V110012.E2M: 212 errors, 0 notes"));
+    EXPECT_TRUE(
+        shows(ui(), "Error  channel 39: transmit frequency 1696.02 kHz lies outside every"));
+    EXPECT_TRUE(shows(ui(), " Send anyway ? "));
+    ui().key(kbDown);   // the list scrolls
+    ui().key(kbEnter);  // No, the default
+    EXPECT_FALSE(shows(ui(), "Send to Radio"));
+    end();
+    EXPECT_TRUE(returned);  // and the line was never opened
+}
+
 TEST_F(PackTransfer, SendProgramsTheRadioWithThePacksImages) {
     const auto pack = fullSizePack();
     radio.serve({});
     run([&] { operations.send(*pack, radio.device(), 4321, kRecord); });
+    ASSERT_TRUE(shows(ui(), " Send anyway ? ")) << ui().screenText();
+    ui().text("y");  // its errors are the fixture's: sent anyway
     EXPECT_TRUE(shows(ui(), "Send to Radio"));
     EXPECT_TRUE(shows(ui(), "Total Bytes: " + std::to_string(1028 + 6097)));
     ui().key(kAnyKey);
@@ -143,13 +165,13 @@ TEST_F(PackTransfer, SendRefusesAValueTheImageCannotCarryBeforeTheLineOpens) {
 TEST_F(PackTransfer, APortThatCannotBeOpenedIsToldBeforeATransferIsOffered) {
     const SerialDevice missing{(dir / "ttyUSB7").string(), "COM2"};
     const std::string why = "COM2: " + missing.path + " is not installed (no such file)";
-    const auto pack = fullSizePack();
+    version_A pack;  // without errors: nothing to ask before the line
     version_A received;
     for (const bool sending : {true, false}) {
         SCOPED_TRACE(sending);
         run([&] {
             if (sending)
-                operations.send(*pack, missing, 4321, kRecord);
+                operations.send(pack, missing, 4321, kRecord);
             else
                 result = operations.receive(received, missing, radio_id, kRecord);
         });

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/commands.h"
 #include "core/decider.h"
 #include "pack/pack_file.h"
@@ -322,6 +324,44 @@ TEST_F(PackTool, CsvImportSaysWhichBlocksAreDefaultsUnlessGivenABase) {
     EXPECT_EQ(
         tool("pack import " + path("A.json") + " " + path("D.E2M") + " --base " + path("base.E2M")),
         2);
+}
+
+TEST_F(PackTool, CheckExitsZeroWhenCleanOneWithErrorsTwoWhenItCannot) {
+    version_A pack;
+    pack.channels->insert(std::make_unique<_vachan_record>(
+        _vachan_record{12, 4125000, 4125000, 0, 1, 0, opt_scan, 0}));
+    ASSERT_TRUE(save_e2rom_file(path("A.E2M").c_str(), &pack).ok());
+    EXPECT_EQ(tool("pack check " + path("A.E2M")), 0);
+    EXPECT_EQ(text("out.txt"), "");
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("A.E2M") + ": no problems\n");
+
+    // A label no channel uses is a note: still exit 0. A channel outside the bands is an error.
+    pack.labels->append("SPARE \x82");  // code page 437 e-acute, printed as UTF-8
+    pack.txbands->band(0)->low = 5000000;
+    ASSERT_TRUE(save_e2rom_file(path("B.E2M").c_str(), &pack).ok());
+    EXPECT_EQ(tool("pack check " + path("B.E2M")), 1);
+    EXPECT_EQ(text("out.txt"),
+              "error: channel 12: transmit frequency 4125.00 kHz lies outside every transmit "
+              "band (the nearest is 5000.00-26000.00 kHz)\n"
+              "note: label 1 \"SPARE \xC3\xA9\": no channel uses it\n");
+    EXPECT_EQ(text("err.txt"), "radpack-tool: " + path("B.E2M") + ": 1 error, 1 note\n");
+
+    ASSERT_EQ(tool("pack check --json " + path("B.E2M")), 1);
+    const auto json = nlohmann::json::parse(text("out.txt"));
+    EXPECT_EQ(json["errors"], 1);
+    EXPECT_EQ(json["notes"], 1);
+    ASSERT_EQ(json["problems"].size(), 2u);
+    EXPECT_EQ(json["problems"][0]["severity"], "error");
+    EXPECT_EQ(json["problems"][0]["rule"], "tx-outside-bands");
+    EXPECT_EQ(json["problems"][0]["channel"], 12);
+    EXPECT_EQ(json["problems"][1]["where"], "label 1 \"SPARE \xC3\xA9\"");
+    EXPECT_FALSE(json["problems"][1].contains("channel"));
+
+    put("junk.E2M", "not a pack");
+    EXPECT_EQ(tool("pack check " + path("junk.E2M")), 2);
+    EXPECT_EQ(tool("pack check " + path("none.E2M")), 2);
+    EXPECT_EQ(tool("pack check"), 2);
+    EXPECT_EQ(tool("pack check " + path("A.E2M") + " --color"), 2);
 }
 
 }  // namespace

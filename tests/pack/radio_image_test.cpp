@@ -11,6 +11,7 @@
 #include "pack/pack_file.h"
 #include "pack_bytes.h"
 #include "radio_image_fixture.h"
+#include "shipped_packs.h"
 #include "stream/file_helpers.h"
 #include "support/scripted_decider.h"
 
@@ -316,11 +317,9 @@ TEST(RoundTrip, FullSizePack) {
 }
 
 TEST(RoundTrip, ShippedDefaultPacks) {
-    const char* build = std::getenv("RADPACK_BINARY_DIR");
-    for (const char* name : {"P01.D1", "P02.D1", "P03.D1"}) {
+    for (const char* name : kShippedPacks) {
         SCOPED_TRACE(name);
-        const std::string path = findDataFile(name, build ? std::string(build) + "/data" : "");
-        const PackLoadResult loaded = load_e2rom_file(path.c_str());
+        const PackLoadResult loaded = loadShippedPack(name);
         ASSERT_TRUE(loaded.ok()) << plainMessageText(pack_file_message(loaded));
         const auto* versionA = dynamic_cast<version_A*>(loaded.pack.get());
         ASSERT_NE(versionA, nullptr);

@@ -22,6 +22,7 @@
 #include "link/link_fixture.h"
 #include "pack/pack_file.h"
 #include "radio_image_fixture.h"
+#include "stream/backup.h"
 #include "support/scratch_dir.h"
 #include "support/tool_run.h"
 
@@ -131,6 +132,12 @@ TEST_F(TransferCommand, SendProgramsTheRadioWithThePackAndSavesTheImages) {
     EXPECT_EQ(report.first, used(received.first, received.firstLength));
     EXPECT_EQ(report.second, used(received.second, received.secondLength));
     EXPECT_NE(text("err.txt").find("radpack-tool: Transfer SUCCESSFUL\n"), std::string::npos);
+    // Its channels transmit between its bands: sent, with a word.
+    EXPECT_NE(text("err.txt").find("radpack-tool: warning: " + path("A.E2M") +
+                                   " has 212 errors (radpack-tool pack check " + path("A.E2M") +
+                                   " lists them); sending it as it is\n"),
+              std::string::npos)
+        << text("err.txt");
 }
 
 TEST_F(TransferCommand, SendTakesTheImagesFromTheDirectory) {
@@ -238,6 +245,7 @@ TEST_F(TransferCommand, UsageErrors) {
         {"send", path("A.E2M"), "--selcall", "1", "--accept-mismatch"},
         {"receive", "--accept-mismatch"},  // no pack file
         {"receive", path("A.E2M"), "--selcall", "1"},
+        {"receive", path("A.E2M"), "--device", "COM1", "--expect-selcall", "10000"},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(tool(args), 2) << args.back();
@@ -297,6 +305,32 @@ TEST_F(TransferCommand, MismatchedDataIsRefusedUnlessAccepted) {
               "version 0x43 (the radio's version byte: model and option pack)\nselcall 9876\n");
     EXPECT_NE(text("err.txt").find("ERROR: Radio type incorrect"), std::string::npos);
     EXPECT_NE(fileBytes(path("A.E2M")), before);
+}
+
+TEST_F(TransferCommand, ARadioWithAnotherSelcallThanExpectedIsRefused) {
+    version_A old;
+    savePack("A.E2M", old);
+    const auto before = fileBytes(path("A.E2M"));
+    radioSends(imagesOf(*fullSizePack(), 1));
+    EXPECT_EQ(tool({"receive", path("A.E2M"), "--expect-selcall", "2"}), 1);
+    EXPECT_EQ(fileBytes(path("A.E2M")), before);
+    EXPECT_EQ(text("out.txt"), "");
+    EXPECT_NE(text("err.txt").find("radpack-tool: the radio has selcall 0001, not 0002 "
+                                   "(--expect-selcall); " +
+                                   path("A.E2M") + " not changed; the radio's pack is kept as "),
+              std::string::npos)
+        << text("err.txt");
+    // What the radio sent is kept aside, as a received backup.
+    const std::vector<BackupEntry> kept = list_backups(path("A.E2M"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].path.ends_with("-received.E2M")) << kept[0].path;
+    EXPECT_NE(text("err.txt").find(kept[0].path), std::string::npos);
+    radio.report();
+
+    radioSends(imagesOf(*fullSizePack(), 1));
+    ASSERT_EQ(tool({"receive", path("A.E2M"), "--expect-selcall", "0001"}), 0) << text("err.txt");
+    EXPECT_EQ(text("out.txt"),
+              "version 0x50 (the radio's version byte: model and option pack)\nselcall 1\n");
 }
 
 TEST_F(TransferCommand, IncompleteReceiveLeavesThePackButSavesWhatCame) {

@@ -74,7 +74,7 @@ TEST(Completion, OffersWhatFitsWhereTheCursorIs) {
         {"radpack-tool pa", "pack"},
         {"radpack-tool ''", "db help pack ports receive restore send trace"},
         {"radpack-tool --v", "--version"},
-        {"radpack-tool pack ''", "diff export import print"},
+        {"radpack-tool pack ''", "check diff export import print"},
         {"radpack-tool pack ex", "export"},
         {"radpack-tool pack export V1", "V100001.E2M"},
         {"radpack-tool pack export V100001.E2M --", "--json --csv --help"},

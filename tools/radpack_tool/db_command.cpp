@@ -3,10 +3,13 @@
 //   db import SOURCE OUT.HDB [--replace] [--no-backup] [--pack DEFAULT]
 //                                              a database built from such JSON or CSV, each
 //                                              record given a pack file
+//   db find FILE.HDB TEXT                      the records a name fragment, serial number or
+//                                              selcall identity finds (record_search.h)
 // An import with any problem lists them all and writes nothing; it never replaces a database
 // unless asked, and then keeps the old one in backup/ beside it first. Nor does it give a record
 // a serial number whose pack file a record of another database in the folder names.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -14,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/decider.h"
 #include "database/database_file.h"
 #include "database/database_text.h"
 #include "database/db_lock.h"
 #include "database/pack_owners.h"
 #include "database/record_files.h"
+#include "database/record_search.h"
 #include "pack/new_pack_file.h"
 #include "pack/pack_file.h"
 #include "stream/file_helpers.h"
@@ -221,8 +226,46 @@ int dbImport(const ImportRequest& request) {
     return makePackFiles(out, *imported.dataBase, packs) ? 0 : 1;
 }
 
+struct FindRequest {
+    std::string file;
+    std::string text;
+};
+
+// Prints the records found, one a line: the client's name, serial number, selcall identity and
+// pack file. 0 when any was found, 1 when none, 2 when the database cannot be read.
+int dbFind(const FindRequest& request) {
+    if (request.file.empty() || request.text.empty())
+        return toolUsageError("db find needs a database file and a text to find");
+    const std::unique_ptr<DataBase> db = toolReadDatabase(request.file);
+    if (!db) return 2;
+    // Names are code page 437, the text typed UTF-8.
+    std::string text;
+    char32_t bad = 0;
+    if (utf8ToCp437(request.text, text, bad) != Utf8Convert::ok) {
+        std::cerr << "radpack-tool: no record has \"" << request.text
+                  << "\": a name cannot hold its characters\n";
+        return 1;
+    }
+    const std::vector<RecordMatch> matches = find_records(*db, text);
+    for (const RecordMatch& m : matches) {
+        const _dbase_record& rec = *db->record(m.index);
+        // Padded as code page 437, where each character is one column.
+        char line[64];
+        std::snprintf(line, sizeof line, "%-29.29s  %7u  %04u  ", rec.client,
+                      static_cast<unsigned>(rec.serial_no), static_cast<unsigned>(rec.selcall_id));
+        std::cout << cp437ToUtf8(line) << get_e2rom_filename(request.file, rec) << '\n';
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        toolFailure("cannot write the records");
+        return 2;
+    }
+    if (matches.empty()) std::cerr << "radpack-tool: no record has \"" << request.text << "\"\n";
+    return matches.empty() ? 1 : 0;
+}
+
 void addDbCommands(CommandLine& line) {
-    CLI::App& db = line.command(line.app(), "db", "the client database: export, import");
+    CLI::App& db = line.command(line.app(), "db", "the client database: export, import, find");
     addExportCommand(db, "the client records as JSON (the default) or CSV", "database", "FILE.HDB",
                      &dbExport);
 
@@ -248,6 +291,19 @@ void addDbCommands(CommandLine& line) {
                     "name, or a pack file")
         ->type_name("DEFAULT");
     line.action(import, [request] { return dbImport(*request); });
+
+    CLI::App& find = line.command(db, "find", "the records of a client or a radio");
+    line.synopsis(find, {"FILE.HDB TEXT"});
+    find.footer(
+        "Print the records that TEXT finds, one a line: the client's name, serial number, "
+        "selcall identity and pack file. TEXT is a part of the client's name (any letter case) "
+        "or a serial number or selcall identity; the records with that number come first. Exit "
+        "code 0 when a record was found, 1 when none was, 2 for a usage error or a database "
+        "that cannot be read.");
+    auto finding = std::make_shared<FindRequest>();
+    find.add_option("file", finding->file)->group("");
+    find.add_option("text", finding->text)->group("");
+    line.action(find, [finding] { return dbFind(*finding); });
 }
 
 const ToolCommand dbToolCommand("db", &addDbCommands);

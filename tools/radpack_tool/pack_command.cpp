@@ -5,6 +5,8 @@
 //                                         pack/pack_csv.h), after the editors' checks; a CSV
 //                                         takes everything but the channels from the base
 //   pack diff A.E2M B.E2M                 what differs between two packs (pack/pack_diff.h)
+//   pack check PACK.E2M [--json]          what the radio would do otherwise than the pack says,
+//                                         and what is untidy (pack/pack_check.h)
 //   pack print PACK.E2M ...               the configuration report (print_command.cpp)
 // The source's kind is told by its extension (.json, .csv), else by its first character.
 // An import with any problem lists them all and writes nothing.
@@ -16,8 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "core/cp437.h"
 #include "core/decider.h"
 #include "core/printable.h"
+#include "pack/pack_check.h"
 #include "pack/pack_csv.h"
 #include "pack/pack_diff.h"
 #include "pack/pack_file.h"
@@ -129,8 +135,59 @@ int packDiff(const DiffRequest& request) {
     return differences.empty() ? 0 : 1;
 }
 
+struct CheckRequest {
+    std::string file;
+    bool json = false;
+};
+
+// The problems of the pack, as lines or as JSON; the exit code of pack check.
+int packCheck(const CheckRequest& request) {
+    const std::string& file = request.file;
+    if (file.empty()) return toolUsageError("pack check needs a pack file");
+    const std::unique_ptr<version_A> pack = toolLoadPack(file);
+    if (!pack) return 2;
+    const std::vector<PackProblem> problems = check_pack(*pack);
+    const std::size_t errors = error_count(problems);
+    if (request.json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const PackProblem& p : problems) {
+            nlohmann::ordered_json item = {{"severity", severity_name(p.severity)},
+                                           {"rule", rule_name(p.rule)},
+                                           {"where", cp437ToUtf8(p.where)}};
+            if (p.channel) item["channel"] = *p.channel;
+            item["message"] = cp437ToUtf8(p.what);
+            list.push_back(std::move(item));
+        }
+        const nlohmann::ordered_json out = {{"file", file},
+                                            {"errors", errors},
+                                            {"notes", problems.size() - errors},
+                                            {"problems", std::move(list)}};
+        std::cout << out.dump(2) << '\n';
+    } else {
+        for (const PackProblem& p : problems)
+            std::cout << severity_name(p.severity) << ": " << cp437ToUtf8(p.text()) << '\n';
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        toolFailure("cannot write the problems");
+        return 2;
+    }
+    if (!request.json) {
+        const auto count = [](std::size_t n, const char* what) {
+            return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+        };
+        std::cerr << "radpack-tool: " << file << ": "
+                  << (problems.empty()
+                          ? std::string("no problems")
+                          : count(errors, "error") + ", " + count(problems.size() - errors, "note"))
+                  << '\n';
+    }
+    return errors > 0 ? 1 : 0;
+}
+
 void addPackCommands(CommandLine& line) {
-    CLI::App& pack = line.command(line.app(), "pack", "pack files: export, import, diff, print");
+    CLI::App& pack =
+        line.command(line.app(), "pack", "pack files: export, import, diff, check, print");
     addExportCommand(pack, "the pack as JSON (the whole pack, the default) or CSV (its channels)",
                      "pack", "FILE.E2M", &packExport);
 
@@ -164,6 +221,20 @@ void addPackCommands(CommandLine& line) {
     diff.add_option("a", diffing->a)->group("");
     diff.add_option("b", diffing->b)->group("");
     line.action(diff, [diffing] { return packDiff(*diffing); });
+
+    CLI::App& check = line.command(pack, "check", "list what is wrong with a pack");
+    line.synopsis(check, {"PACK.E2M [--json]"});
+    check.footer(
+        "List the pack's problems, one a line, errors first: errors for what the radio would do "
+        "otherwise than the pack says (a channel transmitting outside every transmit band, a "
+        "label position the label list lacks, a value the radio cannot take), notes for what is "
+        "only untidy (a channel repeating another's frequencies and mode, a label no channel "
+        "uses, channels none of which is scanned while the Scan key is free). Exit code 0 "
+        "without errors, 1 with errors, 2 for a usage error or a file that cannot be read.");
+    auto checking = std::make_shared<CheckRequest>();
+    check.add_option("file", checking->file)->group("");
+    check.add_flag("--json", checking->json, "the problems as one JSON object");
+    line.action(check, [checking] { return packCheck(*checking); });
 
     addPackPrintCommand(pack);
 }

@@ -2,7 +2,8 @@
 // the same clone engine and image conversions as the program's transfer dialog.
 //   send PACK.E2M --device DEV --selcall N [--image-dir DIR] [--trace FILE]
 //   send --image-dir DIR --device DEV [--trace FILE]
-//   receive PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] [--trace FILE]
+//   receive PACK.E2M --device DEV [--expect-selcall N] [--accept-mismatch] [--image-dir DIR]
+//           [--trace FILE]
 // Progress goes to standard error; Ctrl-C (SIGINT) stops a transfer as Ctrl-Break does on
 // screen. The exit code is 0 only after a complete transfer, and for a receive only once the
 // pack file holds the radio's content. Every transfer leaves a trace (the trace folder, or
@@ -27,6 +28,7 @@
 #include "link/device_config.h"
 #include "link/poll_waiter.h"
 #include "link/transfer_trace.h"
+#include "pack/pack_check.h"
 #include "pack/pack_file.h"
 #include "pack/radio_image.h"
 #include "pack/received_pack.h"
@@ -49,6 +51,7 @@ struct TransferOptions {
     std::string device;
     std::string imageDir;
     std::string trace;
+    // --selcall N of a send, --expect-selcall N of a receive.
     std::string selcallText;
     bool selcallGiven = false;
     long selcall = -1;
@@ -63,7 +66,8 @@ std::string check(TransferOptions& o, bool sending) {
         char* end = nullptr;
         o.selcall = std::strtol(o.selcallText.c_str(), &end, 10);
         if (o.selcallText.empty() || *end != '\0' || o.selcall < 0 || o.selcall > 9999)
-            return "--selcall wants a number from 0 to 9999, not \"" + o.selcallText + "\"";
+            return std::string(sending ? "--selcall" : "--expect-selcall") +
+                   " wants a number from 0 to 9999, not \"" + o.selcallText + "\"";
     }
     if (o.device.empty()) return "no device given (--device DEV)";
     if (sending && o.pack.empty() && o.imageDir.empty()) return "no pack file given";
@@ -238,6 +242,11 @@ int sendCommand(TransferOptions& o) {
         if (!pack) return 1;
         if (const ImageProblem problem = image_problem(*pack); problem.found())
             return toolFailure(o.pack + ": " + problem.text() + "; nothing sent");
+        // Sent as asked, but not without a word: the radio would not do all the pack says.
+        if (const std::size_t errors = error_count(check_pack(*pack)); errors > 0)
+            std::cerr << "radpack-tool: warning: " << o.pack << " has " << errors
+                      << (errors == 1 ? " error" : " errors") << " (radpack-tool pack check "
+                      << o.pack << " lists them); sending it as it is\n";
         const auto selcall = static_cast<ushort>(o.selcall);
         pack->data_to_radio(first.data(), second.data(), firstCount, secondCount, selcall);
         if (!o.imageDir.empty()) {
@@ -337,6 +346,20 @@ int receiveCommand(TransferOptions& o) {
     if (converted != cmYes)
         return toolFailure("the radio's data was refused; " + o.pack +
                            " not changed (--accept-mismatch takes it anyway)");
+    // Another client's radio is not read into this pack; what it sent is kept aside.
+    if (o.selcall >= 0 && radio.selcall_id != o.selcall) {
+        char why[96];
+        std::snprintf(why, sizeof why, "the radio has selcall %04u, not %04ld (--expect-selcall); ",
+                      static_cast<unsigned>(radio.selcall_id), o.selcall);
+        std::string kept;
+        if (!o.noBackup) {
+            const BackupResult result =
+                keep_received_pack(o.pack, *pack, toolBackupOrigin(owners), std::time(nullptr));
+            kept = result.ok() ? "; the radio's pack is kept as " + result.backup
+                               : "; the radio's pack cannot be kept (" + result.reason + ")";
+        }
+        return toolFailure(why + o.pack + " not changed" + kept);
+    }
     // Another program's pack file is neither kept as the record's backup nor replaced: should
     // it have changed the file meanwhile, or put a link in its place, the radio's pack is kept
     // in backup/ instead.
@@ -400,21 +423,31 @@ void addSendCommand(CommandLine& line) {
 
 void addReceiveCommand(CommandLine& line) {
     CLI::App& receive = line.command(line.app(), "receive", "read a radio into a pack file");
-    line.synopsis(receive, {"PACK.E2M --device DEV [--accept-mismatch] [--image-dir DIR] "
-                            "[--trace FILE] [--no-backup] [--shared]"});
+    line.synopsis(receive, {"PACK.E2M --device DEV [--expect-selcall N] [--accept-mismatch] "
+                            "[--image-dir DIR] [--trace FILE] [--no-backup] [--shared]"});
     receive.footer(
         "Read the radio on DEV into the pack file (a new pack when the file does not exist) and "
         "print the radio's version byte (model and option pack) and selcall identity. The pack "
         "file it replaces is kept in backup/ beside it first; one that records of several "
-        "databases name is replaced only with --shared.");
+        "databases name is replaced only with --shared. With --expect-selcall N a radio with "
+        "another selcall identity is refused (exit code 1): the pack file is left as it was, and "
+        "what the radio sent is kept in backup/.");
     const auto o = addTransferOptions(receive);
+    CLI::Option* expected =
+        receive
+            .add_option("--expect-selcall", o->selcallText,
+                        "refuse a radio whose selcall identity is not N (0-9999)")
+            ->type_name("N");
     receive.add_flag("--accept-mismatch", o->acceptMismatch,
                      "take data whose checksum or radio type does not match");
     receive.add_flag("--no-backup", o->noBackup,
                      "replace the pack file without keeping it in backup/ first");
     receive.add_flag("--shared", o->shared,
                      "replace a pack file that records of several databases name");
-    line.action(receive, [o] { return receiveCommand(*o); });
+    line.action(receive, [o, expected] {
+        o->selcallGiven = expected->count() > 0;
+        return receiveCommand(*o);
+    });
 }
 
 const ToolCommand sendToolCommand("send", &addSendCommand);
