@@ -197,11 +197,14 @@ void CloneRadio::paintTrace() {
     if (trace == nullptr || !trace->finished()) return;
     std::vector<std::string> lines;
     if (trace->problem().empty()) {
-        // Broken after a "/"; a path too long for the lines keeps its end, the file's own name.
+        // Broken after a "/"; a path too long for the lines loses folders from its start until
+        // it fits, so the file's own name is always shown whole.
         const std::string label = "Trace: ";
-        const std::string path = shortened_path(homeShortened(trace->path()),
-                                                kTraceRows * kTextWidth - label.size() - 2);
-        lines = broken_path(label + path, kTextWidth);
+        const std::string path = homeShortened(trace->path());
+        for (std::size_t room = kTraceRows * kTextWidth - label.size(); room > 0; --room) {
+            lines = broken_path(label + shortened_path(path, room), kTextWidth);
+            if (lines.size() <= kTraceRows) break;
+        }
     } else {
         std::string text = trace->problem();
         text[0] = static_cast<char>(std::toupper(static_cast<uchar>(text[0])));

@@ -449,4 +449,22 @@ TEST_F(CloneRadioTest, WithATraceTheEndSaysWhereItWentOnLinesOfItsOwn) {
     fs::remove_all(dir);
 }
 
+TEST_F(CloneRadioTest, ATraceInADeepFolderKeepsTheFileNameWhole) {
+    ScratchDir scratch("trace");
+    const fs::path folder =
+        scratch.path() / "technician-bench-files" / "radpack-state" / "traces-kept-at-this-bench";
+    startRadio(radiosim::Role::receive);
+    TransferTrace traced(radio->clock, true, "COM1", "V100012");
+    traced.writeToDirectory(folder.string());
+    trace = &traced;
+    open(true, 38, 97);
+    ui().key(kAnyKey);
+    const std::string name = fs::path(traced.path()).filename().string();
+    EXPECT_TRUE(line(kBelowRow).starts_with("Trace: ...")) << line(kBelowRow);
+    EXPECT_EQ(line(kBelowRow + 1), name);
+    EXPECT_EQ(close(), cmOK);
+    radio->report();
+    trace = nullptr;
+}
+
 }  // namespace
