@@ -260,36 +260,49 @@ TEST_F(PrintOutputTest, CommandIsStoppedWhenTheReportIsCutShort) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-// A destination that takes nothing gives up after the limit and says so; so does a command
-// that does not end.
+// A destination that takes nothing gives up after the real limits, counted in virtual time, and
+// says so; so does a command that takes nothing, and one that does not end.
 TEST_F(PrintOutputTest, StallsGiveUpAfterTheLimit) {
     int master = -1, slave = -1;
     char name[256];
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
     close(slave);  // the printer port opens it again, and nobody reads the other end
     const std::string big = bulk(4000000);
-
-    auto start = std::chrono::steady_clock::now();
-    PrintOpenResult device = open_print_port(3, configWith({{"RADPACK_LPT3", name}}), quick);
-    ASSERT_TRUE(device.ok()) << device.reason;
-    EXPECT_FALSE(send(*device.output, big));
-    EXPECT_EQ(device.output->reason(), "no data taken for 50 ms; is the printer on and ready?");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    const struct {
+        const char* what;
+        std::function<PrintOpenResult(const PrintLimits&)> open;
+        std::string report;
+        std::string reason;
+        std::int64_t ms;
+    } cases[] = {
+        {"a device nobody reads",
+         [&](const PrintLimits& l) {
+             return open_print_port(3, configWith({{"RADPACK_LPT3", name}}), l);
+         },
+         big, "no data taken for 30 seconds; is the printer on and ready?", 30000},
+        {"a command that takes nothing",
+         [](const PrintLimits& l) { return open_print_command("LPT1", "exec sleep 1000", l); }, big,
+         "the print command took no data for 30 seconds", 30000},
+        {"a command that takes the report and does not end",
+         [](const PrintLimits& l) {
+             return open_print_command("LPT1", "cat > /dev/null; exec sleep 1000", l);
+         },
+         "report", "the print command did not finish within 60 seconds", 60000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualPrintWaiter waiter;
+        PrintLimits limits;
+        limits.waiter = &waiter;
+        PrintOpenResult out = c.open(limits);
+        ASSERT_TRUE(out.ok()) << out.reason;
+        EXPECT_FALSE(send(*out.output, c.report));
+        EXPECT_EQ(out.output->reason(), c.reason);
+        // Bytes the kernel still moves now and then start the count again, so only its least
+        // is certain.
+        EXPECT_GE(waiter.ms, c.ms);
+    }
     close(master);
-
-    start = std::chrono::steady_clock::now();
-    PrintOpenResult sleeper = open_print_command("LPT1", "sleep 30", quick);
-    ASSERT_TRUE(sleeper.ok());
-    EXPECT_FALSE(send(*sleeper.output, big));
-    EXPECT_EQ(sleeper.output->reason(), "the print command took no data for 50 ms");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-
-    start = std::chrono::steady_clock::now();
-    PrintOpenResult slow = open_print_command("LPT1", "cat > /dev/null; sleep 30", quick);
-    ASSERT_TRUE(slow.ok());
-    EXPECT_FALSE(send(*slow.output, "report"));
-    EXPECT_EQ(slow.output->reason(), "the print command did not finish within 100 ms");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 // Signals that interrupt the writes (a terminal resize) lose nothing.
