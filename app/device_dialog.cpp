@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/centred_lines.h"
 #include "help/help_contexts.h"
 #include "radcomm/exec_dialog.h"
 #include "radcomm/text_list.h"
@@ -50,10 +51,7 @@ std::string detailOf(const std::vector<FoundSerialDevice>& found, int item) {
 }
 
 void tellCentred(const std::vector<std::string>& lines, ushort options) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "\003" : "\n\003") + line;
-    messageBox(text, options);
+    messageBox(centredLines(lines), options);
 }
 
 }  // namespace
@@ -84,10 +82,8 @@ TDialog* makeDeviceDialog(int port, const std::vector<FoundSerialDevice>& found)
     d->insert(detail);
     const int y = 8 + rows;
     for (TButton* b : {new TButton(TRect(24, y, 36, y + 2), "~U~se", cmOK, bfDefault),
-                       new TButton(TRect(38, y, 50, y + 2), "Cancel", cmCancel, bfNormal)}) {
-        b->helpCtx = hcSerialDevice;
-        d->insert(b);
-    }
+                       new TButton(TRect(38, y, 50, y + 2), "Cancel", cmCancel, bfNormal)})
+        d->insert(withHelp(b, hcSerialDevice));
     detail->setText(detailOf(found, 0));
     list->select();
     return d;
@@ -103,10 +99,8 @@ TDialog* makeDevicePathDialog(int port) {
     d->insert(new TLabel(TRect(2, 2, 40, 3), "~P~ath of the serial device", path));
     const int y = 5;
     for (TButton* b : {new TButton(TRect(19, y, 31, y + 2), "~O~K", cmOK, bfDefault),
-                       new TButton(TRect(33, y, 45, y + 2), "Cancel", cmCancel, bfNormal)}) {
-        b->helpCtx = hcSerialDevice;
-        d->insert(b);
-    }
+                       new TButton(TRect(33, y, 45, y + 2), "Cancel", cmCancel, bfNormal)})
+        d->insert(withHelp(b, hcSerialDevice));
     path->select();
     return d;
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "core/centred_lines.h"
 #include "core/commands.h"
 #include "core/decider.h"
-#include "database/centred_lines.h"
 
 namespace {
 const char* const className = " DataBase";

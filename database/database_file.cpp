@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/centred_lines.h"
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/progress.h"
-#include "database/centred_lines.h"
 #include "stream/backup_index.h"
 #include "stream/file_helpers.h"
 #include "stream/fpstream.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "database/centred_lines.h"
+#include "core/centred_lines.h"
 
 namespace {
 // More than any holder line is long: a pid, a blank and a host name.

@@ -8,9 +8,9 @@
 #include <set>
 #include <utility>
 
+#include "core/centred_lines.h"
 #include "core/commands.h"
 #include "core/decider.h"
-#include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/record_files.h"
 
@@ -134,9 +134,14 @@ std::string pack_owner_message(const std::string& packFile, const std::vector<Pa
 }
 
 bool pack_file_taken(const std::string& dataBaseName, const _dbase_record& rec, Decider& decider) {
+    return pack_file_taken(FolderPackOwners::others(dataBaseName), dataBaseName, rec, decider);
+}
+
+bool pack_file_taken(const FolderPackOwners& others, const std::string& dataBaseName,
+                     const _dbase_record& rec, Decider& decider) {
     const std::string pack = get_e2rom_filename(dataBaseName, rec);
     if (pack.empty()) return false;
-    const std::vector<PackOwner> owners = FolderPackOwners::others(dataBaseName).owners(pack);
+    const std::vector<PackOwner> owners = others.owners(pack);
     if (owners.empty()) return false;
     decider.ask(pack_owner_message(pack, owners), mfError | mfOKButton);
     return true;

@@ -65,6 +65,9 @@ std::string pack_owner_message(const std::string& packFile, const std::vector<Pa
 // that pack file made or take it over, is named by a record of another database of the folder:
 // then that is told (pack_owner_message) and the answer is true.
 bool pack_file_taken(const std::string& dataBaseName, const _dbase_record& rec, Decider& decider);
+// The same with the other databases of the folder already read.
+bool pack_file_taken(const FolderPackOwners& others, const std::string& dataBaseName,
+                     const _dbase_record& rec, Decider& decider);
 
 // Before a command changes the pack of `rec`: when another database's record names the same
 // pack file (databases of older versions could share one), asks whether to change it all the

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/centred_lines.h"
 #include "core/decider.h"
 #include "core/progress.h"
-#include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
 #include "database/pack_owners.h"
@@ -87,16 +87,15 @@ bool present(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Gives the record `to` the pack file `newName` from `oldName`: moved, or copied when another
-// database's record names the old file too. 0, or the errno.
-int movePack(const std::string& dataBaseName, const std::string& oldName,
+// Gives the record `to` the pack file `newName` from `oldName`: moved, or copied when a record
+// of another database (`others`) names the old file too. 0, or the errno.
+int movePack(const FolderPackOwners& others, const std::string& oldName,
              const std::string& newName) {
     if (!present(oldName)) {
         // Nothing to move: only a file in the way stops the change.
         return present(newName) ? EEXIST : 0;
     }
-    if (FolderPackOwners::others(dataBaseName).owners(oldName).empty())
-        return rename_no_replace(oldName, newName);
+    if (others.owners(oldName).empty()) return rename_no_replace(oldName, newName);
     const FileCopyResult copied = copy_file_no_replace(oldName, newName);
     if (copied.ok()) return 0;
     return present(newName) ? EEXIST : EIO;
@@ -109,8 +108,9 @@ bool rename_e2rom_file(const std::string& dataBaseName, const _dbase_record& fro
     const std::string newName = get_e2rom_filename(dataBaseName, to);
     if (oldName.empty() || newName.empty()) return true;
     if (oldName != newName) {
-        if (pack_file_taken(dataBaseName, to, decider)) return false;
-        const int err = movePack(dataBaseName, oldName, newName);
+        const FolderPackOwners others = FolderPackOwners::others(dataBaseName);
+        if (pack_file_taken(others, dataBaseName, to, decider)) return false;
+        const int err = movePack(others, oldName, newName);
         if (err != 0) {
             tell(decider, centredLines({"RENAME: Cannot change radio pack file", "From: " + oldName,
                                         "To: " + newName, std::strerror(err)}));

@@ -32,19 +32,22 @@ uchar nameByte(const _dbase_record& rec, std::size_t at) {
     return at < length ? static_cast<uchar>(rec.client[at]) : 0;
 }
 
-std::string folded(std::string_view text) {
-    std::string out(text);
+// `text` folded into `out`, whose room is kept from one call to the next.
+const std::string& foldInto(std::string_view text, std::string& out) {
+    out.assign(text);
     for (char& c : out)
         c = static_cast<char>(fold_cp437(static_cast<uchar>(c)));
     return out;
 }
 
-// The record's name folded into `out`, whose room is kept from one record to the next.
+std::string folded(std::string_view text) {
+    std::string out;
+    return foldInto(text, out);
+}
+
+// The record's name folded into `out`.
 const std::string& foldedName(const _dbase_record& rec, std::string& out) {
-    out.assign(rec.client, strnlen(rec.client, sizeof rec.client));
-    for (char& c : out)
-        c = static_cast<char>(fold_cp437(static_cast<uchar>(c)));
-    return out;
+    return foldInto(std::string_view(rec.client, strnlen(rec.client, sizeof rec.client)), out);
 }
 
 // A run of records [lo, hi) whose names all start with the same bytes.

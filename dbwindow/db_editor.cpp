@@ -4,7 +4,7 @@
 #include <ctime>
 #include <new>
 
-#include "database/centred_lines.h"
+#include "core/centred_lines.h"
 #include "database/database_file.h"
 #include "database/pack_owners.h"
 #include "database/record_files.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/centred_lines.h"
+#include "core/centred_lines.h"
 #include "database/record_search.h"
 #include "dbwindow/db_editor.h"
 #include "dbwindow/db_list_line.h"
@@ -43,10 +43,8 @@ TDialog* Find_Dialog() {
                               "identity of the radio"));
     for (TButton* b : {new TButton(TRect(9, 8, 21, 10), "~O~k", cmOK, bfDefault),
                        new TButton(TRect(23, 8, 35, 10), "Cancel", cmCancel, bfNormal),
-                       new TButton(TRect(37, 8, 47, 10), "~H~elp", cmHelp, bfNormal)}) {
-        b->helpCtx = hcFindDialog;
-        d->insert(b);
-    }
+                       new TButton(TRect(37, 8, 47, 10), "~H~elp", cmHelp, bfNormal)})
+        d->insert(withHelp(b, hcFindDialog));
     text->select();
     return d;
 }
@@ -74,10 +72,8 @@ TDialog* Matches_Dialog(const DataBase& db, const std::vector<RecordMatch>& matc
     const int y = 5 + rows;
     for (TButton* b : {new TButton(TRect(20, y, 32, y + 2), "~O~k", cmOK, bfDefault),
                        new TButton(TRect(34, y, 46, y + 2), "Cancel", cmCancel, bfNormal),
-                       new TButton(TRect(48, y, 58, y + 2), "~H~elp", cmHelp, bfNormal)}) {
-        b->helpCtx = hcFindMatches;
-        d->insert(b);
-    }
+                       new TButton(TRect(48, y, 58, y + 2), "~H~elp", cmHelp, bfNormal)})
+        d->insert(withHelp(b, hcFindMatches));
     list->select();
     return d;
 }

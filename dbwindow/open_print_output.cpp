@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/centred_lines.h"
 #include "core/commands.h"
 #include "core/progress.h"
 #include "core/system_error.h"
-#include "database/centred_lines.h"
 #include "help/help_contexts.h"
 #include "print/print_output.h"
 #include "radcomm/exec_dialog.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/centred_lines.h"
 #include "core/commands.h"
 #include "core/decider.h"
 #include "core/progress.h"
-#include "database/centred_lines.h"
 #include "database/database_file.h"
 #include "database/db_lock.h"
 #include "database/pack_owners.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/centred_lines.h"
+#include "core/centred_lines.h"
 #include "database/pack_owners.h"
 #include "database/record_files.h"
 #include "dbwindow/db_editor.h"
@@ -108,10 +108,8 @@ TDialog* Restore_Dialog(const std::string& file, const std::vector<std::string>&
     const int y = 7 + rows;
     for (TButton* b : {new TButton(TRect(21, y, 33, y + 2), "~R~estore", cmOK, bfDefault),
                        new TButton(TRect(35, y, 47, y + 2), "Cancel", cmCancel, bfNormal),
-                       new TButton(TRect(49, y, 59, y + 2), "~H~elp", cmHelp, bfNormal)}) {
-        b->helpCtx = hcRestoreDialog;
-        d->insert(b);
-    }
+                       new TButton(TRect(49, y, 59, y + 2), "~H~elp", cmHelp, bfNormal)})
+        d->insert(withHelp(b, hcRestoreDialog));
     list->select();
     return d;
 }

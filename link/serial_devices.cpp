@@ -16,7 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -115,8 +115,8 @@ DeviceProblem denied(const std::string& path, const struct stat* st) {
     return p;
 }
 
-DeviceProblem busy(const std::string& path, const SystemFolders& folders) {
-    const std::vector<std::string> holders = deviceHolders(path, folders);
+// `path` held by `holders` (the programs deviceHolders found; none when it could not tell).
+DeviceProblem busy(const std::string& path, const std::vector<std::string>& holders) {
     std::string who;
     for (const std::string& h : holders)
         who += (who.empty() ? "" : ", ") + h;
@@ -229,7 +229,7 @@ DeviceProblem deviceOpenFailure(const std::string& path, int err, const SystemFo
         }
         case EBUSY:
         case EWOULDBLOCK:
-            return busy(path, folders);
+            return busy(path, deviceHolders(path, folders));
         default:
             return deviceFailure("cannot open " + path + " (" + std::strerror(err) + ")");
     }
@@ -249,7 +249,8 @@ DeviceProblem checkSerialDevice(const std::string& path, const SystemFolders& fo
         return err == EACCES || err == EPERM ? denied(path, &st)
                                              : deviceOpenFailure(path, err, folders);
     }
-    if (!deviceHolders(path, folders).empty()) return busy(path, folders);
+    if (const std::vector<std::string> holders = deviceHolders(path, folders); !holders.empty())
+        return busy(path, holders);
     return {};
 }
 
@@ -320,13 +321,13 @@ void splitStableName(const std::string& name, std::string& maker, std::string& m
 std::vector<FoundSerialDevice> findSerialDevices(const SystemFolders& folders) {
     std::vector<FoundSerialDevice> out;
     // The stable names first; each stands for the kernel's device it leads to.
-    std::map<std::string, bool> listed;  // canonical path of each device listed
+    std::set<std::string> listed;  // canonical path of each device listed
     const std::string byId = folders.dev + "/serial/by-id";
     for (const std::string& name : names(byId)) {
         const std::string link = byId + "/" + name;
         const std::string target = canonical(link);
         if (target.empty() || listed.count(target)) continue;  // a link left behind
-        listed[target] = true;
+        listed.insert(target);
         FoundSerialDevice d;
         d.path = link;
         d.device = linkTarget(link);
@@ -344,7 +345,7 @@ std::vector<FoundSerialDevice> findSerialDevices(const SystemFolders& folders) {
         const std::string target = canonical(node);
         if (!target.empty() && listed.count(target)) continue;
         if (name.starts_with("ttyS") && !realUart(node, name, folders)) continue;
-        if (!target.empty()) listed[target] = true;
+        if (!target.empty()) listed.insert(target);
         FoundSerialDevice d;
         d.path = node;
         d.device = node;

@@ -73,10 +73,8 @@ TDialog* Pack_Problems_Dialog(const std::string& title, const std::string& headi
         buttons = {new TButton(TRect(26, buttonsY, 38, buttonsY + 2), "~O~k", cmOK, bfDefault),
                    new TButton(TRect(40, buttonsY, 50, buttonsY + 2), "~H~elp", cmHelp, bfNormal)};
     }
-    for (TButton* b : buttons) {
-        b->helpCtx = hcCheckPack;
-        d->insert(b);
-    }
+    for (TButton* b : buttons)
+        d->insert(withHelp(b, hcCheckPack));
     // The list has the focus, so that the arrows scroll it and Enter presses the default button.
     list->select();
     return d;

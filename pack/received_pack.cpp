@@ -2,21 +2,13 @@
 
 #include <string>
 
+#include "core/centred_lines.h"
 #include "pack/e2rom.h"
 #include "pack/pack_file.h"
 #include "stream/backup_index.h"
 #include "stream/opstream.h"
 
 namespace {
-std::string lines(std::initializer_list<std::string> parts) {
-    std::string text;
-    for (const std::string& line : parts) {
-        if (!text.empty()) text += '\n';
-        text += '\x03' + line;
-    }
-    return text;
-}
-
 // `pack` as a backup of `packFile` of the kind `tag`.
 BackupResult keepPack(const std::string& packFile, e2rom& pack, const BackupOrigin& origin,
                       std::time_t when, const std::string& tag, int mode) {
@@ -41,17 +33,17 @@ BackupResult keep_unsaved_pack(const std::string& packFile, e2rom& pack, const B
 
 std::string unsaved_pack_message(const std::string& refused, const BackupResult& kept) {
     if (kept.status == BackupStatus::ok)
-        return refused + "\n" + lines({"Your changes are kept in", kept.backup});
+        return refused + "\n" + centredLines({"Your changes are kept in", kept.backup});
     return refused + "\n" +
-           lines({"Your changes could not be kept:", kept.backup.empty() ? kept.file : kept.backup,
-                  kept.reason});
+           centredLines({"Your changes could not be kept:",
+                         kept.backup.empty() ? kept.file : kept.backup, kept.reason});
 }
 
 std::string received_pack_message(const BackupResult& kept) {
     if (kept.status == BackupStatus::ok)
-        return lines({"The Radio Pack received was not taken", "It is kept as", kept.backup,
-                      "The record and its pack stay as they were"});
-    return lines({"The Radio Pack received was not taken",
-                  "and cannot be kept:", kept.backup.empty() ? kept.file : kept.backup, kept.reason,
-                  "The record and its pack stay as they were"});
+        return centredLines({"The Radio Pack received was not taken", "It is kept as", kept.backup,
+                             "The record and its pack stay as they were"});
+    return centredLines({"The Radio Pack received was not taken",
+                         "and cannot be kept:", kept.backup.empty() ? kept.file : kept.backup,
+                         kept.reason, "The record and its pack stay as they were"});
 }

@@ -1,5 +1,5 @@
-// Message box text for the database's messages: every line starts with the centring
-// character 3, lines are joined by line breaks.
+// Message box text: every line starts with the centring character 3, lines are joined by line
+// breaks.
 #pragma once
 
 #include <initializer_list>
